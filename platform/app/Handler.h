@@ -1,0 +1,39 @@
+// An object that receives messages inside a looper.
+#ifndef _HANDLER_H
+#define _HANDLER_H
+
+#include <memory>
+#include <string>
+
+#include <SupportDefs.h>
+
+class BLooper;
+class BMessage;
+
+class BHandler {
+public:
+	explicit BHandler(const char* name = NULL);
+	virtual ~BHandler();
+
+	virtual void MessageReceived(BMessage* message);
+
+	BLooper* Looper() const;
+	void SetName(const char* name);
+	const char* Name() const;
+
+	void SetNextHandler(BHandler* handler);
+	BHandler* NextHandler() const;
+
+private:
+	friend class BLooper;
+	friend class BMessenger;
+
+	std::string fName;
+	BLooper* fLooper = nullptr;
+	BHandler* fNextHandler = nullptr;
+	// Shared with messengers so they can tell whether this handler still
+	// exists; reset by the destructor.
+	std::shared_ptr<struct handler_token> fToken;
+};
+
+#endif

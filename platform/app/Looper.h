@@ -1,0 +1,76 @@
+// A looper: a message queue served by its own thread, and a lock that the
+// thread holds while it handles a message. BApplication and BWindow are
+// loopers.
+#ifndef _LOOPER_H
+#define _LOOPER_H
+
+#include <memory>
+
+#include <Handler.h>
+#include <OS.h>
+
+class BMessage;
+
+#define B_LOOPER_PORT_DEFAULT_CAPACITY 200
+
+class BLooper : public BHandler {
+public:
+	explicit BLooper(const char* name = NULL, int32 priority = B_NORMAL_PRIORITY,
+		int32 portCapacity = B_LOOPER_PORT_DEFAULT_CAPACITY);
+	virtual ~BLooper();
+
+	// Posting: queues a copy (or a message with only the what-code) and
+	// returns at once. Messages are handled one at a time, in arrival order.
+	status_t PostMessage(uint32 command);
+	status_t PostMessage(BMessage* message);
+	status_t PostMessage(uint32 command, BHandler* handler, BHandler* replyTo = NULL);
+	status_t PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo = NULL);
+
+	virtual void DispatchMessage(BMessage* message, BHandler* handler);
+	virtual void MessageReceived(BMessage* message);
+	BMessage* CurrentMessage() const;
+
+	// Handlers
+	void AddHandler(BHandler* handler);
+	bool RemoveHandler(BHandler* handler);
+	int32 CountHandlers() const;
+	BHandler* HandlerAt(int32 index) const;
+	BHandler* PreferredHandler() const;
+	void SetPreferredHandler(BHandler* handler);
+
+	// Loop control. Run starts the looper's own thread (BApplication runs the
+	// loop on the calling thread instead). Quit must be called with the lock
+	// held; it ends the loop and deletes the looper.
+	virtual thread_id Run();
+	virtual void Quit();
+	virtual bool QuitRequested();
+	thread_id Thread() const;
+	bool IsRunning() const;
+
+	// Locking: recursive for the owning thread; Lock from another thread
+	// waits. Lock fails (false) once the looper is gone.
+	bool Lock();
+	void Unlock();
+	bool IsLocked() const;
+	status_t LockWithTimeout(bigtime_t timeout);
+	thread_id LockingThread() const;
+	int32 CountLocks() const;
+
+	static BLooper* LooperForThread(thread_id thread);
+
+protected:
+	// Used by BApplication to run the loop on the calling thread.
+	void RunLoopOnCurrentThread();
+
+private:
+	friend class BMessenger;
+	friend class BApplication;
+	friend class BWindow;
+
+	// The looper's queue and lock live in a shared state so that messengers
+	// and the queue outlive the looper safely: posting to a looper that is
+	// gone fails instead of touching freed memory.
+	std::shared_ptr<struct looper_state> fState;
+};
+
+#endif

@@ -1,0 +1,51 @@
+// Kernel services: threads, sleeping and the system clock.
+#ifndef _OS_H
+#define _OS_H
+
+#include <SupportDefs.h>
+
+#define B_OS_NAME_LENGTH 32
+
+enum {
+	B_IDLE_PRIORITY = 0,
+	B_LOWEST_ACTIVE_PRIORITY = 1,
+	B_LOW_PRIORITY = 5,
+	B_NORMAL_PRIORITY = 10,
+	B_DISPLAY_PRIORITY = 15,
+	B_URGENT_DISPLAY_PRIORITY = 20,
+	B_REAL_TIME_DISPLAY_PRIORITY = 100,
+	B_URGENT_PRIORITY = 110,
+	B_REAL_TIME_PRIORITY = 120,
+};
+
+// Signal numbers understood by send_signal. Only SIGCONT has an effect: it
+// ends a snooze in progress in the target thread. No POSIX signal is raised.
+#ifndef SIGCONT
+#define SIGCONT 18
+#endif
+
+typedef status_t (*thread_func)(void* data);
+typedef thread_func thread_entry;
+
+// Creates a suspended thread; resume_thread starts it.
+thread_id spawn_thread(thread_func function, const char* name, int32 priority, void* data);
+status_t resume_thread(thread_id thread);
+status_t wait_for_thread(thread_id thread, status_t* returnValue);
+status_t rename_thread(thread_id thread, const char* newName);
+status_t set_thread_priority(thread_id thread, int32 newPriority);
+thread_id find_thread(const char* name);
+status_t get_thread_name(thread_id thread, char* buffer, size_t size);
+int32 get_thread_priority(thread_id thread);
+
+// Sleeps through the replaceable clock (see KernelClock.h); returns B_OK when
+// the time ran out, B_INTERRUPTED when a SIGCONT woke the thread.
+status_t snooze(bigtime_t microseconds);
+status_t snooze_until(bigtime_t time, int timeBase);
+status_t send_signal(thread_id thread, unsigned int signal);
+
+// Microseconds since an arbitrary start (monotonic), through the same clock.
+bigtime_t system_time();
+
+#define B_SYSTEM_TIMEBASE 0
+
+#endif

@@ -1,0 +1,30 @@
+// Four-character type codes of typed data (message fields, resources).
+#ifndef _TYPE_CONSTANTS_H
+#define _TYPE_CONSTANTS_H
+
+enum {
+	B_ANY_TYPE = 'ANYT',
+	B_BOOL_TYPE = 'BOOL',
+	B_CHAR_TYPE = 'CHAR',
+	B_DOUBLE_TYPE = 'DBLE',
+	B_FLOAT_TYPE = 'FLOT',
+	B_INT8_TYPE = 'BYTE',
+	B_INT16_TYPE = 'SHRT',
+	B_INT32_TYPE = 'LONG',
+	B_INT64_TYPE = 'LLNG',
+	B_UINT32_TYPE = 'ULNG',
+	B_MESSAGE_TYPE = 'MSGG',
+	B_MESSENGER_TYPE = 'MSNG',
+	B_POINT_TYPE = 'BPNT',
+	B_POINTER_TYPE = 'PNTR',
+	B_RAW_TYPE = 'RAWT',
+	B_RECT_TYPE = 'RECT',
+	B_STRING_TYPE = 'CSTR',
+	B_MIME_STRING_TYPE = 'MIMS',
+	B_APP_FLAGS_TYPE = 'APPF',
+	B_VERSION_INFO_TYPE = 'APPV',
+	B_LARGE_ICON_TYPE = 'ICON',
+	B_MINI_ICON_TYPE = 'MICN',
+};
+
+#endif
