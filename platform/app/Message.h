@@ -90,7 +90,6 @@ public:
 	status_t AddFloat(const char* name, float value);
 	status_t AddDouble(const char* name, double value);
 	status_t AddPointer(const char* name, const void* pointer);
-	status_t AddMessenger(const char* name, const BMessenger& messenger);
 	status_t AddMessage(const char* name, const BMessage* message);
 	status_t AddFlat(const char* name, const BFlattenable* object, int32 count = 1);
 
@@ -118,8 +117,6 @@ public:
 	status_t FindDouble(const char* name, int32 index, double* value) const;
 	status_t FindPointer(const char* name, void** pointer) const;
 	status_t FindPointer(const char* name, int32 index, void** pointer) const;
-	status_t FindMessenger(const char* name, BMessenger* messenger) const;
-	status_t FindMessenger(const char* name, int32 index, BMessenger* messenger) const;
 	status_t FindMessage(const char* name, BMessage* message) const;
 	status_t FindMessage(const char* name, int32 index, BMessage* message) const;
 	status_t FindFlat(const char* name, BFlattenable* object) const;
@@ -153,8 +150,6 @@ public:
 	status_t ReplaceDouble(const char* name, int32 index, double value);
 	status_t ReplacePointer(const char* name, const void* pointer);
 	status_t ReplacePointer(const char* name, int32 index, const void* pointer);
-	status_t ReplaceMessenger(const char* name, const BMessenger& messenger);
-	status_t ReplaceMessenger(const char* name, int32 index, const BMessenger& messenger);
 	status_t ReplaceMessage(const char* name, const BMessage* message);
 	status_t ReplaceMessage(const char* name, int32 index, const BMessage* message);
 	status_t ReplaceFlat(const char* name, const BFlattenable* object);
@@ -171,13 +166,12 @@ public:
 	bool HasFloat(const char* name, int32 index = 0) const;
 	bool HasDouble(const char* name, int32 index = 0) const;
 	bool HasPointer(const char* name, int32 index = 0) const;
-	bool HasMessenger(const char* name, int32 index = 0) const;
 	bool HasMessage(const char* name, int32 index = 0) const;
 	bool HasFlat(const char* name, const BFlattenable* object) const;
 	bool HasFlat(const char* name, int32 index, const BFlattenable* object) const;
 
-	// Delivery: set by the looper that dispatches the message.
-	bool WasDropped() const { return false; }
+	// Replies: the sender's address travels with a message sent through a
+	// BMessenger (implemented with the messenger, in MessageReply.cpp).
 	BMessenger ReturnAddress() const;
 	status_t SendReply(uint32 command);
 	status_t SendReply(BMessage* reply);
