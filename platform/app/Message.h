@@ -178,8 +178,26 @@ public:
 	bool IsSourceWaiting() const;
 
 private:
+	// Defined in PrivateMessageField.h.
 	struct Field;
 	std::vector<Field> fFields;
+
+	Field* FindField(const char* name);
+	const Field* FindField(const char* name) const;
+	status_t FindValue(const char* name, type_code type, int32 index, const void** data,
+		ssize_t* numBytes) const;
+	status_t FindFixed(const char* name, type_code type, int32 index, void* value,
+		size_t size) const;
+
+	// The flattened form (MessageFlatten.cpp). Parse reads one message of at
+	// most `available` bytes at nesting level `depth` into `into`.
+	static status_t Parse(const uint8* data, size_t available, int32 depth, BMessage* into);
+	// Whether `size` bytes are a well-formed value of `type` held by a
+	// message at nesting level `depth`.
+	static status_t CheckValue(type_code type, const void* data, size_t size, int32 depth);
+	size_t ComputeFlattenedSize() const;
+	void WriteFlat(uint8* out) const;
+	void PrintFields(int indent) const;
 
 	// Where replies go; filled in by BMessenger::SendMessage. Owned by
 	// Message.cpp/Messenger.cpp; not part of the flattened form.

@@ -1,0 +1,19 @@
+// Platform-internal switches of BFile, for tests and benchmarks only; the
+// application never sets them.
+#ifndef _PRIVATE_FILE_SWITCHES_H
+#define _PRIVATE_FILE_SWITCHES_H
+
+#include <SupportDefs.h>
+
+namespace BPrivate {
+
+// While set to an error, every BFile::Reserve fails with it and allocates
+// nothing. B_OK (the default) restores normal behaviour.
+void set_file_reserve_failure(status_t error);
+
+// While false, BFile::Sync returns B_OK without syncing (default true).
+void set_file_sync_enabled(bool enabled);
+
+}
+
+#endif

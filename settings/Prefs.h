@@ -1,0 +1,47 @@
+// The settings store: a message that loads itself from the settings file
+// when it is made and writes itself back when it ends. Each settings
+// operation makes one in a local scope and tests `status` after the
+// constructor.
+#ifndef PREFS_H
+#define PREFS_H
+
+#include <Message.h>
+#include <Path.h>
+
+class BFlattenable;
+
+class Prefs : public BMessage {
+public:
+	Prefs();
+	~Prefs() override;
+
+	// Each sets the value at index 0 of the named field: replaced when the
+	// field holds a value of the setter's type there, appended otherwise.
+	// Later indices are never touched. Returns the status of that call.
+	status_t SetFlat(const char* name, const BFlattenable* value);
+	status_t SetMessage(const char* name, const BMessage* value);
+	status_t SetRect(const char* name, BRect value);
+	status_t SetPoint(const char* name, BPoint value);
+	status_t SetString(const char* name, const char* value);
+	status_t SetDouble(const char* name, double value);
+	status_t SetFloat(const char* name, float value);
+	status_t SetInt64(const char* name, int64 value);
+	status_t SetInt32(const char* name, int32 value);
+	status_t SetInt16(const char* name, int16 value);
+	status_t SetInt8(const char* name, int8 value);
+	status_t SetBool(const char* name, bool value);
+
+private:
+	void Save() const;
+
+	// The settings file, found once and used again when saving.
+	BPath path;
+
+public:
+	// B_OK only when the file was opened for reading and writing and one
+	// whole message was read from it; otherwise the error of the step that
+	// failed.
+	status_t status;
+};
+
+#endif

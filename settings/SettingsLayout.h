@@ -1,0 +1,72 @@
+// What the settings file holds: its keys and their types, the seven host
+// keys that form parallel arrays (value i of each belongs to host i), the
+// reading rules and the first-run defaults. The settings window and the
+// tools use these and keep no copy of the layout.
+#ifndef SETTINGS_LAYOUT_H
+#define SETTINGS_LAYOUT_H
+
+#include <Message.h>
+#include <Rect.h>
+
+#include "StoredHost.h"
+
+class Prefs;
+
+inline constexpr char kSettingsFileName[] = "Zephly_Client_Settings";
+inline constexpr uint32 kSettingsWhat = 'Pref';
+
+// Rectangle, one value: the settings window's frame in screen coordinates.
+inline constexpr char kSettingsWindowKey[] = "SettingsWindow";
+// int32, one value: minutes between two update passes.
+inline constexpr char kUpdateDelayKey[] = "UpdateDelay";
+
+// The host keys, one value per host: five strings, then two bools.
+inline constexpr char kLoginKey[] = "login";
+inline constexpr char kPasswordKey[] = "password";
+inline constexpr char kHostnameKey[] = "hostname";
+inline constexpr char kDomainKey[] = "domain";
+inline constexpr char kGroupKey[] = "group";
+inline constexpr char kProxyKey[] = "proxy";
+inline constexpr char kNatKey[] = "nat";
+
+// The order in which every host operation touches the keys.
+inline constexpr int32 kHostKeyCount = 7;
+inline constexpr const char* kHostKeys[kHostKeyCount]
+	= {kLoginKey, kPasswordKey, kHostnameKey, kDomainKey, kGroupKey, kProxyKey, kNatKey};
+
+inline constexpr BRect kFirstRunFrame(10, 40, 320, 200);
+inline constexpr int32 kFirstRunDelay = 60;
+inline constexpr int32 kMinUpdateDelay = 1;
+inline constexpr int32 kMaxUpdateDelay = 2800;
+
+namespace SettingsLayout {
+
+// The number of hosts: the value count of "login", 0 without it.
+int32 CountHosts(const BMessage& settings);
+
+// Host `index`; a value missing there reads as "" or false, for that host
+// only.
+StoredHost ReadHost(const BMessage& settings, int32 index);
+
+// Appends one value to each host key. Each key is tried; the first error is
+// returned.
+status_t AppendHost(BMessage& settings, const StoredHost& host);
+
+// Overwrites, or removes, the value at `index` of each host key. A key that
+// lacks the index fails alone; the others are still changed. The first
+// error is returned.
+status_t ReplaceHost(BMessage& settings, int32 index, const StoredHost& host);
+status_t RemoveHost(BMessage& settings, int32 index);
+
+// The first-run defaults: the window frame, then the delay. The host keys
+// are left as they are.
+void WriteFirstRunDefaults(Prefs& prefs, BRect frame = kFirstRunFrame);
+
+// The stored window frame, or (0, 0, -1, -1) when there is none.
+BRect ReadWindowFrame(const BMessage& settings);
+// The stored delay, or 0 when there is none.
+int32 ReadUpdateDelay(const BMessage& settings);
+
+}
+
+#endif
