@@ -354,3 +354,9 @@ TEST(MessageFlatten, RandomAndMutatedInputsFailCleanlyOrLoadAValidMessage)
 	// Mutations that hit only value bytes load; make sure some did.
 	EXPECT_GT(loadedCount, 0);
 }
+
+TEST(MessageFlatten, ChecksumIsTheStandardCrc32)
+{
+	EXPECT_EQ(BPrivate::crc32("123456789", 9), 0xCBF43926u);
+	EXPECT_EQ(BPrivate::crc32("", 0), 0u);
+}
