@@ -17,9 +17,9 @@ enum class ExchangeResult {
 class UpdateExchange {
 public:
 	// The most a reply may bring; what comes after it is not read.
-	static const size_t kMaxReply = 8192;
+	static constexpr size_t kMaxReply = 8192;
 	// Smallest room for the request text and the reply text.
-	static const size_t kTextCapacity = 1024;
+	static constexpr size_t kTextCapacity = 1024;
 
 	// timeout is in tenths of a second; the result in microseconds.
 	static bigtime_t TimeLimit(int32 timeout);

@@ -9,7 +9,7 @@
 class UpdateHost : public BStringItem {
 public:
 	// Room of each text field, the terminating NUL included.
-	static const size_t kTextSize = 1024;
+	static constexpr size_t kTextSize = 1024;
 
 	UpdateHost();
 	UpdateHost(const char* login, const char* password, const char* hostname,

@@ -14,7 +14,7 @@ struct UpdateOutcome {
 class UpdateReply {
 public:
 	// Longest address text an echo reply can give: a dotted IPv4 address.
-	static const size_t kMaxAddressLength = 15;
+	static constexpr size_t kMaxAddressLength = 15;
 
 	// The reply as the client examines it: a text, so it ends at the first
 	// NUL; longer than capacity - 1 characters, only its end is kept, so
