@@ -1,0 +1,228 @@
+#include "UpdateHost.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <NetAddress.h>
+#include <NetEndpoint.h>
+
+#include "UpdateExchange.h"
+#include "UpdateReply.h"
+#include "UpdateRequest.h"
+
+namespace {
+
+const int32 kDefaultInterval = 30;
+const int32 kDefaultTimeout = 30;
+const int32 kServicePort = 80;
+const int32 kProxyPort = 8254;
+
+void CopyText(char (&field)[UpdateHost::kTextSize], const char* text)
+{
+	size_t length = 0;
+	if (text != nullptr) {
+		while (length < UpdateHost::kTextSize - 1 && text[length] != '\0')
+			length++;
+		std::memcpy(field, text, length);
+	}
+	field[length] = '\0';
+}
+
+void CopyFixedText(char (&field)[UpdateHost::kTextSize], const char (&from)[UpdateHost::kTextSize])
+{
+	std::memcpy(field, from, UpdateHost::kTextSize);
+}
+
+// Console output: flushed at once, because the update thread's lines must
+// show up while the program runs in the background.
+void Print(const char* text)
+{
+	std::fputs(text, stdout);
+	std::fflush(stdout);
+}
+
+}
+
+UpdateHost::UpdateHost()
+	:
+	BStringItem("", 0, true),
+	proxy(false),
+	nat(false),
+	interval(kDefaultInterval),
+	port(kServicePort),
+	timeout(kDefaultTimeout)
+{
+	login[0] = password[0] = hostname[0] = domain[0] = group[0] = '\0';
+}
+
+UpdateHost::UpdateHost(const char* login, const char* password, const char* hostname,
+	const char* domain, const char* group, bool proxy, bool nat, int interval, int port,
+	int timeout)
+	:
+	BStringItem(hostname != nullptr ? hostname : "", 0, true),
+	proxy(proxy),
+	nat(nat),
+	interval(interval),
+	port(port),
+	timeout(timeout)
+{
+	CopyText(this->login, login);
+	CopyText(this->password, password);
+	CopyText(this->hostname, hostname);
+	CopyText(this->domain, domain);
+	CopyText(this->group, group);
+	SetDisplayName();
+}
+
+UpdateHost::UpdateHost(const UpdateHost& other)
+	:
+	BStringItem(other.Text(), 0, true),
+	proxy(other.proxy),
+	nat(other.nat),
+	interval(other.interval),
+	port(other.port),
+	timeout(other.timeout)
+{
+	CopyFixedText(login, other.login);
+	CopyFixedText(password, other.password);
+	CopyFixedText(hostname, other.hostname);
+	CopyFixedText(domain, other.domain);
+	CopyFixedText(group, other.group);
+}
+
+UpdateHost& UpdateHost::operator=(const UpdateHost& other)
+{
+	if (this == &other)
+		return *this;
+	SetText(other.Text());
+	CopyFixedText(login, other.login);
+	CopyFixedText(password, other.password);
+	CopyFixedText(hostname, other.hostname);
+	CopyFixedText(domain, other.domain);
+	CopyFixedText(group, other.group);
+	proxy = other.proxy;
+	nat = other.nat;
+	interval = other.interval;
+	port = other.port;
+	timeout = other.timeout;
+	return *this;
+}
+
+UpdateHost::~UpdateHost() = default;
+
+const char* UpdateHost::getLogin() const { return login; }
+const char* UpdateHost::getPassword() const { return password; }
+const char* UpdateHost::getHostname() const { return hostname; }
+const char* UpdateHost::getDomain() const { return domain; }
+const char* UpdateHost::getGroup() const { return group; }
+bool UpdateHost::getProxy() const { return proxy; }
+bool UpdateHost::getNat() const { return nat; }
+
+void UpdateHost::setLogin(const char* text) { CopyText(login, text); }
+void UpdateHost::setPassword(const char* text) { CopyText(password, text); }
+void UpdateHost::setGroup(const char* text) { CopyText(group, text); }
+
+void UpdateHost::setHostname(const char* text)
+{
+	CopyText(hostname, text);
+	SetDisplayName();
+}
+
+void UpdateHost::setDomain(const char* text)
+{
+	CopyText(domain, text);
+	SetDisplayName();
+}
+
+void UpdateHost::setProxy(bool on)
+{
+	proxy = on;
+	port = on ? kProxyPort : kServicePort;
+}
+
+void UpdateHost::setNat(bool on) { nat = on; }
+void UpdateHost::setTimeout(int value) { timeout = value; }
+void UpdateHost::setInterval(int value) { interval = value; }
+
+void UpdateHost::SetDisplayName()
+{
+	std::string name = std::string(hostname) + "." + domain;
+	SetText(name.c_str());
+}
+
+bool UpdateHost::FindAddress(char* address, size_t size) const
+{
+	if (nat) {
+		BNetEndpoint endpoint(SOCK_STREAM);
+		if (endpoint.InitCheck() < 0) {
+			Print("No Endpoint for NAT Resolver\n");
+			return false;
+		}
+		bigtime_t timeLimit = UpdateExchange::TimeLimit(timeout);
+		endpoint.SetNonBlocking(false);
+		endpoint.SetTimeout(timeLimit);
+		if (endpoint.Connect(ServerName, port) != 0) {
+			Print("Could Not Connect to resolve NAT address\n");
+			return false;
+		}
+		std::string reply;
+		ExchangeResult result = UpdateExchange::Run(endpoint, UpdateRequest::Echo(), timeLimit,
+			reply);
+		if (result == ExchangeResult::kSendFailed) {
+			Print("Request could not Send!\n");
+			return false;
+		}
+		if (result == ExchangeResult::kReceiveFailed)
+			return false;
+		std::snprintf(address, size, "%s", UpdateReply::EchoAddress(reply).c_str());
+		endpoint.Close();
+		return true;
+	}
+
+	BNetEndpoint endpoint(SOCK_DGRAM);
+	if (endpoint.InitCheck() < 0) {
+		Print("Could not create Endpoint.\n");
+		return false;
+	}
+	if (endpoint.Bind(0) < 0) {
+		Print("Could not bind to port.\n");
+		return false;
+	}
+	BNetAddress local = endpoint.LocalAddr();
+	in_addr ipv4 {};
+	local.GetAddr(ipv4, nullptr);
+	std::snprintf(address, size, "%s", inet_ntoa(ipv4));
+	endpoint.Close();
+	return true;
+}
+
+int UpdateHost::updateSettings()
+{
+	char address[UpdateReply::kMaxAddressLength + 1] = {};
+	if (!FindAddress(address, sizeof(address)))
+		return -1;
+	std::printf("Resolved IP address: %s\n", address);
+	std::fflush(stdout);
+
+	BNetEndpoint endpoint(SOCK_STREAM);
+	if (endpoint.InitCheck() < 0) {
+		Print("No Endpoint for Update\n");
+		return -1;
+	}
+	bigtime_t timeLimit = UpdateExchange::TimeLimit(timeout);
+	endpoint.SetNonBlocking(false);
+	endpoint.SetTimeout(timeLimit);
+	if (endpoint.Connect(ServerName, port) != 0)
+		return -1;
+	std::string request = UpdateRequest::Update(login, password, hostname, domain, group,
+		address);
+	std::string reply;
+	if (UpdateExchange::Run(endpoint, request, timeLimit, reply) != ExchangeResult::kDone)
+		return -1;
+	endpoint.Close();
+
+	UpdateOutcome outcome = UpdateReply::Interpret(reply);
+	Print(outcome.message);
+	return outcome.result;
+}

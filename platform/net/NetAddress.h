@@ -1,0 +1,38 @@
+// An IPv4 address and port. inet_ntoa and in_addr come with this header, as
+// the network kit's callers expect them next to the address class.
+#ifndef _NET_ADDRESS_H
+#define _NET_ADDRESS_H
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <SupportDefs.h>
+
+class BNetAddress {
+public:
+	// Resolves hostName (IPv4 only); a null name is the wildcard address.
+	explicit BNetAddress(const char* hostName = nullptr, unsigned short port = 0);
+	explicit BNetAddress(const struct sockaddr_in& address);
+	BNetAddress(in_addr address, int port);
+	BNetAddress(const BNetAddress& other) = default;
+	BNetAddress& operator=(const BNetAddress& other) = default;
+	virtual ~BNetAddress();
+
+	status_t InitCheck() const;
+
+	status_t SetTo(const char* hostName, unsigned short port = 0);
+	status_t SetTo(const struct sockaddr_in& address);
+	status_t SetTo(in_addr address, int port);
+
+	// Dotted-decimal text of the address into hostName (at most size bytes,
+	// always terminated); either pointer may be null.
+	status_t GetAddr(char* hostName, size_t size, unsigned short* port = nullptr) const;
+	status_t GetAddr(struct sockaddr_in& address) const;
+	status_t GetAddr(in_addr& address, unsigned short* port = nullptr) const;
+
+private:
+	struct sockaddr_in fAddress;
+	status_t fStatus;
+};
+
+#endif
