@@ -1,0 +1,258 @@
+#include "Resources.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if __has_include(<File.h>)
+#include <File.h>
+#define ZEPHLY_HAVE_BFILE 1
+#endif
+
+#include "PrivateResourceImage.h"
+#include "PrivateResourceLocator.h"
+
+namespace {
+
+using BPrivate::ResourceLocator;
+
+class DescriptorReader : public ResourceLocator::Reader {
+public:
+	explicit DescriptorReader(int descriptor) : fDescriptor(descriptor) {}
+
+	status_t ReadAt(uint64 offset, void* buffer, size_t size) override
+	{
+		uint8* at = static_cast<uint8*>(buffer);
+		while (size > 0) {
+			const ssize_t got = pread(fDescriptor, at, size, static_cast<off_t>(offset));
+			if (got < 0) {
+				if (errno == EINTR)
+					continue;
+				return B_IO_ERROR;
+			}
+			if (got == 0)
+				return B_BAD_DATA;
+			at += got;
+			offset += static_cast<uint64>(got);
+			size -= static_cast<size_t>(got);
+		}
+		return B_OK;
+	}
+
+	status_t GetSize(uint64* size) override
+	{
+		struct stat info;
+		if (fstat(fDescriptor, &info) != 0)
+			return B_IO_ERROR;
+		if (S_ISDIR(info.st_mode))
+			return B_IS_A_DIRECTORY;
+		if (!S_ISREG(info.st_mode))
+			return B_BAD_TYPE;
+		*size = static_cast<uint64>(info.st_size);
+		return B_OK;
+	}
+
+private:
+	int fDescriptor;
+};
+
+#ifdef ZEPHLY_HAVE_BFILE
+class FileReader : public ResourceLocator::Reader {
+public:
+	explicit FileReader(BFile& file) : fFile(file) {}
+
+	status_t ReadAt(uint64 offset, void* buffer, size_t size) override
+	{
+		uint8* at = static_cast<uint8*>(buffer);
+		while (size > 0) {
+			const ssize_t got = fFile.ReadAt(static_cast<off_t>(offset), at, size);
+			if (got < 0)
+				return B_IO_ERROR;
+			if (got == 0)
+				return B_BAD_DATA;
+			at += got;
+			offset += static_cast<uint64>(got);
+			size -= static_cast<size_t>(got);
+		}
+		return B_OK;
+	}
+
+	status_t GetSize(uint64* size) override
+	{
+		off_t fileSize = 0;
+		const status_t status = fFile.GetSize(&fileSize);
+		if (status != B_OK)
+			return status;
+		if (fileSize < 0)
+			return B_BAD_DATA;
+		*size = static_cast<uint64>(fileSize);
+		return B_OK;
+	}
+
+private:
+	BFile& fFile;
+};
+#endif
+
+status_t load_image(ResourceLocator::Reader& reader,
+	std::unique_ptr<BPrivate::ResourceImage>* loaded)
+{
+	std::vector<uint8> bytes;
+	status_t status = ResourceLocator::ReadImage(reader, &bytes);
+	if (status != B_OK)
+		return status;
+	auto image = std::make_unique<BPrivate::ResourceImage>();
+	status = image->SetTo(std::move(bytes));
+	if (status != B_OK)
+		return B_BAD_DATA;
+	*loaded = std::move(image);
+	return B_OK;
+}
+
+}  // namespace
+
+BResources::BResources()
+	:
+	fStatus(B_NO_INIT)
+{
+}
+
+BResources::BResources(BFile* file, bool clobber)
+	:
+	fStatus(B_NO_INIT)
+{
+	SetTo(file, clobber);
+}
+
+BResources::BResources(const char* path)
+	:
+	fStatus(B_NO_INIT)
+{
+	SetTo(path);
+}
+
+BResources::~BResources() = default;
+
+status_t BResources::SetTo(BFile* file, bool clobber)
+{
+	Unset();
+	if (file == nullptr)
+		return fStatus = B_BAD_VALUE;
+	if (clobber)
+		return fStatus = B_NOT_ALLOWED;
+#ifdef ZEPHLY_HAVE_BFILE
+	if (file->InitCheck() != B_OK)
+		return fStatus = B_NO_INIT;
+	FileReader reader(*file);
+	return fStatus = load_image(reader, &fImage);
+#else
+	return fStatus = B_UNSUPPORTED;
+#endif
+}
+
+status_t BResources::SetTo(const char* path)
+{
+	Unset();
+	if (path == nullptr || path[0] == '\0')
+		return fStatus = B_BAD_VALUE;
+	const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+	if (descriptor < 0) {
+		switch (errno) {
+			case ENOENT:
+				return fStatus = B_ENTRY_NOT_FOUND;
+			case EACCES:
+				return fStatus = B_PERMISSION_DENIED;
+			case ENAMETOOLONG:
+				return fStatus = B_NAME_TOO_LONG;
+			default:
+				return fStatus = B_FILE_ERROR;
+		}
+	}
+	DescriptorReader reader(descriptor);
+	fStatus = load_image(reader, &fImage);
+	close(descriptor);
+	return fStatus;
+}
+
+void BResources::Unset()
+{
+	fImage.reset();
+	fStatus = B_NO_INIT;
+}
+
+status_t BResources::InitCheck() const
+{
+	return fStatus;
+}
+
+const void* BResources::LoadResource(type_code type, int32 id, size_t* outSize)
+{
+	const BPrivate::ResourceImage::Entry* entry = fImage ? fImage->Find(type, id) : nullptr;
+	if (entry == nullptr)
+		return nullptr;
+	if (outSize != nullptr)
+		*outSize = entry->size;
+	return entry->data;
+}
+
+const void* BResources::LoadResource(type_code type, const char* name, size_t* outSize)
+{
+	const BPrivate::ResourceImage::Entry* entry = fImage ? fImage->Find(type, name) : nullptr;
+	if (entry == nullptr)
+		return nullptr;
+	if (outSize != nullptr)
+		*outSize = entry->size;
+	return entry->data;
+}
+
+bool BResources::HasResource(type_code type, int32 id)
+{
+	return fImage && fImage->Find(type, id) != nullptr;
+}
+
+bool BResources::HasResource(type_code type, const char* name)
+{
+	return fImage && fImage->Find(type, name) != nullptr;
+}
+
+int32 BResources::CountResources() const
+{
+	return fImage ? static_cast<int32>(fImage->CountEntries()) : 0;
+}
+
+bool BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
+	const char** nameFound, size_t* lengthFound)
+{
+	if (!fImage || byIndex < 0)
+		return false;
+	const BPrivate::ResourceImage::Entry* entry = fImage->EntryAt(static_cast<size_t>(byIndex));
+	if (entry == nullptr)
+		return false;
+	if (typeFound != nullptr)
+		*typeFound = entry->type;
+	if (idFound != nullptr)
+		*idFound = entry->id;
+	if (nameFound != nullptr)
+		*nameFound = entry->name.c_str();
+	if (lengthFound != nullptr)
+		*lengthFound = entry->size;
+	return true;
+}
+
+bool BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
+	const char** nameFound, size_t* lengthFound)
+{
+	if (!fImage || andIndex < 0)
+		return false;
+	int32 seen = 0;
+	for (size_t i = 0; i < fImage->CountEntries(); i++) {
+		const BPrivate::ResourceImage::Entry* entry = fImage->EntryAt(i);
+		if (entry->type != byType)
+			continue;
+		if (seen++ == andIndex)
+			return GetResourceInfo(static_cast<int32>(i), nullptr, idFound, nameFound,
+				lengthFound);
+	}
+	return false;
+}
