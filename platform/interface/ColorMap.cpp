@@ -100,8 +100,9 @@ uint8 ColorMap::IndexForColor(rgb_color color)
 {
 	if (color.alpha < 128)
 		return B_TRANSPARENT_MAGIC_CMAP8;
-	const int rgb15 = ((color.red >> 3) << 10) | ((color.green >> 3) << 5) | (color.blue >> 3);
-	return System().index_map[rgb15];
+	// A full search rather than the 15-bit index_map, so that every colour
+	// of the map is found exactly.
+	return nearest_opaque(System().color_list, color.red, color.green, color.blue);
 }
 
 }  // namespace BPrivate

@@ -17,7 +17,8 @@ class ColorMap {
 public:
 	static const color_map& System();
 
-	// The opaque entry (never 255) nearest to the colour; a colour with
+	// The opaque entry (never 255) nearest to the colour, by squared
+	// distance in RGB; a colour with
 	// alpha below 128 maps to the transparent index 255.
 	static uint8 IndexForColor(rgb_color color);
 };

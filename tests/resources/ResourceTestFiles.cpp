@@ -1,0 +1,84 @@
+#include "ResourceTestFiles.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+ResourceTestFiles::ResourceTestFiles()
+{
+	char pattern[] = "/tmp/zephly-resources-XXXXXX";
+	const char* made = mkdtemp(pattern);
+	fDirectory = made != nullptr ? made : "";
+}
+
+ResourceTestFiles::~ResourceTestFiles()
+{
+	if (!fDirectory.empty()) {
+		std::error_code ignored;
+		std::filesystem::remove_all(fDirectory, ignored);
+	}
+}
+
+std::string ResourceTestFiles::SelfPath()
+{
+	return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+std::vector<uint8_t> ResourceTestFiles::ReadAll(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ResourceTestFiles::Write(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+	const std::string path = fDirectory + "/" + name;
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+	return path;
+}
+
+int ResourceTestFiles::Run(const std::string& command, std::string* output)
+{
+	FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+	if (pipe == nullptr)
+		return -1;
+	std::string text;
+	char buffer[4096];
+	size_t got;
+	while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+		text.append(buffer, got);
+	const int status = pclose(pipe);
+	if (output != nullptr)
+		*output = text;
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<uint8_t> ResourceTestFiles::ReadIconArt(const std::string& path)
+{
+	std::ifstream in(path);
+	std::map<char, int> indexOf;
+	std::vector<uint8_t> pixels;
+	std::string line;
+	while (std::getline(in, line)) {
+		if (line.empty() || line[0] == '#')
+			continue;
+		if (line.rfind("color ", 0) == 0) {
+			std::istringstream fields(line.substr(6));
+			char c;
+			int index;
+			fields >> c >> index;
+			indexOf[c] = index;
+			continue;
+		}
+		for (char c : line)
+			pixels.push_back(static_cast<uint8_t>(indexOf.at(c)));
+	}
+	return pixels;
+}
