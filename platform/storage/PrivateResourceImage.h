@@ -15,6 +15,7 @@ class ResourceImage {
 public:
 	static constexpr size_t kHeaderSize = 32;
 	static constexpr size_t kEntrySize = 24;
+	static constexpr size_t kLengthField = 16;
 	static constexpr uint16 kFormatVersion = 1;
 	// No image of ours comes near this; it bounds what a damaged file can
 	// make a reader allocate.

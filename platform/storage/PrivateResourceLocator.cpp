@@ -135,6 +135,14 @@ status_t read_elf_section(ResourceLocator::Reader& reader, uint64 fileSize,
 		status = reader.ReadAt(section.fileOffset, bytes.data(), bytes.size());
 		if (status != B_OK)
 			return status;
+		// A compiler may pad the section (sanitizers add room after
+		// globals); the image states its own length.
+		if (bytes.size() >= ResourceImage::kHeaderSize
+			&& ResourceImage::HasMagic(bytes.data(), bytes.size())) {
+			const uint64 length = read_le(bytes.data() + ResourceImage::kLengthField, 4);
+			if (length <= bytes.size())
+				bytes.resize(length);
+		}
 		*image = std::move(bytes);
 		return B_OK;
 	}

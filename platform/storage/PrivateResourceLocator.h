@@ -25,7 +25,7 @@ public:
 	static constexpr const char* kSectionName = ".zephly_rsrc";
 
 	// B_OK with the raw image bytes (not yet checked: ResourceImage does
-	// that); B_BAD_TYPE for a file that is neither an image nor a
+	// that; padding after an image in a section is cut off); B_BAD_TYPE for a file that is neither an image nor a
 	// little-endian ELF file; B_NAME_NOT_FOUND for an ELF file without the
 	// section; B_BAD_DATA for damaged ELF headers. Nothing outside the file
 	// is ever read, and no more than ResourceImage::kMaxImageSize is taken.

@@ -176,14 +176,29 @@ TEST(ExecutableResources, GetIconChecksTheBitmap)
 
 TEST(ExecutableResources, SurviveStrip)
 {
-	ResourceTestFiles files;
-	const std::string stripped = files.Directory() + "/stripped";
-	ASSERT_EQ(ResourceTestFiles::Run(std::string(STRIP_PATH) + " -o " + stripped + " "
-		+ ResourceTestFiles::SelfPath()), 0);
-	ASSERT_LT(ResourceTestFiles::ReadAll(stripped).size(),
-		ResourceTestFiles::ReadAll(ResourceTestFiles::SelfPath()).size());
-	BResources resources(stripped.c_str());
-	expect_application_resources(resources);
+	// The strip of the build (what install/strip runs) and both common ones.
+	int tried = 0;
+	for (const std::string& strip : {std::string(STRIP_PATH), std::string("strip"),
+			std::string("llvm-strip")}) {
+		SCOPED_TRACE(strip);
+		if (strip.empty() || ResourceTestFiles::Run("command -v " + strip) != 0)
+			continue;
+		tried++;
+		ResourceTestFiles files;
+		const std::string stripped = files.Directory() + "/stripped";
+		ASSERT_EQ(ResourceTestFiles::Run(strip + " -o " + stripped + " "
+			+ ResourceTestFiles::SelfPath()), 0);
+		ASSERT_LT(ResourceTestFiles::ReadAll(stripped).size(),
+			ResourceTestFiles::ReadAll(ResourceTestFiles::SelfPath()).size());
+		BResources resources(stripped.c_str());
+		expect_application_resources(resources);
+		// A stripped program still runs, with its resources.
+		std::string output;
+		EXPECT_EQ(ResourceTestFiles::Run(stripped
+			+ " --gtest_filter=ExecutableResources.TheProgramCarriesTheApplicationResources",
+			&output), 0) << output;
+	}
+	EXPECT_GT(tried, 0);
 }
 
 TEST(ExecutableResources, FilesWithoutGoodResourcesFailCleanly)
@@ -193,9 +208,8 @@ TEST(ExecutableResources, FilesWithoutGoodResourcesFailCleanly)
 	const size_t imageAt = find_attached_image(self);
 	ASSERT_NE(imageAt, std::string::npos);
 
-	const std::string withoutSection = files.Directory() + "/no-section";
-	ASSERT_EQ(ResourceTestFiles::Run(std::string(OBJCOPY_PATH) + " --remove-section .zephly_rsrc "
-		+ ResourceTestFiles::SelfPath() + " " + withoutSection), 0);
+	// listres is built without resources.
+	const std::string withoutSection = LISTRES_PATH;
 
 	std::vector<uint8_t> damagedImage = self;
 	damagedImage[imageAt + 40] ^= 0x01;
@@ -281,10 +295,7 @@ TEST(ExecutableResources, ListresFailsOnFilesWithoutResources)
 		EXPECT_NE(output.find(test.message), std::string::npos) << output;
 	}
 	std::string output;
-	const std::string withoutSection = files.Directory() + "/no-section";
-	ASSERT_EQ(ResourceTestFiles::Run(std::string(OBJCOPY_PATH) + " --remove-section .zephly_rsrc "
-		+ ResourceTestFiles::SelfPath() + " " + withoutSection), 0);
-	EXPECT_EQ(ResourceTestFiles::Run(std::string(LISTRES_PATH) + " " + withoutSection, &output), 1);
+	EXPECT_EQ(ResourceTestFiles::Run(std::string(LISTRES_PATH) + " " + LISTRES_PATH, &output), 1);
 	EXPECT_NE(output.find("the file has no resources"), std::string::npos) << output;
 }
 
