@@ -1,6 +1,7 @@
 #include "PrivateResourceImage.h"
 
-#include <array>
+#include <PrivateCrc32.h>
+
 #include <cstring>
 #include <set>
 #include <utility>
@@ -39,21 +40,6 @@ size_t align4(size_t value)
 	return (value + 3) & ~static_cast<size_t>(3);
 }
 
-const std::array<uint32, 256>& crc_table()
-{
-	static const std::array<uint32, 256> table = [] {
-		std::array<uint32, 256> result{};
-		for (uint32 n = 0; n < 256; n++) {
-			uint32 c = n;
-			for (int k = 0; k < 8; k++)
-				c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-			result[n] = c;
-		}
-		return result;
-	}();
-	return table;
-}
-
 }  // namespace
 
 bool ResourceImage::HasMagic(const uint8* bytes, size_t size)
@@ -63,11 +49,7 @@ bool ResourceImage::HasMagic(const uint8* bytes, size_t size)
 
 uint32 ResourceImage::Checksum(const uint8* data, size_t size)
 {
-	const std::array<uint32, 256>& table = crc_table();
-	uint32 crc = 0xFFFFFFFFu;
-	for (size_t i = 0; i < size; i++)
-		crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-	return crc ^ 0xFFFFFFFFu;
+	return crc32(data, size);
 }
 
 status_t ResourceImage::SetTo(std::vector<uint8> bytes)

@@ -5,10 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if __has_include(<File.h>)
 #include <File.h>
-#define ZEPHLY_HAVE_BFILE 1
-#endif
+#include <PrivateErrno.h>
 
 #include "PrivateResourceImage.h"
 #include "PrivateResourceLocator.h"
@@ -57,7 +55,6 @@ private:
 	int fDescriptor;
 };
 
-#ifdef ZEPHLY_HAVE_BFILE
 class FileReader : public ResourceLocator::Reader {
 public:
 	explicit FileReader(BFile& file) : fFile(file) {}
@@ -93,7 +90,6 @@ public:
 private:
 	BFile& fFile;
 };
-#endif
 
 status_t load_image(ResourceLocator::Reader& reader,
 	std::unique_ptr<BPrivate::ResourceImage>* loaded)
@@ -141,14 +137,10 @@ status_t BResources::SetTo(BFile* file, bool clobber)
 		return fStatus = B_BAD_VALUE;
 	if (clobber)
 		return fStatus = B_NOT_ALLOWED;
-#ifdef ZEPHLY_HAVE_BFILE
 	if (file->InitCheck() != B_OK)
 		return fStatus = B_NO_INIT;
 	FileReader reader(*file);
 	return fStatus = load_image(reader, &fImage);
-#else
-	return fStatus = B_UNSUPPORTED;
-#endif
 }
 
 status_t BResources::SetTo(const char* path)
@@ -157,18 +149,8 @@ status_t BResources::SetTo(const char* path)
 	if (path == nullptr || path[0] == '\0')
 		return fStatus = B_BAD_VALUE;
 	const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
-	if (descriptor < 0) {
-		switch (errno) {
-			case ENOENT:
-				return fStatus = B_ENTRY_NOT_FOUND;
-			case EACCES:
-				return fStatus = B_PERMISSION_DENIED;
-			case ENAMETOOLONG:
-				return fStatus = B_NAME_TOO_LONG;
-			default:
-				return fStatus = B_FILE_ERROR;
-		}
-	}
+	if (descriptor < 0)
+		return fStatus = BPrivate::status_from_errno(errno);
 	DescriptorReader reader(descriptor);
 	fStatus = load_image(reader, &fImage);
 	close(descriptor);

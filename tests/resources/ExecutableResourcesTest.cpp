@@ -12,10 +12,7 @@
 #include <Roster.h>
 #include <TypeConstants.h>
 
-#if __has_include(<File.h>)
 #include <File.h>
-#define HAVE_BFILE 1
-#endif
 
 #include "ResourceTestFiles.h"
 
@@ -334,7 +331,6 @@ TEST(ExecutableResources, Icon2PngWritesTheLargeIconWithAlpha)
 	EXPECT_EQ(centre[3], 255) << "an opaque centre";
 }
 
-#ifdef HAVE_BFILE
 TEST(ExecutableResources, ReadThroughAnOpenFile)
 {
 	BFile file(ResourceTestFiles::SelfPath().c_str(), B_READ_ONLY);
@@ -350,4 +346,3 @@ TEST(ExecutableResources, ReadThroughAnOpenFile)
 	EXPECT_NE(BAppFileInfo(&unopened).InitCheck(), B_OK);
 	EXPECT_EQ(BResources(&file, true).InitCheck(), B_NOT_ALLOWED);
 }
-#endif
