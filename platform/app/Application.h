@@ -3,10 +3,15 @@
 #ifndef _APPLICATION_H
 #define _APPLICATION_H
 
+#include <memory>
 #include <string>
 
 #include <Looper.h>
 #include <Messenger.h>
+
+namespace BPrivate {
+class SignalWatcher;
+}
 
 class BApplication : public BLooper {
 public:
@@ -17,7 +22,9 @@ public:
 	status_t InitCheck() const;
 
 	// Runs the loop on the calling thread; calls ReadyToRun once the loop has
-	// started; returns after a quit request was granted.
+	// started; returns after a quit request was granted. The application
+	// object is not deleted. SIGINT and SIGTERM to the process arrive as
+	// quit requests, so Run returns normally then too.
 	virtual thread_id Run() override;
 	virtual void Quit() override;
 	virtual bool QuitRequested() override;
@@ -29,9 +36,19 @@ public:
 
 	const char* Signature() const;
 
+protected:
+	// Calls ReadyToRun: the first thing the loop does.
+	virtual void LoopStarting() override;
+
 private:
+	void _RunStopHooks();
+
 	std::string fSignature;
 	status_t fInitStatus;
+	bool fRegistered = false;
+	bool fStopHooksRan = false;
+	// Turns SIGINT and SIGTERM into a quit request to this application.
+	std::unique_ptr<BPrivate::SignalWatcher> fSignalWatcher;
 };
 
 extern BApplication* be_app;

@@ -39,8 +39,13 @@ public:
 	void SetPreferredHandler(BHandler* handler);
 
 	// Loop control. Run starts the looper's own thread (BApplication runs the
-	// loop on the calling thread instead). Quit must be called with the lock
-	// held; it ends the loop and deletes the looper.
+	// loop on the calling thread instead); messages posted before Run wait in
+	// the queue. A new looper is not locked. Quit ends the loop and deletes
+	// the looper: called on the looper's own thread (from a handler) it
+	// returns, and the looper is deleted once that handler returns; called
+	// from another thread it releases that thread's hold on the lock, lets
+	// the queue reach the end request and waits until the looper's thread
+	// has ended. A looper that was never run is deleted at once.
 	virtual thread_id Run();
 	virtual void Quit();
 	virtual bool QuitRequested();
@@ -59,13 +64,29 @@ public:
 	static BLooper* LooperForThread(thread_id thread);
 
 protected:
-	// Used by BApplication to run the loop on the calling thread.
+	// Used by BApplication to run the loop on the calling thread. Returns
+	// after Quit(), with the looper locked by the caller; the looper is not
+	// deleted.
 	void RunLoopOnCurrentThread();
+
+	// Hooks for subclasses (BWindow, BApplication), both called on the
+	// looper's thread with the looper locked. LoopStarting() runs before the
+	// first message is handled; LoopEnded() after the last one, just before
+	// the looper is deleted (for BApplication: before Run returns). A
+	// subclass that overrides DispatchMessage to handle its own platform
+	// messages passes everything else on to BLooper::DispatchMessage, which
+	// turns B_QUIT_REQUESTED into QuitRequested() and Quit().
+	virtual void LoopStarting();
+	virtual void LoopEnded();
 
 private:
 	friend class BMessenger;
 	friend class BApplication;
 	friend class BWindow;
+
+	static status_t _LoopThreadEntry(void* looper);
+	BHandler* _ResolveTarget(const struct queued_message& entry) const;
+	status_t _Post(BMessage* message, BHandler* handler, BHandler* replyTo);
 
 	// The looper's queue and lock live in a shared state so that messengers
 	// and the queue outlive the looper safely: posting to a looper that is

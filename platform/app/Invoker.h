@@ -1,0 +1,45 @@
+// An object that sends a copy of its message to a target when invoked:
+// the base of controls and menu items.
+#ifndef _INVOKER_H
+#define _INVOKER_H
+
+#include <memory>
+
+#include <Messenger.h>
+#include <SupportDefs.h>
+
+class BHandler;
+class BLooper;
+class BMessage;
+
+class BInvoker {
+public:
+	BInvoker();
+	// Takes ownership of the message.
+	BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper = NULL);
+	BInvoker(BMessage* message, BMessenger target);
+	virtual ~BInvoker();
+
+	// Takes ownership of the message (NULL removes it) and deletes the old one.
+	virtual status_t SetMessage(BMessage* message);
+	BMessage* Message() const;
+	uint32 Command() const;
+
+	// A handler that is not yet in a looper is no valid target: the call
+	// returns B_BAD_HANDLER and the invoker then has no target.
+	virtual status_t SetTarget(const BHandler* handler, const BLooper* looper = NULL);
+	virtual status_t SetTarget(BMessenger messenger);
+	bool IsTargetLocal() const;
+	BHandler* Target(BLooper** looper = NULL) const;
+	BMessenger Messenger() const;
+
+	// Sends a copy of `message`, or of the invoker's own message when NULL,
+	// to the target. B_BAD_VALUE when there is no message to send.
+	virtual status_t Invoke(BMessage* message = NULL);
+
+private:
+	std::unique_ptr<BMessage> fMessage;
+	BMessenger fMessenger;
+};
+
+#endif

@@ -1,0 +1,479 @@
+#include <Looper.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+#include <Message.h>
+
+#include "PrivateApplication.h"
+#include "PrivateLooperState.h"
+#include "PrivateReplyTarget.h"
+#include "PrivateThreads.h"
+
+namespace {
+
+// Every live looper, for LooperForThread. Lock order: this mutex, then a
+// looper state's mutex.
+std::mutex gLoopersMutex;
+std::vector<std::weak_ptr<looper_state>>* gLoopers = new std::vector<std::weak_ptr<looper_state>>;
+
+}	// namespace
+
+namespace BPrivate {
+
+status_t
+lock_looper_state(looper_state& state, bigtime_t timeout)
+{
+	thread_id me = find_thread(NULL);
+	std::unique_lock<std::mutex> lock(state.mutex);
+	if (state.looper == nullptr)
+		return B_BAD_VALUE;
+	if (state.owner == me) {
+		state.lockCount++;
+		return B_OK;
+	}
+	auto freeOrGone = [&] { return state.lockCount == 0 || state.looper == nullptr; };
+	if (timeout == B_INFINITE_TIMEOUT)
+		state.lockReleased.wait(lock, freeOrGone);
+	else if (!state.lockReleased.wait_for(lock, std::chrono::microseconds(std::max<bigtime_t>(timeout, 0)), freeOrGone))
+		return B_TIMED_OUT;
+	if (state.looper == nullptr)
+		return B_BAD_VALUE;
+	state.owner = me;
+	state.lockCount = 1;
+	return B_OK;
+}
+
+void
+unlock_looper_state(looper_state& state)
+{
+	thread_id me = find_thread(NULL);
+	std::lock_guard<std::mutex> guard(state.mutex);
+	if (state.owner != me || state.lockCount == 0)
+		return;
+	if (--state.lockCount == 0) {
+		state.owner = -1;
+		state.lockReleased.notify_all();
+	}
+}
+
+status_t
+enqueue_message(looper_state& state, queued_message entry)
+{
+	std::unique_lock<std::mutex> lock(state.mutex);
+	if (state.looper == nullptr)
+		return B_BAD_PORT_ID;
+	state.queue.push_back(std::move(entry));
+	state.queueChanged.notify_one();
+	return B_OK;
+}
+
+}	// namespace BPrivate
+
+using namespace BPrivate;
+
+BLooper::BLooper(const char* name, int32 priority, int32 /*portCapacity*/)
+	:
+	BHandler(name),
+	fState(std::make_shared<looper_state>())
+{
+	// The queue has no fixed capacity, so posting never waits for room.
+	fState->looper = this;
+	fState->priority = priority;
+	fState->handlers.push_back(this);
+	fLooper = this;
+	{
+		std::lock_guard<std::mutex> guard(fToken->mutex);
+		fToken->looper = fState;
+	}
+	std::lock_guard<std::mutex> guard(gLoopersMutex);
+	gLoopers->push_back(fState);
+}
+
+BLooper::~BLooper()
+{
+	std::deque<queued_message> dropped;
+	{
+		std::lock_guard<std::mutex> guard(fState->mutex);
+		fState->looper = nullptr;
+		dropped.swap(fState->queue);
+		fState->owner = -1;
+		fState->lockCount = 0;
+		fState->running = false;
+		fState->lockReleased.notify_all();
+		fState->queueChanged.notify_all();
+	}
+	// Dropped messages are destroyed here, outside every lock: a sender
+	// waiting for a reply to one of them is told B_NO_REPLY.
+	dropped.clear();
+
+	for (BHandler* handler : fState->handlers) {
+		handler->fLooper = nullptr;
+		if (handler->fNextHandler == this)
+			handler->fNextHandler = nullptr;
+		std::lock_guard<std::mutex> guard(handler->fToken->mutex);
+		handler->fToken->looper.reset();
+	}
+	fState->handlers.clear();
+	fState->preferred = nullptr;
+
+	std::lock_guard<std::mutex> guard(gLoopersMutex);
+	gLoopers->erase(std::remove_if(gLoopers->begin(), gLoopers->end(),
+		[&](const std::weak_ptr<looper_state>& entry) {
+			std::shared_ptr<looper_state> live = entry.lock();
+			return !live || live == fState;
+		}), gLoopers->end());
+}
+
+status_t
+BLooper::PostMessage(uint32 command)
+{
+	BMessage message(command);
+	return _Post(&message, nullptr, nullptr);
+}
+
+status_t
+BLooper::PostMessage(BMessage* message)
+{
+	return _Post(message, nullptr, nullptr);
+}
+
+status_t
+BLooper::PostMessage(uint32 command, BHandler* handler, BHandler* replyTo)
+{
+	BMessage message(command);
+	return _Post(&message, handler, replyTo);
+}
+
+status_t
+BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo)
+{
+	return _Post(message, handler, replyTo);
+}
+
+status_t
+BLooper::_Post(BMessage* message, BHandler* handler, BHandler* replyTo)
+{
+	if (message == nullptr)
+		return B_BAD_VALUE;
+	queued_message entry;
+	if (handler != nullptr) {
+		std::lock_guard<std::mutex> guard(handler->fToken->mutex);
+		if (handler->fToken->looper.lock() != fState)
+			return B_MISMATCHED_VALUES;
+		entry.target = handler->fToken;
+	}
+	entry.message = std::make_unique<BMessage>(*message);
+	auto reply = std::make_shared<reply_target>();
+	if (replyTo != nullptr)
+		reply->replyTo = BMessenger(replyTo);
+	else
+		reply->replyTo = app_messenger();
+	entry.message->fReplyTarget = reply;
+	return enqueue_message(*fState, std::move(entry));
+}
+
+void
+BLooper::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	if (message->what == B_QUIT_REQUESTED && handler == this) {
+		if (QuitRequested())
+			Quit();
+		return;
+	}
+	handler->MessageReceived(message);
+}
+
+void
+BLooper::MessageReceived(BMessage* message)
+{
+	BHandler::MessageReceived(message);
+}
+
+BMessage*
+BLooper::CurrentMessage() const
+{
+	return fState->current;
+}
+
+void
+BLooper::AddHandler(BHandler* handler)
+{
+	if (handler == nullptr || handler->fLooper != nullptr)
+		return;
+	handler->fLooper = this;
+	if (handler->fNextHandler == nullptr)
+		handler->fNextHandler = this;
+	{
+		std::lock_guard<std::mutex> guard(handler->fToken->mutex);
+		handler->fToken->looper = fState;
+	}
+	fState->handlers.push_back(handler);
+}
+
+bool
+BLooper::RemoveHandler(BHandler* handler)
+{
+	if (handler == nullptr || handler == this || handler->fLooper != this)
+		return false;
+	auto& handlers = fState->handlers;
+	handlers.erase(std::remove(handlers.begin(), handlers.end(), handler), handlers.end());
+	handler->fLooper = nullptr;
+	if (handler->fNextHandler == this)
+		handler->fNextHandler = nullptr;
+	if (fState->preferred == handler)
+		fState->preferred = nullptr;
+	std::lock_guard<std::mutex> guard(handler->fToken->mutex);
+	handler->fToken->looper.reset();
+	return true;
+}
+
+int32
+BLooper::CountHandlers() const
+{
+	return (int32)fState->handlers.size();
+}
+
+BHandler*
+BLooper::HandlerAt(int32 index) const
+{
+	if (index < 0 || index >= CountHandlers())
+		return nullptr;
+	return fState->handlers[index];
+}
+
+BHandler*
+BLooper::PreferredHandler() const
+{
+	return fState->preferred;
+}
+
+void
+BLooper::SetPreferredHandler(BHandler* handler)
+{
+	if (handler != nullptr && handler->fLooper != this)
+		return;
+	fState->preferred = handler;
+}
+
+thread_id
+BLooper::Run()
+{
+	{
+		std::lock_guard<std::mutex> guard(fState->mutex);
+		if (fState->running)
+			return B_BAD_VALUE;
+	}
+	thread_id thread = spawn_thread(_LoopThreadEntry, Name(), fState->priority, this);
+	if (thread < 0)
+		return thread;
+	{
+		std::lock_guard<std::mutex> guard(fState->mutex);
+		fState->thread = thread;
+		fState->running = true;
+	}
+	status_t status = resume_thread(thread);
+	if (status != B_OK)
+		return status;
+	return thread;
+}
+
+status_t
+BLooper::_LoopThreadEntry(void* data)
+{
+	BLooper* looper = static_cast<BLooper*>(data);
+	std::shared_ptr<looper_state> state = looper->fState;
+	lock_looper_state(*state, B_INFINITE_TIMEOUT);
+	looper->RunLoopOnCurrentThread();
+
+	// A looper that ended itself is deleted here and nobody waits for its
+	// thread; Quit() from another thread waits for it with wait_for_thread.
+	// The loop returned with the lock held, which guards endAfterDispatch.
+	if (state->endAfterDispatch)
+		detach_current_thread();
+	delete looper;
+	return B_OK;
+}
+
+void
+BLooper::RunLoopOnCurrentThread()
+{
+	std::shared_ptr<looper_state> state = fState;
+	{
+		std::lock_guard<std::mutex> guard(state->mutex);
+		state->thread = find_thread(NULL);
+		state->running = true;
+	}
+	// The caller holds the lock here, once.
+	state->endAfterDispatch = false;
+	LoopStarting();
+	if (!state->endAfterDispatch)
+		unlock_looper_state(*state);
+
+	while (!state->endAfterDispatch) {
+		queued_message entry;
+		{
+			std::unique_lock<std::mutex> lock(state->mutex);
+			state->queueChanged.wait(lock, [&] { return !state->queue.empty(); });
+			entry = std::move(state->queue.front());
+			state->queue.pop_front();
+		}
+		lock_looper_state(*state, B_INFINITE_TIMEOUT);
+		if (entry.endLoop)
+			break;
+		if (!state->endAfterDispatch) {
+			BHandler* handler = _ResolveTarget(entry);
+			if (handler != nullptr) {
+				state->current = entry.message.get();
+				DispatchMessage(entry.message.get(), handler);
+				state->current = nullptr;
+			}
+		}
+		if (state->endAfterDispatch)
+			break;
+		unlock_looper_state(*state);
+	}
+	LoopEnded();
+	std::lock_guard<std::mutex> guard(state->mutex);
+	state->running = false;
+}
+
+BHandler*
+BLooper::_ResolveTarget(const queued_message& entry) const
+{
+	if (!entry.target)
+		return fState->preferred != nullptr ? fState->preferred : const_cast<BLooper*>(this);
+	std::lock_guard<std::mutex> guard(entry.target->mutex);
+	// A handler that was removed or destroyed after the message was queued
+	// does not get it.
+	if (entry.target->handler == nullptr || entry.target->looper.lock() != fState)
+		return nullptr;
+	return entry.target->handler;
+}
+
+void
+BLooper::Quit()
+{
+	std::shared_ptr<looper_state> state = fState;
+	thread_id me = find_thread(NULL);
+	thread_id loopThread;
+	bool running;
+	{
+		std::lock_guard<std::mutex> guard(state->mutex);
+		loopThread = state->thread;
+		running = state->running;
+	}
+
+	if (running && loopThread == me) {
+		state->endAfterDispatch = true;
+		return;
+	}
+
+	if (!running) {
+		if (lock_looper_state(*state, B_INFINITE_TIMEOUT) == B_OK)
+			delete this;
+		return;
+	}
+
+	// Give up every hold this thread has on the lock, or the loop could
+	// never reach the end request.
+	{
+		std::lock_guard<std::mutex> guard(state->mutex);
+		if (state->owner == me) {
+			state->owner = -1;
+			state->lockCount = 0;
+			state->lockReleased.notify_all();
+		}
+	}
+	queued_message end;
+	end.endLoop = true;
+	if (enqueue_message(*state, std::move(end)) == B_OK)
+		wait_for_thread(loopThread, nullptr);
+}
+
+bool
+BLooper::QuitRequested()
+{
+	return true;
+}
+
+thread_id
+BLooper::Thread() const
+{
+	std::lock_guard<std::mutex> guard(fState->mutex);
+	return fState->running ? fState->thread : B_ERROR;
+}
+
+bool
+BLooper::IsRunning() const
+{
+	std::lock_guard<std::mutex> guard(fState->mutex);
+	return fState->running;
+}
+
+bool
+BLooper::Lock()
+{
+	return lock_looper_state(*fState, B_INFINITE_TIMEOUT) == B_OK;
+}
+
+void
+BLooper::Unlock()
+{
+	unlock_looper_state(*fState);
+}
+
+bool
+BLooper::IsLocked() const
+{
+	thread_id me = find_thread(NULL);
+	std::lock_guard<std::mutex> guard(fState->mutex);
+	return fState->owner == me && fState->lockCount > 0;
+}
+
+status_t
+BLooper::LockWithTimeout(bigtime_t timeout)
+{
+	return lock_looper_state(*fState, timeout);
+}
+
+thread_id
+BLooper::LockingThread() const
+{
+	std::lock_guard<std::mutex> guard(fState->mutex);
+	return fState->owner;
+}
+
+int32
+BLooper::CountLocks() const
+{
+	std::lock_guard<std::mutex> guard(fState->mutex);
+	return fState->lockCount;
+}
+
+BLooper*
+BLooper::LooperForThread(thread_id thread)
+{
+	std::lock_guard<std::mutex> guard(gLoopersMutex);
+	for (const std::weak_ptr<looper_state>& entry : *gLoopers) {
+		std::shared_ptr<looper_state> state = entry.lock();
+		if (!state)
+			continue;
+		std::lock_guard<std::mutex> stateGuard(state->mutex);
+		if (state->looper != nullptr && state->running && state->thread == thread)
+			return state->looper;
+	}
+	return nullptr;
+}
+
+void
+BLooper::LoopStarting()
+{
+}
+
+void
+BLooper::LoopEnded()
+{
+}

@@ -1,0 +1,30 @@
+// Private to the app kit: the seam through which messengers reach an
+// application of this user that runs in another process. Until a transport
+// is installed, no such application is ever found and delivery fails.
+#ifndef _PRIVATE_REMOTE_DELIVERY_H
+#define _PRIVATE_REMOTE_DELIVERY_H
+
+#include <SupportDefs.h>
+
+class BMessage;
+
+namespace BPrivate {
+
+class RemoteTransport {
+public:
+	virtual ~RemoteTransport() = default;
+	virtual bool IsRunning(const char* signature) = 0;
+	virtual status_t Deliver(const char* signature, const BMessage& message, bigtime_t timeout) = 0;
+};
+
+// The caller keeps the transport alive while installed; NULL removes it.
+void set_remote_transport(RemoteTransport* transport);
+
+bool remote_app_running(const char* signature);
+
+// B_BAD_PORT_ID when no transport is installed.
+status_t deliver_remote(const char* signature, const BMessage& message, bigtime_t timeout);
+
+}	// namespace BPrivate
+
+#endif

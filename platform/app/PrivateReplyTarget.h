@@ -1,0 +1,29 @@
+// Private to the app kit: where the reply to a message goes. A message sent
+// through a messenger carries one (BMessage::fReplyTarget); copies of the
+// message share it. When the sender waits for a reply and the last copy of
+// the message dies without one, the sender gets B_NO_REPLY.
+#ifndef _PRIVATE_REPLY_TARGET_H
+#define _PRIVATE_REPLY_TARGET_H
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include <Message.h>
+#include <Messenger.h>
+
+struct reply_waiter {
+	std::mutex mutex;
+	std::condition_variable arrived;
+	bool done = false;	// guarded by mutex, as is reply
+	BMessage reply;
+};
+
+struct reply_target {
+	~reply_target();
+
+	BMessenger replyTo;						// asynchronous replies
+	std::shared_ptr<reply_waiter> waiter;	// a sender blocked in SendMessage
+};
+
+#endif
