@@ -28,18 +28,20 @@ lock_looper_state(looper_state& state, bigtime_t timeout)
 {
 	thread_id me = find_thread(NULL);
 	std::unique_lock<std::mutex> lock(state.mutex);
-	if (state.looper == nullptr)
-		return B_BAD_VALUE;
-	if (state.owner == me) {
+	if (state.owner == me && state.lockCount > 0) {
 		state.lockCount++;
 		return B_OK;
 	}
-	auto freeOrGone = [&] { return state.lockCount == 0 || state.looper == nullptr; };
+	if (state.looper == nullptr || state.closed)
+		return B_BAD_VALUE;
+	auto freeOrGone = [&] {
+		return state.lockCount == 0 || state.looper == nullptr || state.closed;
+	};
 	if (timeout == B_INFINITE_TIMEOUT)
 		state.lockReleased.wait(lock, freeOrGone);
 	else if (!state.lockReleased.wait_for(lock, std::chrono::microseconds(std::max<bigtime_t>(timeout, 0)), freeOrGone))
 		return B_TIMED_OUT;
-	if (state.looper == nullptr)
+	if (state.looper == nullptr || state.closed)
 		return B_BAD_VALUE;
 	state.owner = me;
 	state.lockCount = 1;
@@ -63,11 +65,25 @@ status_t
 enqueue_message(looper_state& state, queued_message entry)
 {
 	std::unique_lock<std::mutex> lock(state.mutex);
-	if (state.looper == nullptr)
+	if (state.looper == nullptr || state.closed)
 		return B_BAD_PORT_ID;
 	state.queue.push_back(std::move(entry));
 	state.queueChanged.notify_one();
 	return B_OK;
+}
+
+void
+close_looper_state(looper_state& state)
+{
+	std::deque<queued_message> dropped;
+	{
+		std::lock_guard<std::mutex> guard(state.mutex);
+		state.closed = true;
+		dropped.swap(state.queue);
+		state.lockReleased.notify_all();
+	}
+	// Dropped messages are destroyed here, outside every lock: a sender
+	// waiting for a reply to one of them is told B_NO_REPLY.
 }
 
 }	// namespace BPrivate
@@ -94,20 +110,15 @@ BLooper::BLooper(const char* name, int32 priority, int32 /*portCapacity*/)
 
 BLooper::~BLooper()
 {
-	std::deque<queued_message> dropped;
+	close_looper_state(*fState);
 	{
 		std::lock_guard<std::mutex> guard(fState->mutex);
 		fState->looper = nullptr;
-		dropped.swap(fState->queue);
 		fState->owner = -1;
 		fState->lockCount = 0;
 		fState->running = false;
 		fState->lockReleased.notify_all();
-		fState->queueChanged.notify_all();
 	}
-	// Dropped messages are destroyed here, outside every lock: a sender
-	// waiting for a reply to one of them is told B_NO_REPLY.
-	dropped.clear();
 
 	for (BHandler* handler : fState->handlers) {
 		handler->fLooper = nullptr;
@@ -293,6 +304,7 @@ BLooper::_LoopThreadEntry(void* data)
 	// The loop returned with the lock held, which guards endAfterDispatch.
 	if (state->endAfterDispatch)
 		detach_current_thread();
+	close_looper_state(*state);
 	delete looper;
 	return B_OK;
 }
@@ -372,8 +384,10 @@ BLooper::Quit()
 	}
 
 	if (!running) {
-		if (lock_looper_state(*state, B_INFINITE_TIMEOUT) == B_OK)
+		if (lock_looper_state(*state, B_INFINITE_TIMEOUT) == B_OK) {
+			close_looper_state(*state);
 			delete this;
+		}
 		return;
 	}
 

@@ -34,7 +34,7 @@ check_local_target(const messenger_target& target, std::shared_ptr<looper_state>
 		return B_BAD_PORT_ID;
 	{
 		std::lock_guard<std::mutex> guard(state->mutex);
-		if (state->looper == nullptr)
+		if (state->looper == nullptr || state->closed)
 			return B_BAD_PORT_ID;
 	}
 	if (target.handler) {

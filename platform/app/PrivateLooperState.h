@@ -44,6 +44,10 @@ struct looper_state {
 	std::condition_variable lockReleased;
 
 	BLooper* looper = nullptr;		// NULL once the looper is gone
+	// Set once the loop has ended for good, before the looper is deleted:
+	// from then on nothing can be posted and only the thread that is
+	// deleting it may (re)lock it.
+	bool closed = false;
 	std::deque<queued_message> queue;
 	thread_id owner = -1;
 	int32 lockCount = 0;
@@ -67,6 +71,9 @@ void unlock_looper_state(looper_state& state);
 
 // Queues a message at the looper; B_BAD_PORT_ID when it is gone.
 status_t enqueue_message(looper_state& state, queued_message entry);
+
+// Closes the looper (see `closed`) and destroys what was still queued.
+void close_looper_state(looper_state& state);
 
 }	// namespace BPrivate
 
