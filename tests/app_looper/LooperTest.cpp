@@ -23,6 +23,7 @@ struct Destruction {
 	std::mutex mutex;
 	std::condition_variable changed;
 	bool destroyed = false;
+	std::vector<uint32> receivedBeforeDeath;
 
 	bool Wait()
 	{
@@ -46,6 +47,7 @@ public:
 		if (fDestruction == nullptr)
 			return;
 		std::lock_guard<std::mutex> guard(fDestruction->mutex);
+		fDestruction->receivedBeforeDeath = received.Values();
 		fDestruction->destroyed = true;
 		fDestruction->changed.notify_all();
 	}
@@ -198,6 +200,7 @@ TEST(LooperTest, GrantedQuitRequestDestroysTheLooperAndStopsDelivery)
 	looper->Unlock();
 
 	ASSERT_TRUE(destruction.Wait());
+	EXPECT_TRUE(destruction.receivedBeforeDeath.empty());
 	EXPECT_FALSE(messenger.IsValid());
 	EXPECT_EQ(messenger.SendMessage('gone'), B_BAD_PORT_ID);
 	EXPECT_FALSE(messenger.LockTarget());
