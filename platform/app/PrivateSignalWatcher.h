@@ -1,10 +1,14 @@
 // Private to the app kit: turns SIGINT and SIGTERM into a quit request
-// posted to the application. The signal handler only writes one byte to a
-// pipe; a small thread reads it and posts B_QUIT_REQUESTED, so the
-// application's Run returns through the normal quit path.
+// posted to the application, so that its Run returns through the normal quit
+// path. The thread that starts the watcher blocks both signals, and every
+// thread it starts afterwards inherits that; a small watcher thread reads them
+// from a signalfd and posts B_QUIT_REQUESTED. Threads that existed before and
+// do not block them run a handler that only writes one byte to a pipe, which
+// the watcher reads as well.
 #ifndef _PRIVATE_SIGNAL_WATCHER_H
 #define _PRIVATE_SIGNAL_WATCHER_H
 
+#include <pthread.h>
 #include <signal.h>
 
 #include <thread>
@@ -22,17 +26,23 @@ public:
 
 	// One watcher at a time per process; a second Start fails with B_BUSY.
 	status_t Start(const BMessenger& application);
-	// Restores the previous handlers and ends the thread.
+	// Restores the previous handlers and mask and ends the thread.
 	void Stop();
 
 private:
 	void _Watch();
+	void _CloseAll();
 
 	BMessenger fApplication;
 	int fPipe[2] = {-1, -1};
+	int fSignalFd = -1;
 	std::thread fThread;
 	struct sigaction fOldInterrupt = {};
 	struct sigaction fOldTerminate = {};
+	sigset_t fOldMask;
+	pthread_t fMaskedThread = {};
+	bool fMaskedCaller = false;
+	bool fHandlersInstalled = false;
 	bool fStarted = false;
 };
 
