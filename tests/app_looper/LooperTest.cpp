@@ -325,3 +325,39 @@ TEST(LooperTest, LooperForThreadFindsTheRunningLooper)
 	quit_looper(looper);
 	EXPECT_EQ(BLooper::LooperForThread(thread), nullptr);
 }
+
+TEST(LooperTest, SubclassHooksFrameTheLoopOnItsThread)
+{
+	// What a hook saw: 'strt'/'endd' for the hooks, the what-code for a
+	// message; each with whether it ran locked on the looper's thread.
+	struct Seen {
+		uint32 what;
+		bool lockedOnLoopThread;
+	};
+	static WaitableLog<Seen> seen;
+	struct HookedLooper : public BLooper {
+		void LoopStarting() override { Note('strt'); }
+		void LoopEnded() override { Note('endd'); }
+		void MessageReceived(BMessage* message) override { Note(message->what); }
+		void Note(uint32 what)
+		{
+			seen.Add({what, IsLocked() && find_thread(NULL) == Thread()});
+		}
+	};
+
+	size_t before = seen.Count();
+	auto* looper = new HookedLooper;
+	looper->PostMessage('msg1');
+	looper->Run();
+	looper->PostMessage('msg2');
+	looper->PostMessage(B_QUIT_REQUESTED);
+	ASSERT_TRUE(seen.WaitForCount(before + 4));
+
+	std::vector<Seen> values = seen.Values();
+	std::vector<uint32> order;
+	for (size_t i = before; i < values.size(); i++) {
+		order.push_back(values[i].what);
+		EXPECT_TRUE(values[i].lockedOnLoopThread) << i;
+	}
+	EXPECT_EQ(order, (std::vector<uint32>{'strt', 'msg1', 'msg2', 'endd'}));
+}
