@@ -1,0 +1,41 @@
+// Platform-internal: routes input from the display to the windows. Each
+// window registers its id with a messenger to itself; an input event becomes
+// a message posted to that messenger (never a lock, never a wait).
+#ifndef _INPUT_ROUTER_H
+#define _INPUT_ROUTER_H
+
+#include <map>
+#include <mutex>
+
+#include <DisplayHost.h>
+#include <Messenger.h>
+
+class BMessage;
+
+namespace BPrivate {
+
+class InputRouter : public DisplayHost {
+public:
+	static InputRouter& Default();
+
+	void Register(uint32 windowId, const BMessenger& window);
+	void Unregister(uint32 windowId);
+
+	void DeliverInput(const InputEvent& event) override;
+
+	// The message a window receives for the event; null for an unknown kind.
+	static BMessage* MessageFor(const InputEvent& event);
+
+private:
+	InputRouter() = default;
+	~InputRouter() override = default;
+
+	// Guards fWindows only; a leaf lock: nothing else is locked under it and
+	// messages are sent after it is released.
+	std::mutex fLock;
+	std::map<uint32, BMessenger> fWindows;
+};
+
+}	// namespace BPrivate
+
+#endif

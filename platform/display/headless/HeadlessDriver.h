@@ -1,0 +1,74 @@
+// Drives the headless display as a user would, for tests and tools: reads
+// what the screen shows and sends clicks, typing, keys and window moves
+// through the same input path a real display uses. Every input call returns
+// once the input is queued; Sync waits until the window has handled it and
+// the display shows the result.
+#ifndef _HEADLESS_DRIVER_H
+#define _HEADLESS_DRIVER_H
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include <InputEvent.h>
+#include <InterfaceDefs.h>
+#include <WindowSnapshot.h>
+
+namespace BPrivate {
+
+class HeadlessDisplay;
+
+class HeadlessDriver {
+public:
+	// Generous: a barrier that is not met in this time means a hung window.
+	static constexpr bigtime_t kDefaultTimeout = 20000000;
+
+	HeadlessDriver();
+
+	// B_NO_INIT when the process's display is not the headless one.
+	status_t InitCheck() const;
+
+	// Windows shown now, in the order they were shown.
+	std::vector<WindowSnapshot> ShownWindows() const;
+	// The shown window with this title that was shown last.
+	bool FindWindow(const char* title, WindowSnapshot* window) const;
+	bool WaitForWindow(const char* title, WindowSnapshot* window,
+		bigtime_t timeout = kDefaultTimeout) const;
+	// What the display shows of the window, shown or hidden.
+	bool GetWindow(uint32 windowId, WindowSnapshot* window) const;
+	bool FindControl(uint32 windowId, const char* name, ViewSnapshot* control) const;
+	// Waits until the window has been destroyed.
+	bool WaitUntilGone(uint32 windowId, bigtime_t timeout = kDefaultTimeout) const;
+
+	// Input. B_BAD_VALUE when the window is not shown or the control is
+	// unknown to the display; otherwise B_OK once the input is queued.
+	status_t Click(uint32 windowId, const char* name,
+		uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
+	status_t ClickAt(uint32 windowId, const char* name, BPoint where, uint32 buttons);
+	// Replaces the field's text with text, as if the user had typed it.
+	status_t Type(uint32 windowId, const char* name, const char* text);
+	status_t PressKey(uint32 windowId, const char* bytes);
+	status_t PressEnter(uint32 windowId);
+	status_t SetSliderValue(uint32 windowId, const char* name, int32 value);
+	status_t SelectRow(uint32 windowId, const char* name, int32 row);
+	status_t InvokeRow(uint32 windowId, const char* name, int32 row);
+	status_t ClickCloseBox(uint32 windowId);
+	status_t MoveWindow(uint32 windowId, BPoint leftTop);
+	status_t ResizeWindow(uint32 windowId, float width, float height);
+
+	// The barrier: returns B_OK once the window has handled everything
+	// queued before this call and the display shows its state after that,
+	// or once the window is gone; B_TIMED_OUT otherwise.
+	status_t Sync(uint32 windowId, bigtime_t timeout = kDefaultTimeout);
+
+private:
+	status_t Deliver(InputEvent event, bool needsShown = true);
+	status_t ControlEvent(uint32 windowId, const char* name, InputEvent* event);
+
+	HeadlessDisplay* fDisplay;
+	static std::atomic<uint64> sNextMarker;
+};
+
+}	// namespace BPrivate
+
+#endif

@@ -1,0 +1,44 @@
+#include <Box.h>
+
+#include <ViewSnapshot.h>
+
+BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
+	border_style border)
+	:
+	BView(frame, name, resizingMode, flags),
+	fBorder(border)
+{
+	SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+}
+
+BBox::~BBox() = default;
+
+void BBox::SetBorder(border_style border)
+{
+	fBorder = border;
+	NotifyChanged();
+}
+
+border_style BBox::Border() const
+{
+	return fBorder;
+}
+
+void BBox::SetLabel(const char* label)
+{
+	fLabel = label != NULL ? label : "";
+	NotifyChanged();
+}
+
+const char* BBox::Label() const
+{
+	return fLabel.empty() ? NULL : fLabel.c_str();
+}
+
+void BBox::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+{
+	BView::FillSnapshot(snapshot);
+	snapshot->className = "BBox";
+	snapshot->borderStyle = fBorder;
+	snapshot->label = fLabel;
+}

@@ -1,0 +1,61 @@
+#include <Button.h>
+
+#include <ViewSnapshot.h>
+#include <Window.h>
+
+BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
+	uint32 resizingMode, uint32 flags)
+	:
+	BControl(frame, name, label, message, resizingMode, flags)
+{
+}
+
+BButton::~BButton() = default;
+
+void BButton::AttachedToWindow()
+{
+	BControl::AttachedToWindow();
+	if (fIsDefault)
+		Window()->SetDefaultButton(this);
+}
+
+void BButton::MouseDown(BPoint)
+{
+	if (IsEnabled())
+		Invoke();
+}
+
+void BButton::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (numBytes > 0 && (bytes[0] == B_ENTER || bytes[0] == B_SPACE)) {
+		if (IsEnabled())
+			Invoke();
+		return;
+	}
+	BControl::KeyDown(bytes, numBytes);
+}
+
+void BButton::MakeDefault(bool flag)
+{
+	BWindow* window = Window();
+	if (window == NULL) {
+		fIsDefault = flag;
+		return;
+	}
+	if (flag)
+		window->SetDefaultButton(this);
+	else if (window->DefaultButton() == this)
+		window->SetDefaultButton(NULL);
+}
+
+bool BButton::IsDefault() const
+{
+	return fIsDefault;
+}
+
+void BButton::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+{
+	BControl::FillSnapshot(snapshot);
+	snapshot->className = "BButton";
+	snapshot->isDefault = fIsDefault;
+}

@@ -1,0 +1,40 @@
+#include <CheckBox.h>
+
+#include <ViewSnapshot.h>
+
+BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
+	uint32 resizingMode, uint32 flags)
+	:
+	BControl(frame, name, label, message, resizingMode, flags)
+{
+}
+
+BCheckBox::~BCheckBox() = default;
+
+void BCheckBox::Toggle()
+{
+	if (!IsEnabled())
+		return;
+	SetValue(Value() == B_CONTROL_OFF ? B_CONTROL_ON : B_CONTROL_OFF);
+	Invoke();
+}
+
+void BCheckBox::MouseDown(BPoint)
+{
+	Toggle();
+}
+
+void BCheckBox::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (numBytes > 0 && bytes[0] == B_SPACE) {
+		Toggle();
+		return;
+	}
+	BControl::KeyDown(bytes, numBytes);
+}
+
+void BCheckBox::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+{
+	BControl::FillSnapshot(snapshot);
+	snapshot->className = "BCheckBox";
+}

@@ -1,0 +1,90 @@
+#include <Control.h>
+
+#include <memory>
+
+#include <Message.h>
+#include <OS.h>
+#include <ViewSnapshot.h>
+#include <Window.h>
+
+BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
+	uint32 resizingMode, uint32 flags)
+	:
+	BView(frame, name, resizingMode, flags),
+	fLabel(label != NULL ? label : "")
+{
+	SetMessage(message);
+}
+
+BControl::~BControl() = default;
+
+void BControl::AttachedToWindow()
+{
+	BView::AttachedToWindow();
+	if (!Messenger().IsValid())
+		SetTarget(Window());
+}
+
+void BControl::SetLabel(const char* label)
+{
+	fLabel = label != NULL ? label : "";
+	NotifyChanged();
+}
+
+const char* BControl::Label() const
+{
+	return fLabel.c_str();
+}
+
+void BControl::SetValue(int32 value)
+{
+	SetValueNoUpdate(value);
+}
+
+void BControl::SetValueNoUpdate(int32 value)
+{
+	if (value == fValue)
+		return;
+	fValue = value;
+	NotifyChanged();
+}
+
+int32 BControl::Value() const
+{
+	return fValue;
+}
+
+void BControl::SetEnabled(bool enabled)
+{
+	if (enabled == fEnabled)
+		return;
+	fEnabled = enabled;
+	NotifyChanged();
+}
+
+bool BControl::IsEnabled() const
+{
+	return fEnabled;
+}
+
+status_t BControl::Invoke(BMessage* message)
+{
+	if (message == NULL)
+		message = Message();
+	if (message == NULL)
+		return B_BAD_VALUE;
+	BMessage copy(*message);
+	copy.AddInt64("when", system_time());
+	copy.AddPointer("source", this);
+	copy.AddInt32("be:value", fValue);
+	return BInvoker::Invoke(&copy);
+}
+
+void BControl::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+{
+	BView::FillSnapshot(snapshot);
+	snapshot->className = "BControl";
+	snapshot->label = fLabel;
+	snapshot->value = fValue;
+	snapshot->enabled = fEnabled;
+}

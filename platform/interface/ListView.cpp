@@ -1,0 +1,242 @@
+#include <ListView.h>
+
+#include <algorithm>
+
+#include <ListItem.h>
+#include <Message.h>
+#include <OS.h>
+#include <PrivateInputMessages.h>
+#include <StringItem.h>
+#include <ViewSnapshot.h>
+#include <Window.h>
+
+BListView::BListView(BRect frame, const char* name, list_view_type type, uint32 resizingMode,
+	uint32 flags)
+	:
+	BView(frame, name, resizingMode, flags),
+	fType(type)
+{
+}
+
+BListView::~BListView() = default;
+
+void BListView::AttachedToWindow()
+{
+	BView::AttachedToWindow();
+	if (!Messenger().IsValid())
+		SetTarget(Window());
+}
+
+bool BListView::AddItem(BListItem* item)
+{
+	return AddItem(item, CountItems());
+}
+
+bool BListView::AddItem(BListItem* item, int32 index)
+{
+	if (item == nullptr || index < 0 || index > CountItems() || HasItem(item))
+		return false;
+	fItems.insert(fItems.begin() + index, item);
+	if (fSelection >= index)
+		fSelection++;
+	BFont font;
+	GetFont(&font);
+	item->Update(this, &font);
+	NotifyChanged();
+	return true;
+}
+
+bool BListView::RemoveItem(BListItem* item)
+{
+	int32 index = IndexOf(item);
+	if (index < 0)
+		return false;
+	return RemoveItem(index) != nullptr;
+}
+
+BListItem* BListView::RemoveItem(int32 index)
+{
+	if (index < 0 || index >= CountItems())
+		return nullptr;
+	BListItem* item = fItems[index];
+	fItems.erase(fItems.begin() + index);
+	if (fSelection == index) {
+		fSelection = -1;
+		item->Deselect();
+	} else if (fSelection > index) {
+		fSelection--;
+	}
+	NotifyChanged();
+	return item;
+}
+
+BListItem* BListView::ItemAt(int32 index) const
+{
+	if (index < 0 || index >= CountItems())
+		return nullptr;
+	return fItems[index];
+}
+
+BListItem* BListView::FirstItem() const
+{
+	return ItemAt(0);
+}
+
+BListItem* BListView::LastItem() const
+{
+	return ItemAt(CountItems() - 1);
+}
+
+int32 BListView::IndexOf(const BListItem* item) const
+{
+	auto found = std::find(fItems.begin(), fItems.end(), item);
+	return found == fItems.end() ? -1 : static_cast<int32>(found - fItems.begin());
+}
+
+int32 BListView::CountItems() const
+{
+	return static_cast<int32>(fItems.size());
+}
+
+bool BListView::IsEmpty() const
+{
+	return fItems.empty();
+}
+
+bool BListView::HasItem(const BListItem* item) const
+{
+	return IndexOf(item) >= 0;
+}
+
+void BListView::MakeEmpty()
+{
+	if (fSelection >= 0)
+		fItems[fSelection]->Deselect();
+	fItems.clear();
+	fSelection = -1;
+	NotifyChanged();
+}
+
+void BListView::InvalidateItem(int32 index)
+{
+	if (index >= 0 && index < CountItems())
+		NotifyChanged();
+}
+
+int32 BListView::CurrentSelection(int32 index) const
+{
+	if (index != 0)
+		return -1;
+	return fSelection;
+}
+
+void BListView::Select(int32 index, bool)
+{
+	if (index < 0 || index >= CountItems())
+		return;
+	ChangeSelection(index);
+}
+
+void BListView::Deselect(int32 index)
+{
+	if (index >= 0 && index == fSelection)
+		ChangeSelection(-1);
+}
+
+void BListView::DeselectAll()
+{
+	ChangeSelection(-1);
+}
+
+bool BListView::IsItemSelected(int32 index) const
+{
+	return index >= 0 && index == fSelection;
+}
+
+list_view_type BListView::ListType() const
+{
+	return fType;
+}
+
+void BListView::ChangeSelection(int32 index)
+{
+	if (index == fSelection)
+		return;
+	if (fSelection >= 0)
+		fItems[fSelection]->Deselect();
+	fSelection = index;
+	if (fSelection >= 0)
+		fItems[fSelection]->Select();
+	NotifyChanged();
+	SelectionChanged();
+	if (fSelectionMessage)
+		Send(fSelectionMessage.get());
+}
+
+void BListView::SelectionChanged()
+{
+}
+
+void BListView::SetSelectionMessage(BMessage* message)
+{
+	fSelectionMessage.reset(message);
+}
+
+BMessage* BListView::SelectionMessage() const
+{
+	return fSelectionMessage.get();
+}
+
+void BListView::SetInvocationMessage(BMessage* message)
+{
+	SetMessage(message);
+}
+
+BMessage* BListView::InvocationMessage() const
+{
+	return Message();
+}
+
+status_t BListView::Invoke(BMessage* message)
+{
+	if (message == nullptr)
+		message = Message();
+	if (message == nullptr)
+		return B_BAD_VALUE;
+	return Send(message);
+}
+
+status_t BListView::Send(BMessage* message)
+{
+	BMessage copy(*message);
+	copy.AddInt64("when", system_time());
+	copy.AddPointer("source", this);
+	copy.AddInt32("index", fSelection);
+	return BInvoker::Invoke(&copy);
+}
+
+void BListView::HandleUserInput(BMessage* input)
+{
+	int32 row = -1;
+	if (input->FindInt32(BPrivate::kFieldIndex, &row) != B_OK || row < 0 || row >= CountItems())
+		return;
+	if (input->what == BPrivate::kMsgRowSelected) {
+		Select(row);
+	} else if (input->what == BPrivate::kMsgRowInvoked) {
+		Select(row);
+		if (Message() != nullptr)
+			Invoke();
+	}
+}
+
+void BListView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+{
+	BView::FillSnapshot(snapshot);
+	snapshot->className = "BListView";
+	snapshot->selection = fSelection;
+	for (const BListItem* item : fItems) {
+		const BStringItem* stringItem = dynamic_cast<const BStringItem*>(item);
+		const char* text = stringItem != nullptr ? stringItem->Text() : nullptr;
+		snapshot->items.emplace_back(text != nullptr ? text : "");
+	}
+}

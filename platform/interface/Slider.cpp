@@ -1,0 +1,143 @@
+#include <Slider.h>
+
+#include <algorithm>
+
+#include <Message.h>
+#include <PrivateInputMessages.h>
+#include <ViewSnapshot.h>
+
+BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* message,
+	int32 minValue, int32 maxValue, thumb_style thumbType, uint32 resizingMode, uint32 flags)
+	:
+	BControl(frame, name, label, message, resizingMode, flags),
+	fMin(minValue),
+	fMax(std::max(minValue, maxValue)),
+	fStyle(thumbType)
+{
+	SetValueNoUpdate(fMin);
+}
+
+BSlider::~BSlider() = default;
+
+void BSlider::SetValue(int32 value)
+{
+	BControl::SetValue(std::clamp(value, fMin, fMax));
+}
+
+void BSlider::SetLimits(int32 minimum, int32 maximum)
+{
+	if (maximum < minimum)
+		return;
+	fMin = minimum;
+	fMax = maximum;
+	SetValue(Value());
+	NotifyChanged();
+}
+
+void BSlider::GetLimits(int32* minimum, int32* maximum) const
+{
+	if (minimum != NULL)
+		*minimum = fMin;
+	if (maximum != NULL)
+		*maximum = fMax;
+}
+
+void BSlider::SetHashMarks(hash_mark_location where)
+{
+	fHashMarks = where;
+	NotifyChanged();
+}
+
+hash_mark_location BSlider::HashMarks() const
+{
+	return fHashMarks;
+}
+
+void BSlider::SetHashMarkCount(int32 count)
+{
+	fHashMarkCount = std::max<int32>(count, 0);
+	NotifyChanged();
+}
+
+int32 BSlider::HashMarkCount() const
+{
+	return fHashMarkCount;
+}
+
+void BSlider::SetLimitLabels(const char* minLabel, const char* maxLabel)
+{
+	fMinLabel = minLabel != NULL ? minLabel : "";
+	fMaxLabel = maxLabel != NULL ? maxLabel : "";
+	NotifyChanged();
+}
+
+const char* BSlider::MinLimitLabel() const
+{
+	return fMinLabel.empty() ? NULL : fMinLabel.c_str();
+}
+
+const char* BSlider::MaxLimitLabel() const
+{
+	return fMaxLabel.empty() ? NULL : fMaxLabel.c_str();
+}
+
+void BSlider::SetKeyIncrementValue(int32 value)
+{
+	fKeyIncrement = value;
+	NotifyChanged();
+}
+
+int32 BSlider::KeyIncrementValue() const
+{
+	return fKeyIncrement;
+}
+
+thumb_style BSlider::Style() const
+{
+	return fStyle;
+}
+
+void BSlider::SetStyle(thumb_style style)
+{
+	fStyle = style;
+	NotifyChanged();
+}
+
+void BSlider::SetModificationMessage(BMessage* message)
+{
+	fModificationMessage.reset(message);
+}
+
+BMessage* BSlider::ModificationMessage() const
+{
+	return fModificationMessage.get();
+}
+
+void BSlider::HandleUserInput(BMessage* input)
+{
+	int32 value = 0;
+	if (input->what != BPrivate::kMsgValueChanged || !IsEnabled()
+		|| input->FindInt32(BPrivate::kFieldValue, &value) != B_OK)
+		return;
+	int32 old = Value();
+	SetValue(value);
+	if (Value() == old)
+		return;
+	if (fModificationMessage)
+		Invoke(fModificationMessage.get());
+	Invoke();
+}
+
+void BSlider::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+{
+	BControl::FillSnapshot(snapshot);
+	snapshot->className = "BSlider";
+	snapshot->minValue = fMin;
+	snapshot->maxValue = fMax;
+	snapshot->minLabel = fMinLabel;
+	snapshot->maxLabel = fMaxLabel;
+	snapshot->hashMarks = fHashMarks;
+	snapshot->hashMarkCount = fHashMarkCount;
+	snapshot->keyIncrement = fKeyIncrement;
+	snapshot->thumbStyle = fStyle;
+}

@@ -1,0 +1,72 @@
+// A slider between two limits. Its value is always within the limits; the
+// user moving it sends the message with the new value in "be:value".
+#ifndef _SLIDER_H
+#define _SLIDER_H
+
+#include <memory>
+#include <string>
+
+#include <Control.h>
+
+enum hash_mark_location {
+	B_HASH_MARKS_NONE = 0,
+	B_HASH_MARKS_TOP = 1,
+	B_HASH_MARKS_LEFT = 1,
+	B_HASH_MARKS_BOTTOM = 2,
+	B_HASH_MARKS_RIGHT = 2,
+	B_HASH_MARKS_BOTH = 3,
+};
+
+enum thumb_style {
+	B_BLOCK_THUMB,
+	B_TRIANGLE_THUMB,
+};
+
+class BSlider : public BControl {
+public:
+	// A maximum below the minimum is raised to the minimum.
+	BSlider(BRect frame, const char* name, const char* label, BMessage* message,
+		int32 minValue, int32 maxValue, thumb_style thumbType = B_BLOCK_THUMB,
+		uint32 resizingMode = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
+		uint32 flags = B_NAVIGABLE | B_WILL_DRAW | B_FRAME_EVENTS);
+	virtual ~BSlider();
+
+	// Brought within the limits.
+	virtual void SetValue(int32 value) override;
+	// Ignored when maximum < minimum; the value is brought within the new
+	// limits.
+	virtual void SetLimits(int32 minimum, int32 maximum);
+	void GetLimits(int32* minimum, int32* maximum) const;
+
+	virtual void SetHashMarks(hash_mark_location where);
+	hash_mark_location HashMarks() const;
+	virtual void SetHashMarkCount(int32 count);
+	int32 HashMarkCount() const;
+	virtual void SetLimitLabels(const char* minLabel, const char* maxLabel);
+	const char* MinLimitLabel() const;
+	const char* MaxLimitLabel() const;
+	virtual void SetKeyIncrementValue(int32 value);
+	int32 KeyIncrementValue() const;
+	thumb_style Style() const;
+	virtual void SetStyle(thumb_style style);
+
+	void SetModificationMessage(BMessage* message);
+	BMessage* ModificationMessage() const;
+
+protected:
+	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
+	virtual void HandleUserInput(BMessage* input) override;
+
+private:
+	int32 fMin;
+	int32 fMax;
+	thumb_style fStyle;
+	hash_mark_location fHashMarks = B_HASH_MARKS_NONE;
+	int32 fHashMarkCount = 0;
+	std::string fMinLabel;
+	std::string fMaxLabel;
+	int32 fKeyIncrement = 1;
+	std::unique_ptr<BMessage> fModificationMessage;
+};
+
+#endif

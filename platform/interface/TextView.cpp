@@ -1,0 +1,129 @@
+#include <TextView.h>
+
+#include <Message.h>
+#include <PrivateInputMessages.h>
+#include <TextControl.h>
+#include <ViewSnapshot.h>
+
+namespace {
+
+// What a screen shows of a hidden text: one bullet per UTF-8 character.
+std::string bullets_for(const std::string& text)
+{
+	std::string shown;
+	for (unsigned char byte : text) {
+		if ((byte & 0xc0) != 0x80)
+			shown += "\xe2\x80\xa2";
+	}
+	return shown;
+}
+
+}	// namespace
+
+BTextView::BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
+	uint32 flags)
+	:
+	BView(frame, name, resizingMode, flags),
+	fTextRect(textRect)
+{
+}
+
+BTextView::~BTextView() = default;
+
+void BTextView::SetText(const char* text)
+{
+	std::string newText = text != NULL ? text : "";
+	if (newText == fText)
+		return;
+	fText = std::move(newText);
+	NotifyChanged();
+}
+
+const char* BTextView::Text() const
+{
+	return fText.c_str();
+}
+
+int32 BTextView::TextLength() const
+{
+	return static_cast<int32>(fText.size());
+}
+
+void BTextView::HideTyping(bool enabled)
+{
+	if (enabled == fTypingHidden)
+		return;
+	fTypingHidden = enabled;
+	NotifyChanged();
+}
+
+bool BTextView::IsTypingHidden() const
+{
+	return fTypingHidden;
+}
+
+void BTextView::MakeEditable(bool editable)
+{
+	fEditable = editable;
+	NotifyChanged();
+}
+
+bool BTextView::IsEditable() const
+{
+	return fEditable;
+}
+
+BRect BTextView::TextRect() const
+{
+	return fTextRect;
+}
+
+void BTextView::SetTextRect(BRect rect)
+{
+	fTextRect = rect;
+}
+
+void BTextView::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (numBytes <= 0 || !fEditable)
+		return;
+	unsigned char first = static_cast<unsigned char>(bytes[0]);
+	if (first == B_BACKSPACE) {
+		std::string text = fText;
+		// Drop the whole last UTF-8 character.
+		while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xc0) == 0x80)
+			text.pop_back();
+		if (!text.empty())
+			text.pop_back();
+		UserChangedText(text.c_str());
+	} else if (first >= 0x20 && first != 0x7f) {
+		UserChangedText((fText + std::string(bytes, numBytes)).c_str());
+	}
+}
+
+void BTextView::HandleUserInput(BMessage* input)
+{
+	if (input->what != BPrivate::kMsgTextEdited || !fEditable)
+		return;
+	const char* text = NULL;
+	if (input->FindString(BPrivate::kFieldText, &text) != B_OK)
+		return;
+	MakeFocus(true);
+	UserChangedText(text);
+}
+
+void BTextView::UserChangedText(const char* text)
+{
+	SetText(text);
+	if (BTextControl* control = dynamic_cast<BTextControl*>(Parent()))
+		control->TextEditedByUser();
+}
+
+void BTextView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+{
+	BView::FillSnapshot(snapshot);
+	snapshot->className = "BTextView";
+	snapshot->typingHidden = fTypingHidden;
+	snapshot->text = fTypingHidden ? bullets_for(fText) : fText;
+	snapshot->enabled = fEditable;
+}

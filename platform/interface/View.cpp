@@ -1,0 +1,624 @@
+#include <View.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include <Message.h>
+#include <ViewSnapshot.h>
+#include <Window.h>
+
+namespace {
+
+std::atomic<uint32> sNextViewId{1};
+
+// The largest off-screen image a view gets, per side, so that a huge frame
+// cannot ask for gigabytes.
+const int32 kMaxImageSide = 4096;
+
+float follow(uint32 rule, float edge, float delta)
+{
+	switch (rule) {
+		case B_FOLLOW_EDGE_FAR:
+			return edge + delta;
+		case B_FOLLOW_EDGE_CENTER:
+			return edge + delta / 2;
+		default:
+			return edge;
+	}
+}
+
+int32 image_side(float extent)
+{
+	if (!std::isfinite(extent) || extent < 0)
+		return 0;
+	return static_cast<int32>(std::min<float>(std::floor(extent) + 1, kMaxImageSide));
+}
+
+}	// namespace
+
+BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
+	:
+	BHandler(name),
+	fId(sNextViewId.fetch_add(1)),
+	fFrame(frame),
+	fResizingMode(resizingMode),
+	fFlags(flags),
+	fViewColor(make_color(255, 255, 255)),
+	fHighColor(make_color(0, 0, 0)),
+	fLowColor(make_color(255, 255, 255)),
+	fFont(be_plain_font)
+{
+}
+
+BView::~BView()
+{
+	if (fParent != nullptr)
+		RemoveSelf();
+	else if (fWindow != nullptr)
+		DetachTree();
+	std::vector<BView*> children = std::move(fChildren);
+	fChildren.clear();
+	for (BView* child : children) {
+		child->fParent = nullptr;
+		delete child;
+	}
+}
+
+void BView::AttachedToWindow() {}
+void BView::AllAttached() {}
+void BView::DetachedFromWindow() {}
+void BView::AllDetached() {}
+void BView::Draw(BRect) {}
+void BView::MouseDown(BPoint) {}
+void BView::KeyDown(const char*, int32) {}
+void BView::FrameMoved(BPoint) {}
+void BView::FrameResized(float, float) {}
+
+void BView::MessageReceived(BMessage* message)
+{
+	BHandler::MessageReceived(message);
+}
+
+// #pragma mark - tree
+
+void BView::AddChild(BView* child, BView* before)
+{
+	if (child == nullptr || child == this || child->fParent != nullptr
+		|| child->fWindow != nullptr || child->IsAncestorOf(this))
+		return;
+	auto position = std::find(fChildren.begin(), fChildren.end(), before);
+	fChildren.insert(position, child);
+	child->fParent = this;
+	if (fWindow != nullptr) {
+		child->AttachTree(fWindow);
+		child->CallAllAttached();
+	}
+	NotifyChanged();
+}
+
+bool BView::RemoveChild(BView* child)
+{
+	if (child == nullptr || child->fParent != this)
+		return false;
+	return child->RemoveSelf();
+}
+
+bool BView::RemoveSelf()
+{
+	if (fParent == nullptr)
+		return false;
+	BView* parent = fParent;
+	if (fWindow != nullptr)
+		DetachTree();
+	auto found = std::find(parent->fChildren.begin(), parent->fChildren.end(), this);
+	if (found != parent->fChildren.end())
+		parent->fChildren.erase(found);
+	fParent = nullptr;
+	parent->NotifyChanged();
+	return true;
+}
+
+int32 BView::CountChildren() const
+{
+	return static_cast<int32>(fChildren.size());
+}
+
+BView* BView::ChildAt(int32 index) const
+{
+	if (index < 0 || index >= CountChildren())
+		return nullptr;
+	return fChildren[index];
+}
+
+BView* BView::NextSibling() const
+{
+	if (fParent == nullptr)
+		return nullptr;
+	const auto& siblings = fParent->fChildren;
+	auto found = std::find(siblings.begin(), siblings.end(), this);
+	if (found == siblings.end() || found + 1 == siblings.end())
+		return nullptr;
+	return *(found + 1);
+}
+
+BView* BView::PreviousSibling() const
+{
+	if (fParent == nullptr)
+		return nullptr;
+	const auto& siblings = fParent->fChildren;
+	auto found = std::find(siblings.begin(), siblings.end(), this);
+	if (found == siblings.end() || found == siblings.begin())
+		return nullptr;
+	return *(found - 1);
+}
+
+BView* BView::Parent() const
+{
+	// The window's own top view is not shown to the application.
+	if (fWindow != nullptr && fParent == fWindow->fTopView.get())
+		return nullptr;
+	return fParent;
+}
+
+BWindow* BView::Window() const
+{
+	return fWindow;
+}
+
+BView* BView::FindView(const char* name) const
+{
+	if (name == nullptr)
+		return nullptr;
+	if (Name() != nullptr && std::strcmp(Name(), name) == 0)
+		return const_cast<BView*>(this);
+	for (BView* child : fChildren) {
+		if (BView* found = child->FindView(name))
+			return found;
+	}
+	return nullptr;
+}
+
+bool BView::IsAncestorOf(const BView* view) const
+{
+	for (const BView* parent = view; parent != nullptr; parent = parent->fParent) {
+		if (parent == this)
+			return true;
+	}
+	return false;
+}
+
+BView* BView::FindViewById(uint32 id)
+{
+	if (fId == id)
+		return this;
+	for (BView* child : fChildren) {
+		if (BView* found = child->FindViewById(id))
+			return found;
+	}
+	return nullptr;
+}
+
+void BView::AttachTree(BWindow* window)
+{
+	fWindow = window;
+	window->AddHandler(this);
+	SetNextHandler(fParent != nullptr ? static_cast<BHandler*>(fParent) : window);
+	AttachedToWindow();
+	for (BView* child : fChildren)
+		child->AttachTree(window);
+}
+
+void BView::CallAllAttached()
+{
+	for (BView* child : fChildren)
+		child->CallAllAttached();
+	AllAttached();
+}
+
+void BView::DetachTree()
+{
+	BWindow* window = fWindow;
+	if (window == nullptr)
+		return;
+	DetachedFromWindow();
+	for (BView* child : fChildren)
+		child->DetachTree();
+	AllDetached();
+	window->ViewDetached(this);
+	window->RemoveHandler(this);
+	SetNextHandler(nullptr);
+	fWindow = nullptr;
+}
+
+// #pragma mark - geometry
+
+BRect BView::Frame() const
+{
+	return fFrame;
+}
+
+BRect BView::Bounds() const
+{
+	return BRect(0, 0, fFrame.Width(), fFrame.Height());
+}
+
+void BView::SetFrame(BRect frame)
+{
+	BRect old = fFrame;
+	fFrame = frame;
+	float dWidth = frame.Width() - old.Width();
+	float dHeight = frame.Height() - old.Height();
+	bool moved = frame.left != old.left || frame.top != old.top;
+	bool resized = dWidth != 0 || dHeight != 0;
+	if (resized) {
+		fNeedsDraw = true;
+		for (BView* child : fChildren)
+			child->ParentResized(dWidth, dHeight);
+	}
+	if (moved && (fFlags & B_FRAME_EVENTS) != 0)
+		FrameMoved(fFrame.LeftTop());
+	if (resized && (fFlags & B_FRAME_EVENTS) != 0)
+		FrameResized(fFrame.Width(), fFrame.Height());
+	if (moved || resized)
+		NotifyChanged();
+}
+
+void BView::ParentResized(float dWidth, float dHeight)
+{
+	uint32 mode = fResizingMode;
+	BRect frame(follow((mode >> 12) & 0xf, fFrame.left, dWidth),
+		follow((mode >> 8) & 0xf, fFrame.top, dHeight),
+		follow((mode >> 4) & 0xf, fFrame.right, dWidth),
+		follow(mode & 0xf, fFrame.bottom, dHeight));
+	SetFrame(frame);
+}
+
+void BView::MoveTo(BPoint where)
+{
+	SetFrame(fFrame.OffsetToCopy(where.x, where.y));
+}
+
+void BView::MoveTo(float x, float y)
+{
+	MoveTo(BPoint(x, y));
+}
+
+void BView::MoveBy(float dx, float dy)
+{
+	SetFrame(fFrame.OffsetByCopy(dx, dy));
+}
+
+void BView::ResizeTo(float width, float height)
+{
+	SetFrame(BRect(fFrame.left, fFrame.top, fFrame.left + width, fFrame.top + height));
+}
+
+void BView::ResizeBy(float dWidth, float dHeight)
+{
+	ResizeTo(fFrame.Width() + dWidth, fFrame.Height() + dHeight);
+}
+
+uint32 BView::ResizingMode() const
+{
+	return fResizingMode;
+}
+
+void BView::SetResizingMode(uint32 mode)
+{
+	fResizingMode = mode;
+}
+
+uint32 BView::Flags() const
+{
+	return fFlags;
+}
+
+void BView::SetFlags(uint32 flags)
+{
+	fFlags = flags;
+	NotifyChanged();
+}
+
+BPoint BView::OffsetInWindow() const
+{
+	BPoint offset;
+	for (const BView* view = this; view != nullptr; view = view->fParent)
+		offset += view->fFrame.LeftTop();
+	return offset;
+}
+
+void BView::ConvertToParent(BPoint* point) const
+{
+	*point += fFrame.LeftTop();
+}
+
+BPoint BView::ConvertToParent(BPoint point) const
+{
+	return point + fFrame.LeftTop();
+}
+
+void BView::ConvertFromParent(BPoint* point) const
+{
+	*point -= fFrame.LeftTop();
+}
+
+BPoint BView::ConvertFromParent(BPoint point) const
+{
+	return point - fFrame.LeftTop();
+}
+
+void BView::ConvertToScreen(BPoint* point) const
+{
+	*point = ConvertToScreen(*point);
+}
+
+BPoint BView::ConvertToScreen(BPoint point) const
+{
+	BPoint result = point + OffsetInWindow();
+	if (fWindow != nullptr)
+		result += fWindow->Frame().LeftTop();
+	return result;
+}
+
+void BView::ConvertToScreen(BRect* rect) const
+{
+	*rect = ConvertToScreen(*rect);
+}
+
+BRect BView::ConvertToScreen(BRect rect) const
+{
+	BPoint leftTop = ConvertToScreen(rect.LeftTop());
+	return rect.OffsetToCopy(leftTop.x, leftTop.y);
+}
+
+void BView::ConvertFromScreen(BPoint* point) const
+{
+	*point = ConvertFromScreen(*point);
+}
+
+BPoint BView::ConvertFromScreen(BPoint point) const
+{
+	BPoint result = point - OffsetInWindow();
+	if (fWindow != nullptr)
+		result -= fWindow->Frame().LeftTop();
+	return result;
+}
+
+void BView::ConvertFromScreen(BRect* rect) const
+{
+	*rect = ConvertFromScreen(*rect);
+}
+
+BRect BView::ConvertFromScreen(BRect rect) const
+{
+	BPoint leftTop = ConvertFromScreen(rect.LeftTop());
+	return rect.OffsetToCopy(leftTop.x, leftTop.y);
+}
+
+// #pragma mark - focus and mouse
+
+void BView::MakeFocus(bool focus)
+{
+	if (fWindow == nullptr)
+		return;
+	if (focus)
+		fWindow->SetFocusView(this);
+	else if (fWindow->CurrentFocus() == this)
+		fWindow->SetFocusView(nullptr);
+}
+
+bool BView::IsFocus() const
+{
+	return fWindow != nullptr && fWindow->CurrentFocus() == this;
+}
+
+void BView::GetMouse(BPoint* location, uint32* buttons, bool)
+{
+	BPoint where;
+	uint32 down = 0;
+	if (fWindow != nullptr) {
+		where = fWindow->fMouseWhere - OffsetInWindow();
+		down = fWindow->fMouseButtons;
+	}
+	if (location != nullptr)
+		*location = where;
+	if (buttons != nullptr)
+		*buttons = down;
+}
+
+// #pragma mark - drawing
+
+void BView::SetViewColor(rgb_color color)
+{
+	fViewColor = color;
+	Invalidate();
+}
+
+void BView::SetViewColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
+{
+	SetViewColor(make_color(red, green, blue, alpha));
+}
+
+rgb_color BView::ViewColor() const
+{
+	return fViewColor;
+}
+
+void BView::SetHighColor(rgb_color color)
+{
+	fHighColor = color;
+}
+
+rgb_color BView::HighColor() const
+{
+	return fHighColor;
+}
+
+void BView::SetLowColor(rgb_color color)
+{
+	fLowColor = color;
+}
+
+rgb_color BView::LowColor() const
+{
+	return fLowColor;
+}
+
+void BView::SetDrawingMode(drawing_mode mode)
+{
+	fDrawingMode = mode;
+}
+
+drawing_mode BView::DrawingMode() const
+{
+	return fDrawingMode;
+}
+
+void BView::MovePenTo(BPoint where)
+{
+	fPenLocation = where;
+}
+
+void BView::MovePenTo(float x, float y)
+{
+	fPenLocation.Set(x, y);
+}
+
+void BView::MovePenBy(float dx, float dy)
+{
+	fPenLocation += BPoint(dx, dy);
+}
+
+BPoint BView::PenLocation() const
+{
+	return fPenLocation;
+}
+
+BPrivate::ViewImage* BView::Canvas()
+{
+	int32 width = image_side(fFrame.Width());
+	int32 height = image_side(fFrame.Height());
+	if (!fCanvas)
+		fCanvas = std::make_unique<BPrivate::ViewImage>();
+	if (fCanvas->width != width || fCanvas->height != height) {
+		fCanvas->width = width;
+		fCanvas->height = height;
+		fCanvas->rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+	}
+	return fCanvas.get();
+}
+
+void BView::FillRect(BRect rect, pattern fill)
+{
+	BPrivate::ViewImage* canvas = Canvas();
+	if (!rect.IsValid() || !std::isfinite(rect.left) || !std::isfinite(rect.right)
+		|| !std::isfinite(rect.top) || !std::isfinite(rect.bottom))
+		return;
+	rgb_color color = std::memcmp(&fill, &B_SOLID_LOW, sizeof(pattern)) == 0 ? fLowColor
+		: fHighColor;
+	int32 left = static_cast<int32>(std::max<float>(std::floor(rect.left), 0));
+	int32 top = static_cast<int32>(std::max<float>(std::floor(rect.top), 0));
+	int32 right = static_cast<int32>(
+		std::min<float>(std::floor(rect.right), static_cast<float>(canvas->width - 1)));
+	int32 bottom = static_cast<int32>(
+		std::min<float>(std::floor(rect.bottom), static_cast<float>(canvas->height - 1)));
+	for (int32 y = top; y <= bottom; y++) {
+		for (int32 x = left; x <= right; x++) {
+			uint8* pixel = &canvas->rgba[(static_cast<size_t>(y) * canvas->width + x) * 4];
+			pixel[0] = color.blue;
+			pixel[1] = color.green;
+			pixel[2] = color.red;
+			pixel[3] = color.alpha;
+		}
+	}
+	if (!fRendering)
+		NotifyChanged();
+}
+
+void BView::StrokeRect(BRect rect, pattern fill)
+{
+	FillRect(BRect(rect.left, rect.top, rect.right, rect.top), fill);
+	FillRect(BRect(rect.left, rect.bottom, rect.right, rect.bottom), fill);
+	FillRect(BRect(rect.left, rect.top, rect.left, rect.bottom), fill);
+	FillRect(BRect(rect.right, rect.top, rect.right, rect.bottom), fill);
+}
+
+void BView::SetFont(const BFont* font, uint32 mask)
+{
+	if (font != nullptr && (mask & B_FONT_SIZE) != 0)
+		fFont.SetSize(font->Size());
+}
+
+void BView::GetFont(BFont* font) const
+{
+	if (font != nullptr)
+		*font = fFont;
+}
+
+float BView::StringWidth(const char* string) const
+{
+	return fFont.StringWidth(string);
+}
+
+void BView::Invalidate()
+{
+	if (fRendering)
+		return;
+	fNeedsDraw = true;
+	NotifyChanged();
+}
+
+void BView::Invalidate(BRect)
+{
+	Invalidate();
+}
+
+std::shared_ptr<const BPrivate::ViewImage> BView::RenderedImage()
+{
+	if (fNeedsDraw || !fImage) {
+		BPrivate::ViewImage* canvas = Canvas();
+		bool transparent = fViewColor == B_TRANSPARENT_COLOR;
+		for (size_t i = 0; i + 3 < canvas->rgba.size(); i += 4) {
+			canvas->rgba[i] = fViewColor.blue;
+			canvas->rgba[i + 1] = fViewColor.green;
+			canvas->rgba[i + 2] = fViewColor.red;
+			canvas->rgba[i + 3] = transparent ? 0 : fViewColor.alpha;
+		}
+		// Drawing during Draw goes into the image being made; it must not
+		// ask for yet another drawing.
+		fRendering = true;
+		Draw(Bounds());
+		fRendering = false;
+		fImage = std::make_shared<const BPrivate::ViewImage>(*canvas);
+		fNeedsDraw = false;
+	}
+	return fImage;
+}
+
+// #pragma mark - platform-internal
+
+void BView::NotifyChanged()
+{
+	if (fWindow != nullptr)
+		fWindow->ViewChanged();
+}
+
+void BView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+{
+	snapshot->id = fId;
+	snapshot->name = Name() != nullptr ? Name() : "";
+	snapshot->className = "BView";
+	snapshot->frame = fFrame;
+	BPoint offset = OffsetInWindow();
+	snapshot->frameInWindow = fFrame.OffsetToCopy(offset.x, offset.y);
+	snapshot->resizingMode = fResizingMode;
+	snapshot->flags = fFlags;
+	snapshot->viewColor = fViewColor;
+	snapshot->focus = IsFocus();
+}
+
+void BView::HandleUserInput(BMessage*)
+{
+}

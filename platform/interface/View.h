@@ -1,0 +1,160 @@
+// A rectangle of a window that draws and takes input. Views form a tree: a
+// window holds root views, each view its children, which it owns and deletes.
+// Every call that reads or changes a view attached to a window needs that
+// window's lock.
+#ifndef _VIEW_H
+#define _VIEW_H
+
+#include <memory>
+#include <vector>
+
+#include <Font.h>
+#include <GraphicsDefs.h>
+#include <Handler.h>
+#include <InterfaceDefs.h>
+#include <Point.h>
+#include <Rect.h>
+
+class BBitmap;
+class BMessage;
+class BWindow;
+
+namespace BPrivate {
+struct ViewImage;
+struct ViewSnapshot;
+}
+
+class BView : public BHandler {
+public:
+	BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
+	virtual ~BView();
+
+	// Hooks.
+	virtual void AttachedToWindow();
+	virtual void AllAttached();
+	virtual void DetachedFromWindow();
+	virtual void AllDetached();
+	virtual void Draw(BRect updateRect);
+	virtual void MouseDown(BPoint where);
+	virtual void KeyDown(const char* bytes, int32 numBytes);
+	virtual void FrameMoved(BPoint newPosition);
+	virtual void FrameResized(float newWidth, float newHeight);
+	virtual void MessageReceived(BMessage* message) override;
+
+	// The tree. AddChild fails quietly (the child is not taken) when the child
+	// already has a parent or window, or is this view or one of its parents.
+	void AddChild(BView* child, BView* before = NULL);
+	bool RemoveChild(BView* child);
+	bool RemoveSelf();
+	int32 CountChildren() const;
+	BView* ChildAt(int32 index) const;
+	BView* NextSibling() const;
+	BView* PreviousSibling() const;
+	BView* Parent() const;
+	BWindow* Window() const;
+	// This view or the first view of its subtree with the name, depth first.
+	BView* FindView(const char* name) const;
+
+	// Geometry. The frame is in the parent's coordinates, the bounds in the
+	// view's own ((0, 0) at its left-top).
+	BRect Frame() const;
+	BRect Bounds() const;
+	void MoveTo(BPoint where);
+	void MoveTo(float x, float y);
+	void MoveBy(float dx, float dy);
+	void ResizeTo(float width, float height);
+	void ResizeBy(float dWidth, float dHeight);
+	uint32 ResizingMode() const;
+	virtual void SetResizingMode(uint32 mode);
+	uint32 Flags() const;
+	virtual void SetFlags(uint32 flags);
+
+	void ConvertToParent(BPoint* point) const;
+	BPoint ConvertToParent(BPoint point) const;
+	void ConvertFromParent(BPoint* point) const;
+	BPoint ConvertFromParent(BPoint point) const;
+	void ConvertToScreen(BPoint* point) const;
+	BPoint ConvertToScreen(BPoint point) const;
+	void ConvertToScreen(BRect* rect) const;
+	BRect ConvertToScreen(BRect rect) const;
+	void ConvertFromScreen(BPoint* point) const;
+	BPoint ConvertFromScreen(BPoint point) const;
+	void ConvertFromScreen(BRect* rect) const;
+	BRect ConvertFromScreen(BRect rect) const;
+
+	// Focus and the mouse.
+	virtual void MakeFocus(bool focus = true);
+	bool IsFocus() const;
+	// Where the mouse was, in this view's coordinates, and which buttons
+	// were down, for the mouse event being handled (else the last one).
+	void GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue = true);
+
+	// Drawing, into the view's off-screen image. Before Draw is called the
+	// image is filled with the view colour.
+	virtual void SetViewColor(rgb_color color);
+	void SetViewColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255);
+	rgb_color ViewColor() const;
+	virtual void SetHighColor(rgb_color color);
+	rgb_color HighColor() const;
+	virtual void SetLowColor(rgb_color color);
+	rgb_color LowColor() const;
+	virtual void SetDrawingMode(drawing_mode mode);
+	drawing_mode DrawingMode() const;
+	void MovePenTo(BPoint where);
+	void MovePenTo(float x, float y);
+	void MovePenBy(float dx, float dy);
+	BPoint PenLocation() const;
+	void FillRect(BRect rect, pattern fill = B_SOLID_HIGH);
+	void StrokeRect(BRect rect, pattern fill = B_SOLID_HIGH);
+	virtual void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
+	void GetFont(BFont* font) const;
+	float StringWidth(const char* string) const;
+	void Invalidate();
+	void Invalidate(BRect rect);
+
+protected:
+	// Platform-internal: what a display shows of the view. Subclasses add
+	// their own state and call their base first.
+	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const;
+	// Platform-internal: user input other than clicks and keys (typed text,
+	// a slider value, a list row), already checked against modality.
+	virtual void HandleUserInput(BMessage* input);
+	// Tells the window that what its display shows of this view changed.
+	void NotifyChanged();
+
+private:
+	friend class BWindow;
+
+	void AttachTree(BWindow* window);
+	void DetachTree();
+	void CallAllAttached();
+	void SetFrame(BRect frame);
+	void ParentResized(float dWidth, float dHeight);
+	bool IsAncestorOf(const BView* view) const;
+	BView* FindViewById(uint32 id);
+	BPoint OffsetInWindow() const;
+	// Draws the view into its image when it changed; the image to show.
+	std::shared_ptr<const BPrivate::ViewImage> RenderedImage();
+	BPrivate::ViewImage* Canvas();
+
+	uint32 fId;
+	BRect fFrame;
+	uint32 fResizingMode;
+	uint32 fFlags;
+	BView* fParent = nullptr;
+	BWindow* fWindow = nullptr;
+	// Owned: deleted with this view.
+	std::vector<BView*> fChildren;
+	rgb_color fViewColor;
+	rgb_color fHighColor;
+	rgb_color fLowColor;
+	drawing_mode fDrawingMode = B_OP_COPY;
+	BPoint fPenLocation;
+	BFont fFont;
+	std::unique_ptr<BPrivate::ViewImage> fCanvas;
+	std::shared_ptr<const BPrivate::ViewImage> fImage;
+	bool fNeedsDraw = true;
+	bool fRendering = false;
+};
+
+#endif

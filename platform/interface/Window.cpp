@@ -1,0 +1,540 @@
+#include <Window.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#include <Button.h>
+#include <DisplayConnection.h>
+#include <InputRouter.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <OS.h>
+#include <PrivateInputMessages.h>
+#include <PrivateWindowRegistry.h>
+#include <View.h>
+#include <WindowSnapshot.h>
+
+using BPrivate::WindowRegistry;
+
+namespace {
+
+std::atomic<uint32> sNextWindowId{1};
+
+void look_and_feel(window_type type, window_look* look, window_feel* feel)
+{
+	switch (type) {
+		case B_MODAL_WINDOW:
+			*look = B_MODAL_WINDOW_LOOK;
+			*feel = B_MODAL_APP_WINDOW_FEEL;
+			break;
+		case B_DOCUMENT_WINDOW:
+			*look = B_DOCUMENT_WINDOW_LOOK;
+			*feel = B_NORMAL_WINDOW_FEEL;
+			break;
+		case B_BORDERED_WINDOW:
+			*look = B_BORDERED_WINDOW_LOOK;
+			*feel = B_NORMAL_WINDOW_FEEL;
+			break;
+		case B_FLOATING_WINDOW:
+			*look = B_FLOATING_WINDOW_LOOK;
+			*feel = B_FLOATING_APP_WINDOW_FEEL;
+			break;
+		case B_TITLED_WINDOW:
+		case B_UNTYPED_WINDOW:
+		default:
+			*look = B_TITLED_WINDOW_LOOK;
+			*feel = B_NORMAL_WINDOW_FEEL;
+			break;
+	}
+}
+
+bool is_input(uint32 what)
+{
+	switch (what) {
+		case B_MOUSE_DOWN:
+		case B_KEY_DOWN:
+		case B_WINDOW_MOVED:
+		case B_WINDOW_RESIZED:
+		case BPrivate::kMsgTextEdited:
+		case BPrivate::kMsgValueChanged:
+		case BPrivate::kMsgRowSelected:
+		case BPrivate::kMsgRowInvoked:
+		case BPrivate::kMsgCloseBox:
+			return true;
+	}
+	return false;
+}
+
+}	// namespace
+
+BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel,
+	uint32 flags, uint32 workspace)
+	:
+	BLooper(title, B_DISPLAY_PRIORITY)
+{
+	Init(frame, title, look, feel, flags, workspace);
+}
+
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
+	uint32 workspace)
+	:
+	BLooper(title, B_DISPLAY_PRIORITY)
+{
+	window_look look;
+	window_feel feel;
+	look_and_feel(type, &look, &feel);
+	Init(frame, title, look, feel, flags, workspace);
+}
+
+void BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel,
+	uint32 flags, uint32 workspace)
+{
+	fId = sNextWindowId.fetch_add(1);
+	fTitle = title != nullptr ? title : "";
+	fFrame = frame;
+	fLook = look;
+	fFeel = feel;
+	fFlags = flags;
+	fWorkspaces = workspace;
+	fTopView = std::make_unique<BView>(Bounds(), nullptr, B_FOLLOW_ALL_SIDES, 0);
+	fTopView->AttachTree(this);
+	BPrivate::InputRouter::Default().Register(fId, BMessenger(this, this));
+}
+
+BWindow::~BWindow()
+{
+	fQuitting = true;
+	if (fTopView) {
+		fTopView->DetachTree();
+		fTopView.reset();
+	}
+	fDefaultButton = nullptr;
+	fFocus = nullptr;
+	BPrivate::InputRouter::Default().Unregister(fId);
+	WindowRegistry::Default().Removed(fId);
+	if (fStarted)
+		BPrivate::display_server()->RemoveWindow(fId);
+}
+
+void BWindow::Quit()
+{
+	fQuitting = true;
+	if (fShown) {
+		fShown = false;
+		WindowRegistry::Default().Hidden(fId);
+	}
+	if (fStarted)
+		PublishSnapshot();
+	BLooper::Quit();
+}
+
+bool BWindow::QuitRequested()
+{
+	return true;
+}
+
+void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	if (is_input(message->what)) {
+		HandleInput(message);
+	} else if (message->what == BPrivate::kMsgSync) {
+		int64 marker = 0;
+		// The largest marker wins, so that barriers from several threads
+		// never see the window go back.
+		if (message->FindInt64(BPrivate::kFieldMarker, &marker) == B_OK && marker > 0)
+			fMarker = std::max(fMarker, static_cast<uint64>(marker));
+		fDirty = true;
+	} else if (message->what == BPrivate::kMsgFlushSnapshot) {
+		fFlushPending = false;
+	} else {
+		BLooper::DispatchMessage(message, handler);
+	}
+	if (fDirty && fStarted && !fQuitting)
+		PublishSnapshot();
+}
+
+void BWindow::MessageReceived(BMessage* message)
+{
+	BLooper::MessageReceived(message);
+}
+
+void BWindow::FrameMoved(BPoint) {}
+void BWindow::FrameResized(float, float) {}
+
+// #pragma mark - showing
+
+void BWindow::Show()
+{
+	bool start = false;
+	Lock();
+	if (!fStarted) {
+		fStarted = true;
+		start = true;
+	}
+	if (!fShown) {
+		fShown = true;
+		fShowOrder = WindowRegistry::Default().Shown(fId, IsModal());
+		PublishSnapshot();
+	}
+	Unlock();
+	if (start)
+		Run();
+}
+
+void BWindow::Hide()
+{
+	Lock();
+	if (fShown) {
+		fShown = false;
+		WindowRegistry::Default().Hidden(fId);
+		PublishSnapshot();
+	}
+	Unlock();
+}
+
+bool BWindow::IsHidden() const
+{
+	return !fShown;
+}
+
+// #pragma mark - geometry
+
+BRect BWindow::Frame() const
+{
+	return fFrame;
+}
+
+BRect BWindow::Bounds() const
+{
+	return BRect(0, 0, fFrame.Width(), fFrame.Height());
+}
+
+void BWindow::MoveTo(BPoint where)
+{
+	if (!std::isfinite(where.x) || !std::isfinite(where.y))
+		return;
+	if (where == fFrame.LeftTop())
+		return;
+	fFrame.OffsetTo(where);
+	ViewChanged();
+}
+
+void BWindow::MoveTo(float x, float y)
+{
+	MoveTo(BPoint(x, y));
+}
+
+void BWindow::MoveBy(float dx, float dy)
+{
+	MoveTo(fFrame.left + dx, fFrame.top + dy);
+}
+
+void BWindow::ResizeTo(float width, float height)
+{
+	if (std::isnan(width) || std::isnan(height))
+		return;
+	width = std::max(fMinWidth, std::min(width, fMaxWidth));
+	height = std::max(fMinHeight, std::min(height, fMaxHeight));
+	if (width == fFrame.Width() && height == fFrame.Height())
+		return;
+	fFrame.right = fFrame.left + width;
+	fFrame.bottom = fFrame.top + height;
+	fTopView->ResizeTo(width, height);
+	ViewChanged();
+}
+
+void BWindow::ResizeBy(float dWidth, float dHeight)
+{
+	ResizeTo(fFrame.Width() + dWidth, fFrame.Height() + dHeight);
+}
+
+void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
+{
+	if (std::isnan(minWidth) || std::isnan(maxWidth) || std::isnan(minHeight)
+		|| std::isnan(maxHeight) || maxWidth < minWidth || maxHeight < minHeight)
+		return;
+	fMinWidth = minWidth;
+	fMaxWidth = maxWidth;
+	fMinHeight = minHeight;
+	fMaxHeight = maxHeight;
+	ResizeTo(fFrame.Width(), fFrame.Height());
+	ViewChanged();
+}
+
+void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
+	float* maxHeight) const
+{
+	if (minWidth != nullptr)
+		*minWidth = fMinWidth;
+	if (maxWidth != nullptr)
+		*maxWidth = fMaxWidth;
+	if (minHeight != nullptr)
+		*minHeight = fMinHeight;
+	if (maxHeight != nullptr)
+		*maxHeight = fMaxHeight;
+}
+
+// #pragma mark - views
+
+void BWindow::AddChild(BView* child, BView* before)
+{
+	fTopView->AddChild(child, before);
+}
+
+bool BWindow::RemoveChild(BView* child)
+{
+	return fTopView->RemoveChild(child);
+}
+
+int32 BWindow::CountChildren() const
+{
+	return fTopView->CountChildren();
+}
+
+BView* BWindow::ChildAt(int32 index) const
+{
+	return fTopView->ChildAt(index);
+}
+
+BView* BWindow::FindView(const char* name) const
+{
+	for (int32 i = 0; i < fTopView->CountChildren(); i++) {
+		if (BView* found = fTopView->ChildAt(i)->FindView(name))
+			return found;
+	}
+	return nullptr;
+}
+
+const char* BWindow::Title() const
+{
+	return fTitle.c_str();
+}
+
+void BWindow::SetTitle(const char* title)
+{
+	fTitle = title != nullptr ? title : "";
+	ViewChanged();
+}
+
+window_look BWindow::Look() const
+{
+	return fLook;
+}
+
+window_feel BWindow::Feel() const
+{
+	return fFeel;
+}
+
+uint32 BWindow::Flags() const
+{
+	return fFlags;
+}
+
+uint32 BWindow::Workspaces() const
+{
+	return fWorkspaces;
+}
+
+bool BWindow::IsModal() const
+{
+	return fFeel == B_MODAL_APP_WINDOW_FEEL || fFeel == B_MODAL_ALL_WINDOW_FEEL
+		|| fFeel == B_MODAL_SUBSET_WINDOW_FEEL;
+}
+
+void BWindow::SetDefaultButton(BButton* button)
+{
+	if (button == fDefaultButton)
+		return;
+	if (button != nullptr && button->Window() != this)
+		return;
+	if (fDefaultButton != nullptr)
+		fDefaultButton->fIsDefault = false;
+	fDefaultButton = button;
+	if (button != nullptr)
+		button->fIsDefault = true;
+	ViewChanged();
+}
+
+BButton* BWindow::DefaultButton() const
+{
+	return fDefaultButton;
+}
+
+BView* BWindow::CurrentFocus() const
+{
+	return fFocus;
+}
+
+void BWindow::SetFocusView(BView* view)
+{
+	if (view == fFocus)
+		return;
+	fFocus = view;
+	ViewChanged();
+}
+
+void BWindow::ViewDetached(BView* view)
+{
+	if (fFocus == view)
+		fFocus = nullptr;
+	if (fDefaultButton != nullptr && static_cast<BView*>(fDefaultButton) == view)
+		fDefaultButton = nullptr;
+	ViewChanged();
+}
+
+// #pragma mark - input
+
+BView* BWindow::InputView(BMessage* message)
+{
+	int32 id = 0;
+	if (message->FindInt32(BPrivate::kFieldViewId, &id) != B_OK || id <= 0)
+		return nullptr;
+	BView* view = fTopView->FindViewById(static_cast<uint32>(id));
+	return view == fTopView.get() ? nullptr : view;
+}
+
+void BWindow::HandleInput(BMessage* message)
+{
+	if (WindowRegistry::Default().IsBlocked(fId))
+		return;
+	switch (message->what) {
+		case B_MOUSE_DOWN: {
+			BView* view = InputView(message);
+			if (view == nullptr)
+				return;
+			BPoint where;
+			message->FindPoint(BPrivate::kFieldViewWhere, &where);
+			int32 buttons = B_PRIMARY_MOUSE_BUTTON;
+			message->FindInt32(BPrivate::kFieldButtons, &buttons);
+			fMouseWhere = where + view->OffsetInWindow();
+			fMouseButtons = static_cast<uint32>(buttons);
+			view->MouseDown(where);
+			break;
+		}
+		case B_KEY_DOWN: {
+			const char* bytes = nullptr;
+			if (message->FindString(BPrivate::kFieldBytes, &bytes) != B_OK || bytes == nullptr
+				|| bytes[0] == '\0')
+				return;
+			int32 length = static_cast<int32>(std::strlen(bytes));
+			if (bytes[0] == B_ENTER && fDefaultButton != nullptr && fDefaultButton->IsEnabled())
+				fDefaultButton->KeyDown(bytes, length);
+			else if (fFocus != nullptr)
+				fFocus->KeyDown(bytes, length);
+			break;
+		}
+		case BPrivate::kMsgTextEdited:
+		case BPrivate::kMsgValueChanged:
+		case BPrivate::kMsgRowSelected:
+		case BPrivate::kMsgRowInvoked:
+			if (BView* view = InputView(message))
+				view->HandleUserInput(message);
+			break;
+		case BPrivate::kMsgCloseBox:
+			if ((fFlags & B_NOT_CLOSABLE) == 0)
+				PostMessage(B_QUIT_REQUESTED);
+			break;
+		case B_WINDOW_MOVED: {
+			BPoint where;
+			if (message->FindPoint(BPrivate::kFieldWhere, &where) == B_OK)
+				UserMoved(where);
+			break;
+		}
+		case B_WINDOW_RESIZED: {
+			float width = 0;
+			float height = 0;
+			if (message->FindFloat(BPrivate::kFieldWidth, &width) == B_OK
+				&& message->FindFloat(BPrivate::kFieldHeight, &height) == B_OK)
+				UserResized(width, height);
+			break;
+		}
+	}
+}
+
+void BWindow::UserMoved(BPoint where)
+{
+	if ((fFlags & B_NOT_MOVABLE) != 0 || !std::isfinite(where.x) || !std::isfinite(where.y))
+		return;
+	BPoint old = fFrame.LeftTop();
+	MoveTo(where);
+	if (fFrame.LeftTop() != old)
+		FrameMoved(fFrame.LeftTop());
+}
+
+void BWindow::UserResized(float width, float height)
+{
+	if ((fFlags & B_NOT_RESIZABLE) != 0 || !std::isfinite(width) || !std::isfinite(height))
+		return;
+	if ((fFlags & B_NOT_H_RESIZABLE) != 0)
+		width = fFrame.Width();
+	if ((fFlags & B_NOT_V_RESIZABLE) != 0)
+		height = fFrame.Height();
+	float oldWidth = fFrame.Width();
+	float oldHeight = fFrame.Height();
+	ResizeTo(width, height);
+	if (fFrame.Width() != oldWidth || fFrame.Height() != oldHeight)
+		FrameResized(fFrame.Width(), fFrame.Height());
+}
+
+// #pragma mark - the display
+
+void BWindow::ViewChanged()
+{
+	fDirty = true;
+	if (!fStarted || fQuitting || fFlushPending)
+		return;
+	// On the window's own thread the snapshot goes out after the message
+	// being handled; from elsewhere the window is told to publish it.
+	if (find_thread(NULL) == Thread())
+		return;
+	fFlushPending = true;
+	PostMessage(BPrivate::kMsgFlushSnapshot);
+}
+
+void BWindow::PublishSnapshot()
+{
+	BPrivate::WindowSnapshot snapshot;
+	FillSnapshot(&snapshot);
+	fDirty = false;
+	BPrivate::display_server()->UpdateWindow(std::move(snapshot));
+}
+
+void BWindow::FillSnapshot(BPrivate::WindowSnapshot* snapshot)
+{
+	snapshot->id = fId;
+	snapshot->title = fTitle;
+	snapshot->frame = fFrame;
+	snapshot->shown = fShown;
+	snapshot->look = fLook;
+	snapshot->feel = fFeel;
+	snapshot->flags = fFlags;
+	snapshot->workspaces = fWorkspaces;
+	snapshot->minWidth = fMinWidth;
+	snapshot->maxWidth = fMaxWidth;
+	snapshot->minHeight = fMinHeight;
+	snapshot->maxHeight = fMaxHeight;
+	snapshot->modal = IsModal();
+	snapshot->showOrder = fShowOrder;
+	snapshot->defaultButton = fDefaultButton != nullptr ? fDefaultButton->fId : 0;
+	snapshot->focus = fFocus != nullptr ? fFocus->fId : 0;
+	snapshot->marker = fMarker;
+
+	std::function<void(BView*, int32)> add = [&](BView* view, int32 parent) {
+		BPrivate::ViewSnapshot item;
+		view->FillSnapshot(&item);
+		item.parent = parent;
+		if (item.className == "BView" && (view->Flags() & B_WILL_DRAW) != 0)
+			item.image = view->RenderedImage();
+		snapshot->views.push_back(std::move(item));
+		int32 index = static_cast<int32>(snapshot->views.size()) - 1;
+		for (BView* child : view->fChildren)
+			add(child, index);
+	};
+	for (BView* root : fTopView->fChildren)
+		add(root, -1);
+}
