@@ -1,0 +1,167 @@
+#include <HostEditor.h>
+
+#include <Box.h>
+#include <Button.h>
+#include <CheckBox.h>
+#include <InterfaceDefs.h>
+#include <Message.h>
+#include <TextControl.h>
+#include <TextView.h>
+#include <UpdateHost.h>
+
+namespace {
+
+const float kMargin = 8;
+const float kFirstRowHeight = 20;
+const float kRowHeight = 18;
+const float kButtonHeight = 23;
+const uint32 kControlResizing = B_FOLLOW_LEFT | B_FOLLOW_TOP;
+const uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
+
+}	// namespace
+
+HostEditor::HostEditor(BWindow* parentWindow)
+	:
+	BWindow(BRect(0, 0, 200, 250), "Host Editor", B_MODAL_WINDOW,
+		B_NOT_RESIZABLE | B_ASYNCHRONOUS_CONTROLS, B_CURRENT_WORKSPACE),
+	editHost(NULL),
+	parent(parentWindow)
+{
+	Lock();
+
+	BRect bounds = Bounds();
+	float width = bounds.Width();
+	float height = bounds.Height();
+	background = new BBox(BRect(0, 0, width, height), "background", B_FOLLOW_ALL_SIDES,
+		B_WILL_DRAW | B_FRAME_EVENTS, B_PLAIN_BORDER);
+	background->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+	AddChild(background);
+
+	float left = kMargin;
+	float right = width - kMargin;
+	float top = kMargin;
+	float bottom = top + kFirstRowHeight;
+	auto nextRow = [&]() {
+		top = bottom + kMargin;
+		bottom = top + kRowHeight;
+	};
+	auto addTextRow = [&](const char* name, const char* label) {
+		BTextControl* control = new BTextControl(BRect(left, top, right, bottom), name, label,
+			"", NULL, kControlResizing, kControlFlags);
+		control->SetTarget(this);
+		return control;
+	};
+
+	txtLogin = addTextRow("TxtLogin", "Email Address:");
+	background->AddChild(txtLogin);
+	nextRow();
+	txtPassword = addTextRow("TxtPassword", "Password:");
+	txtPassword->TextView()->HideTyping(true);
+	background->AddChild(txtPassword);
+	nextRow();
+	txtHostname = addTextRow("TxtHostname", "Hostname:");
+	background->AddChild(txtHostname);
+	nextRow();
+	txtDomain = addTextRow("TxtDomain", "Domain:");
+	background->AddChild(txtDomain);
+	nextRow();
+	txtGroup = addTextRow("TxtGroup", "Group:");
+	background->AddChild(txtGroup);
+	nextRow();
+	chkProxy = new BCheckBox(BRect(left, top, right, bottom), "ChkProxy", "Proxy", NULL,
+		kControlResizing, kControlFlags);
+	chkProxy->SetTarget(this);
+	background->AddChild(chkProxy);
+	nextRow();
+	chkNat = new BCheckBox(BRect(left, top, right, bottom), "ChkNat", "Use NAT (Gateway)", NULL,
+		kControlResizing, kControlFlags);
+	chkNat->SetTarget(this);
+	background->AddChild(chkNat);
+
+	top = bottom + kMargin;
+	bottom = top + kButtonHeight;
+	float cancelRight = right * 0.5f - 4;
+	btnCancel = new BButton(BRect(kMargin, top, cancelRight, bottom), "BtnCancel", "Cancel",
+		new BMessage(kMsgCancel), kControlResizing, kControlFlags);
+	btnCancel->SetTarget(this);
+	background->AddChild(btnCancel);
+	btnOK = new BButton(BRect(cancelRight + 12, top, cancelRight * 2 + 8, bottom), "BtnOK",
+		"Save", new BMessage(kMsgSave), kControlResizing, kControlFlags);
+	btnOK->SetTarget(this);
+	background->AddChild(btnOK);
+	btnOK->MakeDefault(true);
+
+	ResizeTo(Frame().right - Frame().left, bottom + kMargin);
+
+	Unlock();
+}
+
+HostEditor::~HostEditor()
+{
+	BView* controls[] = {txtLogin, txtPassword, txtHostname, txtDomain, txtGroup, chkProxy,
+		chkNat, btnOK, btnCancel};
+	for (BView* control : controls) {
+		control->RemoveSelf();
+		delete control;
+	}
+	RemoveChild(background);
+	delete background;
+}
+
+void HostEditor::SetEditHost(UpdateHost* host)
+{
+	if (host != NULL) {
+		txtLogin->SetText(host->getLogin());
+		txtPassword->SetText(host->getPassword());
+		txtHostname->SetText(host->getHostname());
+		txtDomain->SetText(host->getDomain());
+		txtGroup->SetText(host->getGroup());
+		chkProxy->SetValue(host->getProxy() ? B_CONTROL_ON : B_CONTROL_OFF);
+		chkNat->SetValue(host->getNat() ? B_CONTROL_ON : B_CONTROL_OFF);
+	}
+	editHost = host;
+}
+
+void HostEditor::SaveData()
+{
+	if (editHost == NULL)
+		return;
+	// The parent's lock guards every record in its host list. A parent whose
+	// lock cannot be had is going away with its list: write nothing then.
+	if (parent != NULL && !parent->Lock())
+		return;
+	editHost->setLogin(txtLogin->Text());
+	editHost->setPassword(txtPassword->Text());
+	editHost->setHostname(txtHostname->Text());
+	editHost->setDomain(txtDomain->Text());
+	editHost->setGroup(txtGroup->Text());
+	editHost->setProxy(chkProxy->Value() == B_CONTROL_ON);
+	editHost->setNat(chkNat->Value() == B_CONTROL_ON);
+	if (parent != NULL)
+		parent->Unlock();
+}
+
+void HostEditor::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case kMsgSave:
+			SaveData();
+			if (parent != NULL)
+				parent->PostMessage(kMsgSaved);
+			PostMessage(B_QUIT_REQUESTED);
+			break;
+		case kMsgCancel:
+			if (parent != NULL)
+				parent->PostMessage(kMsgCancelled);
+			PostMessage(B_QUIT_REQUESTED);
+			break;
+		default:
+			BWindow::MessageReceived(message);
+			break;
+	}
+}
+
+bool HostEditor::QuitRequested()
+{
+	return true;
+}
