@@ -8,6 +8,7 @@
 
 #include <HeadlessDisplay.h>
 #include <InputRouter.h>
+#include <PrivateAppHooks.h>
 
 namespace BPrivate {
 
@@ -33,24 +34,52 @@ void stop_at_exit()
 	stop_display_server();
 }
 
-}	// namespace
-
-DisplayServer* display_server()
+DisplayServer* start_server(bool restartIfStopped)
 {
 	std::lock_guard<std::mutex> guard(sLock);
-	if (sServer == nullptr) {
-		std::unique_ptr<DisplayServer> server = create_server();
-		if (server->Start(&InputRouter::Default()) != B_OK) {
-			std::fprintf(stderr, "zephly: the %s display did not start; using headless\n",
-				server->Name());
-			server = std::make_unique<HeadlessDisplay>();
-			server->Start(&InputRouter::Default());
-		}
-		sServer = server.release();
+	if (sServer != nullptr && !(sStopped && restartIfStopped))
+		return sServer;
+	bool first = sServer == nullptr;
+	std::unique_ptr<DisplayServer> server = create_server();
+	if (server->Start(&InputRouter::Default()) != B_OK) {
+		std::fprintf(stderr, "zephly: the %s display did not start; using headless\n",
+			server->Name());
+		server = std::make_unique<HeadlessDisplay>();
+		server->Start(&InputRouter::Default());
+	}
+	// A stopped server is left in place, not freed: a window thread may still
+	// hold it for a moment.
+	sServer = server.release();
+	sStopped = false;
+	if (first) {
 		// The backend's thread must end before the process does.
 		std::atexit(stop_at_exit);
 	}
 	return sServer;
+}
+
+// The application object starts the display when it is made (a fresh one if
+// an earlier application stopped it) and stops it before its Run returns.
+void on_application_started(BApplication*)
+{
+	start_server(true);
+}
+
+void on_application_stopped(BApplication*)
+{
+	stop_display_server();
+}
+
+// Registered as soon as this file is linked, which every program with a
+// window does, so the hooks are in place before any application is made.
+[[maybe_unused]] const bool sHooksAdded
+	= (add_app_hooks(&on_application_started, &on_application_stopped), true);
+
+}	// namespace
+
+DisplayServer* display_server()
+{
+	return start_server(false);
 }
 
 void stop_display_server()

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <Bitmap.h>
 #include <Message.h>
+#include <PrivateBitmapPainter.h>
 #include <ViewSnapshot.h>
 #include <Window.h>
 
@@ -533,6 +535,25 @@ void BView::FillRect(BRect rect, pattern fill)
 			pixel[3] = color.alpha;
 		}
 	}
+	if (!fRendering)
+		NotifyChanged();
+}
+
+void BView::DrawBitmap(const BBitmap* bitmap)
+{
+	DrawBitmap(bitmap, fPenLocation);
+}
+
+void BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
+{
+	if (bitmap == nullptr)
+		return;
+	BPrivate::ViewImage* canvas = Canvas();
+	if (canvas->width == 0 || canvas->height == 0)
+		return;
+	BPrivate::BitmapPainter::Target target = {canvas->rgba.data(), canvas->width,
+		canvas->height, canvas->width * 4};
+	BPrivate::BitmapPainter::Draw(*bitmap, target, where, fDrawingMode);
 	if (!fRendering)
 		NotifyChanged();
 }

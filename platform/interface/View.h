@@ -105,6 +105,11 @@ public:
 	void MovePenBy(float dx, float dy);
 	BPoint PenLocation() const;
 	void FillRect(BRect rect, pattern fill = B_SOLID_HIGH);
+	// Draws the bitmap with its left-top pixel at the pen (or at where) in
+	// the drawing mode: B_OP_COPY writes every pixel, B_OP_OVER leaves the
+	// image untouched under transparent ones.
+	void DrawBitmap(const BBitmap* bitmap);
+	void DrawBitmap(const BBitmap* bitmap, BPoint where);
 	void StrokeRect(BRect rect, pattern fill = B_SOLID_HIGH);
 	virtual void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
 	void GetFont(BFont* font) const;

@@ -122,6 +122,12 @@ DisplayHost* HeadlessDisplay::Host() const
 	return fHost;
 }
 
+bool HeadlessDisplay::IsStopped() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fStopped;
+}
+
 std::vector<WindowSnapshot> HeadlessDisplay::Windows() const
 {
 	std::lock_guard<std::mutex> guard(fLock);

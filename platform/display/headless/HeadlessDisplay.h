@@ -36,6 +36,7 @@ public:
 	static HeadlessDisplay* Running();
 
 	DisplayHost* Host() const;
+	bool IsStopped() const;
 
 	// What the screen shows now: every known window (shown or hidden), in
 	// the order they first appeared.
