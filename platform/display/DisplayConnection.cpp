@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <HeadlessDisplay.h>
 #include <InputRouter.h>
@@ -29,6 +30,12 @@ std::unique_ptr<DisplayServer> create_server()
 	return std::make_unique<HeadlessDisplay>();
 }
 
+std::vector<DisplayServer*>& retired_servers()
+{
+	static std::vector<DisplayServer*>* retired = new std::vector<DisplayServer*>;
+	return *retired;
+}
+
 void stop_at_exit()
 {
 	stop_display_server();
@@ -47,8 +54,10 @@ DisplayServer* start_server(bool restartIfStopped)
 		server = std::make_unique<HeadlessDisplay>();
 		server->Start(&InputRouter::Default());
 	}
-	// A stopped server is left in place, not freed: a window thread may still
-	// hold it for a moment.
+	// A stopped server is kept, not freed: a window thread may still hold it
+	// for a moment.
+	if (sServer != nullptr)
+		retired_servers().push_back(sServer);
 	sServer = server.release();
 	sStopped = false;
 	if (first) {

@@ -34,6 +34,7 @@ inline constexpr const char* kFieldWhere = "where";				// point, screen
 inline constexpr const char* kFieldWidth = "width";				// float
 inline constexpr const char* kFieldHeight = "height";			// float
 inline constexpr const char* kFieldMarker = "be:marker";		// int64
+inline constexpr const char* kFieldRounds = "be:rounds";		// int32, sync re-queued
 
 }	// namespace BPrivate
 

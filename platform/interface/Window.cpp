@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 #include <Button.h>
@@ -14,6 +15,7 @@
 #include <Messenger.h>
 #include <OS.h>
 #include <PrivateInputMessages.h>
+#include <PrivateLooperState.h>
 #include <PrivateWindowRegistry.h>
 #include <View.h>
 #include <WindowSnapshot.h>
@@ -142,12 +144,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 	if (is_input(message->what)) {
 		HandleInput(message);
 	} else if (message->what == BPrivate::kMsgSync) {
-		int64 marker = 0;
-		// The largest marker wins, so that barriers from several threads
-		// never see the window go back.
-		if (message->FindInt64(BPrivate::kFieldMarker, &marker) == B_OK && marker > 0)
-			fMarker = std::max(fMarker, static_cast<uint64>(marker));
-		fDirty = true;
+		HandleSync(message);
 	} else if (message->what == BPrivate::kMsgFlushSnapshot) {
 		fFlushPending = false;
 	} else {
@@ -155,6 +152,39 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 	}
 	if (fDirty && fStarted && !fQuitting)
 		PublishSnapshot();
+}
+
+void BWindow::HandleSync(BMessage* message)
+{
+	// Handling input often posts more messages to this window (a button's
+	// own message, the close box's quit request, what their handlers post in
+	// turn). The barrier is met only once the window has nothing else
+	// queued, so the marker goes to the back of the queue until then; the
+	// number of rounds is bounded for a window that never goes idle.
+	const int32 kMaxRounds = 1000;
+	int32 rounds = 0;
+	message->FindInt32(BPrivate::kFieldRounds, &rounds);
+	if (rounds < kMaxRounds && !QueueIsEmpty()) {
+		BMessage again(*message);
+		again.RemoveName(BPrivate::kFieldRounds);
+		again.AddInt32(BPrivate::kFieldRounds, rounds + 1);
+		PostMessage(&again);
+		return;
+	}
+	int64 marker = 0;
+	// The largest marker wins, so that barriers from several threads never
+	// see the window go back.
+	if (message->FindInt64(BPrivate::kFieldMarker, &marker) == B_OK && marker > 0)
+		fMarker = std::max(fMarker, static_cast<uint64>(marker));
+	fDirty = true;
+}
+
+bool BWindow::QueueIsEmpty() const
+{
+	// The queue's own short bookkeeping lock; taking it under the window's
+	// lock is what the looper itself does when it posts.
+	std::lock_guard<std::mutex> guard(fState->mutex);
+	return fState->queue.empty();
 }
 
 void BWindow::MessageReceived(BMessage* message)

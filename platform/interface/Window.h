@@ -133,6 +133,8 @@ private:
 	void ViewChanged();
 	void ViewDetached(BView* view);
 	void HandleInput(BMessage* message);
+	void HandleSync(BMessage* message);
+	bool QueueIsEmpty() const;
 	BView* InputView(BMessage* message);
 	void UserMoved(BPoint where);
 	void UserResized(float width, float height);

@@ -166,6 +166,8 @@ protected:
 		window->Quit();
 		for (BListItem* item : items)
 			delete item;
+		// The next test looks for a window of the same title.
+		EXPECT_TRUE(driver.WaitUntilGone(id));
 	}
 
 	WindowSnapshot Shown()

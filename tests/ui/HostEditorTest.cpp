@@ -67,6 +67,8 @@ protected:
 			driver.WaitUntilGone(editorId);
 		}
 		quit_window(parent);
+		// The next test looks for a parent of the same title.
+		EXPECT_TRUE(driver.WaitUntilGone(parentId));
 	}
 
 	// Opens an editor on host (may be null) the way the settings window does.
