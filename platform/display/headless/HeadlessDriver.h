@@ -57,8 +57,9 @@ public:
 	status_t ResizeWindow(uint32 windowId, float width, float height);
 
 	// The barrier: returns B_OK once the window has handled everything
-	// queued before this call and the display shows its state after that,
-	// or once the window is gone; B_TIMED_OUT otherwise.
+	// queued before this call, and whatever that posted to the window itself,
+	// and the display shows its state after that; or once the window is gone.
+	// B_TIMED_OUT otherwise.
 	status_t Sync(uint32 windowId, bigtime_t timeout = kDefaultTimeout);
 
 private:
