@@ -1,0 +1,110 @@
+// The update thread: one pass over the host list, updating a copy of each
+// host with the window unlocked, then a sleep for the slider's value, which a
+// slider move ends at once.
+#include <SettingsWindow.h>
+
+#include <chrono>
+
+#include <ListView.h>
+#include <Slider.h>
+
+#include <Prefs.h>
+#include <SettingsLayout.h>
+#include <UpdateHost.h>
+
+namespace {
+
+const bigtime_t kMicrosecondsPerMinute = 60 * 1000000LL;
+
+}	// namespace
+
+void SettingsWindow::StartUpdateThread()
+{
+	updateThread = spawn_thread(thread_func, "Update_thread", B_LOW_PRIORITY, this);
+	resume_thread(updateThread);
+}
+
+int32 SettingsWindow::thread_func(void* data)
+{
+	SettingsWindow* window = static_cast<SettingsWindow*>(data);
+	window->threadFunc();
+	// The last touch of the window: its destructor waits for this.
+	std::lock_guard<std::mutex> guard(window->updateEndMutex);
+	window->updateThreadEnded = true;
+	window->updateEndChanged.notify_all();
+	return B_OK;
+}
+
+bool SettingsWindow::LockForUpdates()
+{
+	// A window being destroyed refuses the lock to other threads.
+	if (!Lock())
+		return false;
+	if (stopUpdates.load()) {
+		Unlock();
+		return false;
+	}
+	return true;
+}
+
+void SettingsWindow::threadFunc()
+{
+	for (;;) {
+		for (int32 index = 0;; index++) {
+			if (!LockForUpdates())
+				return;
+			// Counted again before every host, so a host added during the
+			// pass is updated in it.
+			if (index >= hostList->CountItems()) {
+				Unlock();
+				break;
+			}
+			// The copy is the thread's own: the exchange, which may block
+			// for the network's time limits, runs without the lock, and the
+			// window may change or destroy the listed host meanwhile.
+			UpdateHost host(*static_cast<UpdateHost*>(hostList->ItemAt(index)));
+			Unlock();
+			host.updateSettings();
+		}
+
+		if (!LockForUpdates())
+			return;
+		bigtime_t wait = static_cast<bigtime_t>(sldDelay->Value()) * kMicrosecondsPerMinute;
+		Unlock();
+
+		// Ends early on the wake-up that DelayChanged sends.
+		snooze(wait);
+	}
+}
+
+void SettingsWindow::DelayChanged()
+{
+	Prefs prefs;
+	prefs.SetInt32(kUpdateDelayKey, sldDelay->Value());
+	send_signal(updateThread, SIGCONT);
+}
+
+void SettingsWindow::StopUpdateThread()
+{
+	if (updateThread < 0)
+		return;
+	// Under the lock when this thread can have it (a window deleted without
+	// Quit); during Quit this thread already holds it, and the update thread
+	// can no longer get it.
+	bool locked = Lock();
+	stopUpdates.store(true);
+	if (locked)
+		Unlock();
+
+	// A wake-up that comes between the thread's last look at the flag and
+	// the start of its sleep is lost, so it is repeated until the thread
+	// says it has ended. An exchange in progress finishes first.
+	std::unique_lock<std::mutex> lock(updateEndMutex);
+	while (!updateThreadEnded) {
+		send_signal(updateThread, SIGCONT);
+		updateEndChanged.wait_for(lock, std::chrono::milliseconds(10));
+	}
+	lock.unlock();
+	wait_for_thread(updateThread, NULL);
+	updateThread = -1;
+}

@@ -1,0 +1,114 @@
+// The main window: the host list, the buttons that add, edit and remove
+// hosts, "Close", and the "Update Frequency" slider. It also owns the update
+// thread, which walks the host list and then sleeps for the slider's value.
+// The window's lock guards the host list, every field of every listed host
+// and the slider's value.
+//
+// The member functions are split by subsystem: construction, routing, the
+// editor and closing in ui/SettingsWindow.cpp; the host-list handlers in
+// hosts/SettingsWindowHosts.cpp; the update thread in
+// hosts/SettingsWindowUpdates.cpp.
+#ifndef SETTINGS_WINDOW_H
+#define SETTINGS_WINDOW_H
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include <Messenger.h>
+#include <OS.h>
+#include <Window.h>
+
+class BBox;
+class BButton;
+class BListView;
+class BScrollView;
+class BSlider;
+class HostEditor;
+class Prefs;
+class UpdateHost;
+
+class SettingsWindow : public BWindow {
+public:
+	enum {
+		kMsgAddHost = 'ADDH',
+		kMsgEditHost = 'EDIH',
+		kMsgRemoveHost = 'REMH',
+		kMsgClose = 'CLOS',
+		kMsgDelayChanged = 'SLDD',
+		kMsgHostSaved = 'EDSV',
+		kMsgHostCancelled = 'EDCN',
+	};
+
+	// Builds the window hidden, loads the hosts, the frame and the delay from
+	// the settings file and starts the update thread.
+	SettingsWindow();
+	// Stops the update thread first, then destroys the hosts and the views.
+	~SettingsWindow() override;
+
+	void MessageReceived(BMessage* message) override;
+	// Stores the frame and hides the window; never lets it close.
+	bool QuitRequested() override;
+
+	void StartUpdateThread();
+	// The update thread's entry; data is the window.
+	static int32 thread_func(void* data);
+	// The update loop: one pass over the host list, then a sleep for the
+	// slider's value, until the window stops it.
+	void threadFunc();
+	// Stores the slider's value and wakes the update thread.
+	void DelayChanged();
+
+private:
+	// Host list, in hosts/SettingsWindowHosts.cpp.
+	void LoadHosts(const Prefs& prefs);
+	void AddHost();
+	void EditHost();
+	void HostSaved();
+	void HostCancelled();
+	void RemoveHost();
+
+	// The editor is modal, so a user cannot ask for a second one; a posted
+	// "ADDH" or "EDIH" while one is open is ignored, since the open editor
+	// still holds the pending host.
+	bool EditorOpen() const;
+	// Opens an editor on host, or on a new pending host when host is NULL.
+	void OpenEditor(UpdateHost* host);
+
+	// Update thread, in hosts/SettingsWindowUpdates.cpp. Locks the window
+	// for the update thread; false, with the lock not held, once the window
+	// is being destroyed.
+	bool LockForUpdates();
+	void StopUpdateThread();
+
+	thread_id updateThread;
+	// Owned through the view tree: the box is the window's child, every
+	// control the box's, the list the scroll view's.
+	BBox* background;
+	BListView* hostList;
+	BScrollView* hostScroller;
+	BButton* btnAddHost;
+	BButton* btnEditHost;
+	BButton* btnRemHost;
+	BButton* btnClose;
+	BSlider* sldDelay;
+	// Not owned: an editor destroys itself when it closes.
+	HostEditor* editor;
+	// Owned from "ADDH" until "EDSV" hands it to the list or "EDCN" ends it.
+	UpdateHost* newHost;
+	bool editing;
+
+	// Reaches the last editor while it lives, so that the destructor can
+	// close one that is still open.
+	BMessenger editorMessenger;
+	// Set by the destructor (under the window's lock when it can have it);
+	// the update thread reads it each time it has taken the lock.
+	std::atomic<bool> stopUpdates;
+	// The update thread tells the destructor that it has left the window
+	// alone for good. Guards updateThreadEnded only.
+	std::mutex updateEndMutex;
+	std::condition_variable updateEndChanged;
+	bool updateThreadEnded;
+};
+
+#endif
