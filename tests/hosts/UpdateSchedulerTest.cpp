@@ -1,0 +1,254 @@
+// The update thread: its passes over the host list, its sleeps (observed on
+// the manual clock, never waited for), the wake-up by the slider, and what
+// changes to the list during an exchange do. Exchanges run against the
+// reference service; a stalled reply holds an exchange in progress.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <ListView.h>
+
+#include "SettingsWindowHarness.h"
+#include "UpdateHost.h"
+
+namespace {
+
+const bigtime_t kMinute = 60000000LL;
+const StoredHost kA = NamedHost("alpha");
+const StoredHost kB = NamedHost("beta");
+const std::vector<ServiceFault> kStallUpdates = {{"stall", "/update.php"}};
+
+std::string Name(const StoredHost& host)
+{
+	return RowOf(host);
+}
+
+class UpdateSchedulerTest : public testing::Test {
+protected:
+	void SetUp() override { ASSERT_TRUE(harness.service->Ready()) << harness.service->Error(); }
+
+	void OpenWith(const std::vector<StoredHost>& hosts, int32 delay = 60,
+		std::vector<ServiceFault> faults = {})
+	{
+		harness.Accept({kA, kB, NamedHost("gamma"), NamedHost("delta")}, "1", faults);
+		harness.WriteSettings({hosts, std::nullopt, delay});
+		harness.Open();
+	}
+
+	// Ends the stall: the exchange held in it fails on its time limit, the
+	// ones after it are answered.
+	void Unstall() { harness.Accept({kA, kB, NamedHost("gamma"), NamedHost("delta")}); }
+
+	void MoveSlider(int32 value)
+	{
+		ASSERT_EQ(harness.driver.SetSliderValue(harness.windowId, "SldDelay", value), B_OK);
+		ASSERT_EQ(harness.driver.Sync(harness.windowId), B_OK);
+	}
+
+	SettingsWindowHarness harness;
+};
+
+}	// namespace
+
+TEST_F(UpdateSchedulerTest, FirstPassUpdatesEveryHostBeforeAnySleep)
+{
+	OpenWith({kA, kB, NamedHost("gamma")});
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	EXPECT_EQ(harness.UpdatedHosts(),
+		(std::vector<std::string>{Name(kA), Name(kB), "gamma.zephly.example"}));
+	EXPECT_EQ(harness.clock.CountSleepRequests(harness.updateThread), 1);
+}
+
+TEST_F(UpdateSchedulerTest, SleepLastsTheSliderValueInMinutes)
+{
+	struct Case {
+		std::optional<int32> stored;
+		int32 slider;
+		bigtime_t sleep;
+	};
+	const Case cases[] = {
+		{1, 1, 60000000LL},
+		{36, 36, 2160000000LL},
+		{60, 60, 3600000000LL},
+		{2800, 2800, 168000000000LL},
+		{0, 1, 60000000LL},
+		{std::nullopt, 1, 60000000LL},
+		{5000, 2800, 168000000000LL},
+		{-7, 1, 60000000LL},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : std::string("no delay"));
+		harness.WriteSettings({{}, std::nullopt, c.stored});
+		harness.Open();
+		EXPECT_EQ(harness.Shown().FindView("SldDelay")->value, c.slider);
+		ASSERT_TRUE(harness.WaitForSleep(1));
+		EXPECT_EQ(harness.SleepRequested(1), c.sleep);
+		harness.Close();
+	}
+}
+
+TEST_F(UpdateSchedulerTest, SliderMoveEndsTheSleepAndTheNewValueGovernsTheNext)
+{
+	OpenWith({kA});
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	ASSERT_EQ(harness.Updates().size(), 1u);
+
+	MoveSlider(36);
+	ASSERT_TRUE(harness.WaitForSleep(2));
+	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA), Name(kA)}));
+	EXPECT_EQ(harness.SleepRequested(2), 36 * kMinute);
+	EXPECT_EQ(SettingsLayout::ReadUpdateDelay(harness.ReadSettings()), 36);
+
+	MoveSlider(90);
+	ASSERT_TRUE(harness.WaitForSleep(3));
+	EXPECT_EQ(harness.Updates().size(), 3u);
+	EXPECT_EQ(harness.SleepRequested(3), 90 * kMinute);
+
+	// A sleep that runs out on its own starts the next pass too.
+	harness.clock.Advance(90 * kMinute);
+	ASSERT_TRUE(harness.WaitForSleep(4));
+	EXPECT_EQ(harness.Updates().size(), 4u);
+}
+
+TEST_F(UpdateSchedulerTest, SliderMovesDuringAPassLeaveNothingBehind)
+{
+	OpenWith({kA}, 60, kStallUpdates);
+	ASSERT_TRUE(harness.WaitForUpdates(1));
+	MoveSlider(10);
+	MoveSlider(20);
+	MoveSlider(30);
+	Unstall();
+
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	EXPECT_EQ(harness.SleepRequested(1), 30 * kMinute);
+	// A wake-up left behind would end this sleep at once; watch for a while.
+	EXPECT_FALSE(SettingsWindowHarness::Eventually(
+		[&] { return harness.clock.CountSleepRequests(harness.updateThread) > 1; },
+		std::chrono::seconds(1)));
+	EXPECT_EQ(harness.Updates().size(), 1u);
+	EXPECT_TRUE(harness.clock.IsSleeping(harness.updateThread));
+}
+
+TEST_F(UpdateSchedulerTest, HostAddedDuringAPassIsUpdatedInThatPass)
+{
+	OpenWith({kA}, 60, kStallUpdates);
+	ASSERT_TRUE(harness.WaitForUpdates(1));
+	harness.ClickAndSync("BtnAddHost");
+	harness.FinishEditor(harness.WaitForEditor(), kB, false, false, true);
+	Unstall();
+
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA), Name(kB)}));
+}
+
+TEST_F(UpdateSchedulerTest, HostEditedDuringItsExchangeIsSentWithTheNewValuesNextPass)
+{
+	OpenWith({kA}, 60, kStallUpdates);
+	ASSERT_TRUE(harness.WaitForUpdates(1));
+	harness.Select(0);
+	harness.ClickAndSync("BtnEditHost");
+	harness.FinishEditor(harness.WaitForEditor(), {"", "", "renamed", "", "", false, false},
+		false, false, true);
+	Unstall();
+
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA)}));
+	MoveSlider(61);
+	ASSERT_TRUE(harness.WaitForSleep(2));
+	EXPECT_EQ(harness.UpdatedHosts(),
+		(std::vector<std::string>{Name(kA), "renamed.zephly.example"}));
+}
+
+TEST_F(UpdateSchedulerTest, HostRemovedDuringItsExchangeIsNotUpdatedAgain)
+{
+	OpenWith({kA, kB}, 60, kStallUpdates);
+	ASSERT_TRUE(harness.WaitForUpdates(1));
+	harness.Select(0);
+	harness.ClickAndSync("BtnRemHost");
+	Unstall();
+
+	// The host that moved into the index the pass had reached waits for the
+	// next pass.
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA)}));
+	MoveSlider(61);
+	ASSERT_TRUE(harness.WaitForSleep(2));
+	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA), Name(kB)}));
+}
+
+TEST_F(UpdateSchedulerTest, FailingExchangeDoesNotEndThePass)
+{
+	StoredHost unknown = NamedHost("unknown");
+	StoredHost refused = kB;
+	refused.password = "wrong";
+	OpenWith({unknown, refused, kA});
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	EXPECT_EQ(harness.UpdatedHosts(),
+		(std::vector<std::string>{Name(unknown), Name(kB), Name(kA)}));
+}
+
+TEST_F(UpdateSchedulerTest, ProxyTurnedOnSendsToPort8254FromTheNextPass)
+{
+	OpenWith({kA});
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	harness.Select(0);
+	harness.ClickAndSync("BtnEditHost");
+	harness.FinishEditor(harness.WaitForEditor(), {}, true, false, true);
+	EXPECT_TRUE(harness.StoredHosts().at(0).proxy);
+
+	MoveSlider(61);
+	ASSERT_TRUE(harness.WaitForSleep(2));
+	std::vector<SeenUpdate> updates = harness.Updates();
+	ASSERT_EQ(updates.size(), 2u);
+	EXPECT_EQ(updates[0].port, 80);
+	EXPECT_EQ(updates[1].port, 8254);
+}
+
+TEST_F(UpdateSchedulerTest, WindowHandlesMessagesWhileAnExchangeIsBlocked)
+{
+	OpenWith({}, 60, kStallUpdates);
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	harness.ClickAndSync("BtnAddHost");
+	harness.FinishEditor(harness.WaitForEditor(), kA, false, false, true);
+	{
+		// A minute's time limit: the exchange outlasts every wait below.
+		harness.window->Lock();
+		BListView* list = dynamic_cast<BListView*>(harness.window->FindView("HostList"));
+		ASSERT_NE(list, nullptr);
+		static_cast<UpdateHost*>(list->ItemAt(0))->setTimeout(600);
+		harness.window->Unlock();
+	}
+	MoveSlider(61);
+	ASSERT_TRUE(harness.WaitForUpdates(1));
+
+	// The window's own loop handles these while the exchange is blocked; the
+	// barrier's bound (20 s) is far below the exchange's minute.
+	harness.Select(0);
+	MoveSlider(62);
+	EXPECT_EQ(harness.Shown().FindView("SldDelay")->value, 62);
+	EXPECT_EQ(harness.Updates().size(), 1u);
+	EXPECT_EQ(harness.clock.CountSleepRequests(harness.updateThread), 1);
+
+	// Stopping the service ends the exchange; then the thread sleeps again.
+	harness.service.reset();
+	ASSERT_TRUE(harness.WaitForSleep(2));
+	EXPECT_EQ(harness.SleepRequested(2), 62 * kMinute);
+}
+
+TEST_F(UpdateSchedulerTest, DestroyingTheWindowStopsTheThreadAfterItsExchange)
+{
+	OpenWith({kA, kB}, 60, kStallUpdates);
+	ASSERT_TRUE(harness.WaitForUpdates(1));
+	harness.Close();
+	EXPECT_LT(find_thread("Update_thread"), 0);
+	// The thread ended after the stalled exchange, before the next host.
+	EXPECT_EQ(harness.Updates().size(), 1u);
+
+	// And while it sleeps, at once.
+	OpenWith({kA});
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	harness.Close();
+	EXPECT_LT(find_thread("Update_thread"), 0);
+}
