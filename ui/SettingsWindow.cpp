@@ -1,6 +1,7 @@
 #include <SettingsWindow.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include <Box.h>
@@ -45,11 +46,6 @@ SettingsWindow::SettingsWindow()
 	stopUpdates(false),
 	updateThreadEnded(false)
 {
-	// The store lives to the end of the constructor, so that its
-	// destruction writes the file after everything else, first-run
-	// defaults included.
-	Prefs prefs;
-
 	editing = false;
 	Lock();
 
@@ -115,6 +111,10 @@ SettingsWindow::SettingsWindow()
 	btnClose->SetTarget(this);
 	sldDelay->SetTarget(this);
 
+	// Lives to the end of the constructor, so that its destruction writes
+	// the file after the update thread has started, first-run defaults
+	// included.
+	Prefs prefs;
 	if (prefs.status != B_OK)
 		SettingsLayout::WriteFirstRunDefaults(prefs, Frame());
 
@@ -123,6 +123,11 @@ SettingsWindow::SettingsWindow()
 	// The layout above was made for the first-run frame; the restored size
 	// moves and stretches the controls by their resizing modes.
 	BRect stored = SettingsLayout::ReadWindowFrame(prefs);
+	// A damaged file may hold a frame that is no place at all; it counts as
+	// no stored frame.
+	if (!std::isfinite(stored.left) || !std::isfinite(stored.top)
+		|| !std::isfinite(stored.right) || !std::isfinite(stored.bottom))
+		stored = BRect(0, 0, -1, -1);
 	MoveTo(stored.left, stored.top);
 	ResizeTo(stored.right - stored.left, stored.bottom - stored.top);
 

@@ -3,6 +3,7 @@
 // editor it opens.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -157,6 +158,7 @@ TEST_F(SettingsWindowTest, StoredFrameIsRestoredWithinTheLimits)
 		{"too large", BRect(50, 60, 1050, 1060), BRect(50, 60, 680, 460)},
 		{"too small", BRect(5, 5, 15, 15), BRect(5, 5, 305, 165)},
 		{"no frame in the file", std::nullopt, BRect(0, 0, 300, 160)},
+		{"a frame that is no place", BRect(NAN, 10, INFINITY, 200), BRect(0, 0, 300, 160)},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -269,4 +271,51 @@ TEST_F(SettingsWindowTest, SelectingOrInvokingARowOpensNothing)
 	EXPECT_EQ(shown.FindView("HostList")->selection, 1);
 	EXPECT_FALSE(harness.driver.FindWindow(kEditorTitle, nullptr));
 	EXPECT_EQ(harness.StoredHosts().size(), 2u);
+}
+
+TEST_F(SettingsWindowTest, DestroyingTheWindowClosesAnOpenEditorFirst)
+{
+	harness.WriteSettings({{NamedHost("alpha")}, std::nullopt, 60});
+	struct Case {
+		const char* what;
+		bool edit;
+	};
+	for (const Case& c : {Case{"adding", false}, Case{"editing", true}}) {
+		SCOPED_TRACE(c.what);
+		harness.Open();
+		if (c.edit)
+			harness.Select(0);
+		harness.ClickAndSync(c.edit ? "BtnEditHost" : "BtnAddHost");
+		uint32 editorId = harness.WaitForEditor();
+		ASSERT_EQ(harness.driver.Type(editorId, "TxtLogin", "typed@mail.example"), B_OK);
+		ASSERT_EQ(harness.driver.Sync(editorId), B_OK);
+		harness.Close();
+		EXPECT_TRUE(harness.driver.WaitUntilGone(editorId));
+		// Nothing the editor held reached the file.
+		EXPECT_EQ(harness.StoredHosts(), std::vector<StoredHost>{NamedHost("alpha")});
+	}
+}
+
+TEST_F(SettingsWindowTest, PostedRequestsForASecondEditorAreIgnored)
+{
+	harness.WriteSettings({{NamedHost("alpha")}, std::nullopt, 60});
+	harness.Open();
+	harness.ClickAndSync("BtnAddHost");
+	uint32 editorId = harness.WaitForEditor();
+	// The editor is modal, so only a program can post these.
+	harness.Select(0);
+	harness.window->PostMessage(SettingsWindow::kMsgAddHost);
+	harness.window->PostMessage(SettingsWindow::kMsgEditHost);
+	harness.window->PostMessage(SettingsWindow::kMsgRemoveHost);
+	ASSERT_EQ(harness.driver.Sync(harness.windowId), B_OK);
+	int32 editors = 0;
+	for (const WindowSnapshot& shown : harness.driver.ShownWindows())
+		editors += shown.title == kEditorTitle ? 1 : 0;
+	EXPECT_EQ(editors, 1);
+
+	harness.FinishEditor(editorId, NamedHost("beta"), false, false, true);
+	EXPECT_EQ(harness.StoredHosts(),
+		(std::vector<StoredHost>{NamedHost("alpha"), NamedHost("beta")}));
+	EXPECT_EQ(harness.Rows(), (std::vector<std::string>{"alpha.zephly.example",
+		"beta.zephly.example"}));
 }
