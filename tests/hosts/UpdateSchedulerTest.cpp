@@ -19,6 +19,7 @@ const bigtime_t kMinute = 60000000LL;
 const StoredHost kA = NamedHost("alpha");
 const StoredHost kB = NamedHost("beta");
 const std::vector<ServiceFault> kStallUpdates = {{"stall", "/update.php"}};
+const std::vector<StoredHost> kAccounts = {kA, kB, NamedHost("gamma"), NamedHost("delta")};
 
 std::string Name(const StoredHost& host)
 {
@@ -32,14 +33,38 @@ protected:
 	void OpenWith(const std::vector<StoredHost>& hosts, int32 delay = 60,
 		std::vector<ServiceFault> faults = {})
 	{
-		harness.Accept({kA, kB, NamedHost("gamma"), NamedHost("delta")}, "1", faults);
+		harness.Accept(kAccounts, "1", faults);
 		harness.WriteSettings({hosts, std::nullopt, delay});
 		harness.Open();
 	}
 
-	// Ends the stall: the exchange held in it fails on its time limit, the
-	// ones after it are answered.
-	void Unstall() { harness.Accept({kA, kB, NamedHost("gamma"), NamedHost("delta")}); }
+	// Gives every listed host a minute's time limit (the exchange outlasts
+	// every wait of a test), under the window's lock, which guards them.
+	void LengthenTimeLimits()
+	{
+		ASSERT_TRUE(harness.window->Lock());
+		BListView* list = dynamic_cast<BListView*>(harness.window->FindView("HostList"));
+		ASSERT_NE(list, nullptr);
+		for (int32 index = 0; index < list->CountItems(); index++)
+			static_cast<UpdateHost*>(list->ItemAt(index))->setTimeout(600);
+		harness.window->Unlock();
+	}
+
+	// Adds the hosts through the editor while the thread sleeps, then wakes
+	// it: its second pass is held in the first host's exchange, which the
+	// service stalls, until the test restarts the service.
+	void BlockAnExchange(const std::vector<StoredHost>& hosts)
+	{
+		OpenWith({}, 60, kStallUpdates);
+		ASSERT_TRUE(harness.WaitForSleep(1));
+		for (const StoredHost& host : hosts) {
+			harness.ClickAndSync("BtnAddHost");
+			harness.FinishEditor(harness.WaitForEditor(), host, false, false, true);
+		}
+		LengthenTimeLimits();
+		MoveSlider(61);
+		ASSERT_TRUE(harness.WaitForUpdates(1));
+	}
 
 	void MoveSlider(int32 value)
 	{
@@ -114,18 +139,17 @@ TEST_F(UpdateSchedulerTest, SliderMoveEndsTheSleepAndTheNewValueGovernsTheNext)
 
 TEST_F(UpdateSchedulerTest, SliderMovesDuringAPassLeaveNothingBehind)
 {
-	OpenWith({kA}, 60, kStallUpdates);
-	ASSERT_TRUE(harness.WaitForUpdates(1));
+	BlockAnExchange({kA});
 	MoveSlider(10);
 	MoveSlider(20);
 	MoveSlider(30);
-	Unstall();
+	harness.RestartService(kAccounts);
 
-	ASSERT_TRUE(harness.WaitForSleep(1));
-	EXPECT_EQ(harness.SleepRequested(1), 30 * kMinute);
+	ASSERT_TRUE(harness.WaitForSleep(2));
+	EXPECT_EQ(harness.SleepRequested(2), 30 * kMinute);
 	// A wake-up left behind would end this sleep at once; watch for a while.
 	EXPECT_FALSE(SettingsWindowHarness::Eventually(
-		[&] { return harness.clock.CountSleepRequests(harness.updateThread) > 1; },
+		[&] { return harness.clock.CountSleepRequests(harness.updateThread) > 2; },
 		std::chrono::seconds(1)));
 	EXPECT_EQ(harness.Updates().size(), 1u);
 	EXPECT_TRUE(harness.clock.IsSleeping(harness.updateThread));
@@ -133,48 +157,45 @@ TEST_F(UpdateSchedulerTest, SliderMovesDuringAPassLeaveNothingBehind)
 
 TEST_F(UpdateSchedulerTest, HostAddedDuringAPassIsUpdatedInThatPass)
 {
-	OpenWith({kA}, 60, kStallUpdates);
-	ASSERT_TRUE(harness.WaitForUpdates(1));
+	BlockAnExchange({kA});
 	harness.ClickAndSync("BtnAddHost");
 	harness.FinishEditor(harness.WaitForEditor(), kB, false, false, true);
-	Unstall();
+	harness.RestartService(kAccounts);
 
-	ASSERT_TRUE(harness.WaitForSleep(1));
+	ASSERT_TRUE(harness.WaitForSleep(2));
 	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA), Name(kB)}));
 }
 
 TEST_F(UpdateSchedulerTest, HostEditedDuringItsExchangeIsSentWithTheNewValuesNextPass)
 {
-	OpenWith({kA}, 60, kStallUpdates);
-	ASSERT_TRUE(harness.WaitForUpdates(1));
+	BlockAnExchange({kA});
 	harness.Select(0);
 	harness.ClickAndSync("BtnEditHost");
 	harness.FinishEditor(harness.WaitForEditor(), {"", "", "renamed", "", "", false, false},
 		false, false, true);
-	Unstall();
+	harness.RestartService(kAccounts);
 
-	ASSERT_TRUE(harness.WaitForSleep(1));
-	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA)}));
-	MoveSlider(61);
 	ASSERT_TRUE(harness.WaitForSleep(2));
+	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA)}));
+	MoveSlider(63);
+	ASSERT_TRUE(harness.WaitForSleep(3));
 	EXPECT_EQ(harness.UpdatedHosts(),
 		(std::vector<std::string>{Name(kA), "renamed.zephly.example"}));
 }
 
 TEST_F(UpdateSchedulerTest, HostRemovedDuringItsExchangeIsNotUpdatedAgain)
 {
-	OpenWith({kA, kB}, 60, kStallUpdates);
-	ASSERT_TRUE(harness.WaitForUpdates(1));
+	BlockAnExchange({kA, kB});
 	harness.Select(0);
 	harness.ClickAndSync("BtnRemHost");
-	Unstall();
+	harness.RestartService(kAccounts);
 
 	// The host that moved into the index the pass had reached waits for the
 	// next pass.
-	ASSERT_TRUE(harness.WaitForSleep(1));
-	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA)}));
-	MoveSlider(61);
 	ASSERT_TRUE(harness.WaitForSleep(2));
+	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA)}));
+	MoveSlider(62);
+	ASSERT_TRUE(harness.WaitForSleep(3));
 	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA), Name(kB)}));
 }
 
@@ -208,20 +229,7 @@ TEST_F(UpdateSchedulerTest, ProxyTurnedOnSendsToPort8254FromTheNextPass)
 
 TEST_F(UpdateSchedulerTest, WindowHandlesMessagesWhileAnExchangeIsBlocked)
 {
-	OpenWith({}, 60, kStallUpdates);
-	ASSERT_TRUE(harness.WaitForSleep(1));
-	harness.ClickAndSync("BtnAddHost");
-	harness.FinishEditor(harness.WaitForEditor(), kA, false, false, true);
-	{
-		// A minute's time limit: the exchange outlasts every wait below.
-		harness.window->Lock();
-		BListView* list = dynamic_cast<BListView*>(harness.window->FindView("HostList"));
-		ASSERT_NE(list, nullptr);
-		static_cast<UpdateHost*>(list->ItemAt(0))->setTimeout(600);
-		harness.window->Unlock();
-	}
-	MoveSlider(61);
-	ASSERT_TRUE(harness.WaitForUpdates(1));
+	BlockAnExchange({kA});
 
 	// The window's own loop handles these while the exchange is blocked; the
 	// barrier's bound (20 s) is far below the exchange's minute.
@@ -231,8 +239,8 @@ TEST_F(UpdateSchedulerTest, WindowHandlesMessagesWhileAnExchangeIsBlocked)
 	EXPECT_EQ(harness.Updates().size(), 1u);
 	EXPECT_EQ(harness.clock.CountSleepRequests(harness.updateThread), 1);
 
-	// Stopping the service ends the exchange; then the thread sleeps again.
-	harness.service.reset();
+	// Ending the stall ends the exchange; then the thread sleeps again.
+	harness.RestartService(kAccounts);
 	ASSERT_TRUE(harness.WaitForSleep(2));
 	EXPECT_EQ(harness.SleepRequested(2), 62 * kMinute);
 }

@@ -72,11 +72,34 @@ public:
 	void Accept(const std::vector<StoredHost>& hosts, const std::string& code = "1",
 		std::vector<ServiceFault> faults = {})
 	{
+		service->Configure(Config(hosts, code, std::move(faults)));
+	}
+
+	// Replaces the service by a fresh one, which ends an exchange that the
+	// old one stalls. The window stays locked meanwhile, so the update
+	// thread cannot go on to the next host before the new service listens.
+	void RestartService(const std::vector<StoredHost>& hosts)
+	{
+		std::vector<SeenUpdate> seen = Updates();
+		ASSERT_TRUE(window->Lock());
+		service.reset();
+		service = std::make_unique<ReferenceService>();
+		bool ready = service->Ready();
+		if (ready)
+			service->Configure(Config(hosts, "1", {}));
+		window->Unlock();
+		ASSERT_TRUE(ready) << service->Error();
+		earlierUpdates = seen;
+	}
+
+	static ServiceConfig Config(const std::vector<StoredHost>& hosts, const std::string& code,
+		std::vector<ServiceFault> faults)
+	{
 		ServiceConfig config;
 		for (const StoredHost& host : hosts)
 			config.accounts.push_back(ServiceAccount{host.login, host.password, code});
 		config.faults = std::move(faults);
-		service->Configure(config);
+		return config;
 	}
 
 	void WriteSettings(const SettingsContent& content)
@@ -214,10 +237,10 @@ public:
 		ASSERT_EQ(driver.Sync(windowId), B_OK);
 	}
 
-	// The update requests the service has received so far, oldest first.
+	// The update requests the services have received so far, oldest first.
 	std::vector<SeenUpdate> Updates() const
 	{
-		std::vector<SeenUpdate> updates;
+		std::vector<SeenUpdate> updates = earlierUpdates;
 		for (const LoggedRequest& request : service->Requests()) {
 			if (request.path != "/update.php")
 				continue;
@@ -277,6 +300,9 @@ public:
 	thread_id updateThread = -1;
 
 private:
+	// What services replaced by RestartService received.
+	std::vector<SeenUpdate> earlierUpdates;
+
 	static std::string Parameter(const std::string& raw, const std::string& name)
 	{
 		std::string marker = name + "=";
