@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <InterfaceDefs.h>
@@ -179,18 +180,33 @@ TEST_F(SettingsWindowTest, StoredFrameIsRestoredWithinTheLimits)
 
 TEST_F(SettingsWindowTest, FirstStartWritesTheDefaults)
 {
-	ASSERT_FALSE(harness.dir.SettingsFileExists());
-	harness.Open();
-	WindowSnapshot shown = harness.Shown();
-	EXPECT_EQ(shown.frame, BRect(10, 40, 320, 200));
-	EXPECT_EQ(shown.FindView("SldDelay")->value, 60);
-	EXPECT_TRUE(harness.Rows().empty());
+	struct Case {
+		const char* what;
+		std::optional<std::vector<char>> file;
+	};
+	const Case cases[] = {
+		{"no settings file", std::nullopt},
+		{"an empty file", std::vector<char>{}},
+		{"a damaged file", std::vector<char>{'n', 'o', 't', ' ', 'a', ' ', 'm', 's', 'g'}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::filesystem::remove(harness.dir.SettingsFile());
+		if (c.file)
+			harness.dir.WriteSettingsFile(*c.file);
+		harness.Open();
+		WindowSnapshot shown = harness.Shown();
+		EXPECT_EQ(shown.frame, BRect(10, 40, 320, 200));
+		EXPECT_EQ(shown.FindView("SldDelay")->value, 60);
+		EXPECT_TRUE(harness.Rows().empty());
 
-	BMessage settings = harness.ReadSettings();
-	EXPECT_EQ(settings.what, kSettingsWhat);
-	EXPECT_EQ(SettingsLayout::ReadWindowFrame(settings), BRect(10, 40, 320, 200));
-	EXPECT_EQ(SettingsLayout::ReadUpdateDelay(settings), 60);
-	EXPECT_EQ(settings.CountNames(B_ANY_TYPE), 2);
+		BMessage settings = harness.ReadSettings();
+		EXPECT_EQ(settings.what, kSettingsWhat);
+		EXPECT_EQ(SettingsLayout::ReadWindowFrame(settings), BRect(10, 40, 320, 200));
+		EXPECT_EQ(SettingsLayout::ReadUpdateDelay(settings), 60);
+		EXPECT_EQ(settings.CountNames(B_ANY_TYPE), 2);
+		harness.Close();
+	}
 }
 
 TEST_F(SettingsWindowTest, ClosingStoresTheFrameAndHidesAndTheNextWindowComesBackThere)
