@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
+#include <Archivable.h>
 #include <SupportDefs.h>
 
 class BLooper;
 class BMessage;
 
-class BHandler {
+class BHandler : public BArchivable {
 public:
 	explicit BHandler(const char* name = NULL);
 	virtual ~BHandler();

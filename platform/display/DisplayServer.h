@@ -10,9 +10,12 @@
 #ifndef _DISPLAY_SERVER_H
 #define _DISPLAY_SERVER_H
 
+#include <AlertSnapshot.h>
 #include <DisplayHost.h>
+#include <MenuSnapshot.h>
 #include <Rect.h>
 #include <SupportDefs.h>
+#include <TrayItemSnapshot.h>
 #include <WindowSnapshot.h>
 
 namespace BPrivate {
@@ -38,7 +41,19 @@ public:
 	virtual BRect ScreenFrame() const = 0;
 	virtual bool HasTray() const = 0;
 
-	// Tray items, pop-up menus and alerts join this interface later.
+	// The tray, pop-up menus and alerts, by value like windows; each returns
+	// without waiting for the backend. A backend without them keeps these
+	// defaults, which show nothing (and HasTray should then be false).
+	// A tray item's whole state, replacing the one shown before.
+	virtual void UpdateTrayItem(TrayItemSnapshot item) { (void)item; }
+	virtual void RemoveTrayItem(uint32 itemId) { (void)itemId; }
+	// Opens the menu; the user's choice comes back as kMenuChosen or
+	// kMenuClosed. CloseMenu closes one that is still open, reporting nothing.
+	virtual void ShowMenu(MenuSnapshot menu) { (void)menu; }
+	virtual void CloseMenu(uint32 menuId) { (void)menuId; }
+	// Opens the alert; the pressed button comes back as kAlertButton.
+	virtual void ShowAlert(AlertSnapshot alert) { (void)alert; }
+	virtual void CloseAlert(uint32 alertId) { (void)alertId; }
 };
 
 }	// namespace BPrivate

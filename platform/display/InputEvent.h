@@ -7,6 +7,7 @@
 #include <string>
 
 #include <Point.h>
+#include <Rect.h>
 #include <SupportDefs.h>
 
 namespace BPrivate {
@@ -23,6 +24,11 @@ struct InputEvent {
 		kMoved,			// the window's frame now starts at where (screen)
 		kResized,		// the window's content is now width x height
 		kSync,			// a barrier: the next snapshot carries marker
+		kTrayMouseDown,	// tray item `view` clicked at screen point where with buttons;
+						// area is the item's screen rectangle when known, else invalid
+		kMenuChosen,	// menu `view`: item value chosen; the menu has closed
+		kMenuClosed,	// menu `view` closed without a choice
+		kAlertButton,	// alert `window`: button value pressed; the alert has closed
 	};
 
 	Kind kind = kSync;
@@ -36,6 +42,7 @@ struct InputEvent {
 	float width = 0;
 	float height = 0;
 	uint64 marker = 0;
+	BRect area;					// kTrayMouseDown: see above
 };
 
 }	// namespace BPrivate

@@ -27,6 +27,30 @@ void InputRouter::Unregister(uint32 windowId)
 	fWindows.erase(windowId);
 }
 
+void InputRouter::RegisterTray(const BMessenger& trayHost)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fTray = trayHost;
+}
+
+void InputRouter::RegisterAlert(uint32 alertId, const BMessenger& alert)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fAlerts[alertId] = alert;
+}
+
+void InputRouter::UnregisterAlert(uint32 alertId)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fAlerts.erase(alertId);
+}
+
+void InputRouter::SetMenuSink(InputSink* sink)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fMenuSink = sink;
+}
+
 BMessage* InputRouter::MessageFor(const InputEvent& event)
 {
 	std::unique_ptr<BMessage> message;
@@ -72,6 +96,23 @@ BMessage* InputRouter::MessageFor(const InputEvent& event)
 			message = std::make_unique<BMessage>(kMsgSync);
 			message->AddInt64(kFieldMarker, static_cast<int64>(event.marker));
 			break;
+		case InputEvent::kTrayMouseDown:
+			message = std::make_unique<BMessage>(kMsgTrayMouseDown);
+			message->AddInt32(kFieldItemId, static_cast<int32>(event.view));
+			message->AddPoint(kFieldWhere, event.where);
+			message->AddInt32(kFieldButtons, static_cast<int32>(event.buttons));
+			message->AddInt32(kFieldClicks, event.clicks);
+			if (event.area.IsValid())
+				message->AddRect(kFieldArea, event.area);
+			return message.release();
+		case InputEvent::kAlertButton:
+			message = std::make_unique<BMessage>(kMsgAlertButton);
+			message->AddInt32(kFieldWhich, event.value);
+			return message.release();
+		case InputEvent::kMenuChosen:
+		case InputEvent::kMenuClosed:
+			// Menus take their input through the menu sink.
+			return nullptr;
 	}
 	if (message && event.view != 0)
 		message->AddInt32(kFieldViewId, static_cast<int32>(event.view));
@@ -81,13 +122,31 @@ BMessage* InputRouter::MessageFor(const InputEvent& event)
 void InputRouter::DeliverInput(const InputEvent& event)
 {
 	BMessenger target;
+	InputSink* menuSink = nullptr;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
-		auto found = fWindows.find(event.window);
-		if (found == fWindows.end())
-			return;
-		target = found->second;
+		if (event.kind == InputEvent::kMenuChosen || event.kind == InputEvent::kMenuClosed) {
+			menuSink = fMenuSink;
+		} else if (event.kind == InputEvent::kTrayMouseDown) {
+			target = fTray;
+		} else if (event.kind == InputEvent::kAlertButton) {
+			auto found = fAlerts.find(event.window);
+			if (found == fAlerts.end())
+				return;
+			target = found->second;
+		} else {
+			auto found = fWindows.find(event.window);
+			if (found == fWindows.end())
+				return;
+			target = found->second;
+		}
 	}
+	if (menuSink != nullptr) {
+		menuSink->DeliverInput(event);
+		return;
+	}
+	if (!target.IsValid())
+		return;
 	std::unique_ptr<BMessage> message(MessageFor(event));
 	// A zero timeout: the display never waits for room in a looper's queue.
 	if (message)

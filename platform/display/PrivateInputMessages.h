@@ -16,6 +16,8 @@ enum : uint32 {
 	kMsgRowInvoked = '_ZRI',
 	kMsgCloseBox = '_ZCB',
 	kMsgSync = '_ZSY',
+	kMsgTrayMouseDown = '_ZTM',
+	kMsgAlertButton = '_ZAB',
 	// A window's note to itself that its model changed off its own thread.
 	kMsgFlushSnapshot = '_ZFL',
 };
@@ -34,6 +36,9 @@ inline constexpr const char* kFieldWhere = "where";				// point, screen
 inline constexpr const char* kFieldWidth = "width";				// float
 inline constexpr const char* kFieldHeight = "height";			// float
 inline constexpr const char* kFieldMarker = "be:marker";		// int64
+inline constexpr const char* kFieldItemId = "be:item_id";		// int32, tray item
+inline constexpr const char* kFieldArea = "be:area";			// rect, screen
+inline constexpr const char* kFieldWhich = "which";				// int32, alert button
 inline constexpr const char* kFieldRounds = "be:rounds";		// int32, sync re-queued
 
 }	// namespace BPrivate

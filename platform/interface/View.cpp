@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <Archivable.h>
 #include <Bitmap.h>
 #include <Message.h>
 #include <PrivateBitmapPainter.h>
@@ -38,6 +39,42 @@ int32 image_side(float extent)
 	return static_cast<int32>(std::min<float>(std::floor(extent) + 1, kMaxImageSide));
 }
 
+const char* const kFieldFrame = "_frame";
+const char* const kFieldName = "_name";
+const char* const kFieldResizingMode = "_resize_mode";
+const char* const kFieldFlags = "_flags";
+const char* const kFieldViewColor = "_color";
+const char* const kFieldDrawingMode = "_dmode";
+const char* const kFieldChildren = "_views";
+
+const char* archived_name(BMessage* archive)
+{
+	const char* name = nullptr;
+	if (archive == nullptr || archive->FindString(kFieldName, &name) != B_OK)
+		return nullptr;
+	return name;
+}
+
+bool is_usable_frame(BRect frame)
+{
+	return std::isfinite(frame.left) && std::isfinite(frame.top) && std::isfinite(frame.right)
+		&& std::isfinite(frame.bottom) && frame.IsValid();
+}
+
+int32 pack_color(rgb_color color)
+{
+	return static_cast<int32>((static_cast<uint32>(color.red) << 24)
+		| (static_cast<uint32>(color.green) << 16) | (static_cast<uint32>(color.blue) << 8)
+		| color.alpha);
+}
+
+rgb_color unpack_color(int32 packed)
+{
+	uint32 value = static_cast<uint32>(packed);
+	return make_color(static_cast<uint8>(value >> 24), static_cast<uint8>(value >> 16),
+		static_cast<uint8>(value >> 8), static_cast<uint8>(value));
+}
+
 }	// namespace
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
@@ -52,6 +89,78 @@ BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 	fLowColor(make_color(255, 255, 255)),
 	fFont(be_plain_font)
 {
+}
+
+BView::BView(BMessage* archive)
+	:
+	BHandler(archived_name(archive)),
+	fId(sNextViewId.fetch_add(1)),
+	fFrame(0, 0, -1, -1),
+	fResizingMode(B_FOLLOW_LEFT | B_FOLLOW_TOP),
+	fFlags(0),
+	fViewColor(make_color(255, 255, 255)),
+	fHighColor(make_color(0, 0, 0)),
+	fLowColor(make_color(255, 255, 255)),
+	fFont(be_plain_font)
+{
+	if (archive == nullptr)
+		return;
+	BRect frame;
+	if (archive->FindRect(kFieldFrame, &frame) == B_OK && is_usable_frame(frame))
+		fFrame = frame;
+	int32 value = 0;
+	if (archive->FindInt32(kFieldResizingMode, &value) == B_OK)
+		fResizingMode = static_cast<uint32>(value);
+	if (archive->FindInt32(kFieldFlags, &value) == B_OK)
+		fFlags = static_cast<uint32>(value);
+	if (archive->FindInt32(kFieldViewColor, &value) == B_OK)
+		fViewColor = unpack_color(value);
+	if (archive->FindInt32(kFieldDrawingMode, &value) == B_OK && value >= B_OP_COPY
+		&& value <= B_OP_ALPHA)
+		fDrawingMode = static_cast<drawing_mode>(value);
+
+	BMessage childArchive;
+	for (int32 index = 0; archive->FindMessage(kFieldChildren, index, &childArchive) == B_OK;
+		index++) {
+		BArchivable* object = instantiate_object(&childArchive);
+		BView* child = dynamic_cast<BView*>(object);
+		if (child != nullptr)
+			AddChild(child);
+		else
+			delete object;
+	}
+}
+
+BArchivable* BView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BView"))
+		return nullptr;
+	return new BView(archive);
+}
+
+status_t BView::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BHandler::Archive(archive, deep);
+	if (status != B_OK)
+		return status;
+	if ((status = archive->AddRect(kFieldFrame, fFrame)) != B_OK)
+		return status;
+	if (Name() != nullptr && (status = archive->AddString(kFieldName, Name())) != B_OK)
+		return status;
+	if ((status = archive->AddInt32(kFieldResizingMode, static_cast<int32>(fResizingMode)))
+			!= B_OK
+		|| (status = archive->AddInt32(kFieldFlags, static_cast<int32>(fFlags))) != B_OK
+		|| (status = archive->AddInt32(kFieldViewColor, pack_color(fViewColor))) != B_OK
+		|| (status = archive->AddInt32(kFieldDrawingMode, fDrawingMode)) != B_OK)
+		return status;
+	if (deep) {
+		for (BView* child : fChildren) {
+			BMessage childArchive;
+			if (child->Archive(&childArchive, true) == B_OK)
+				archive->AddMessage(kFieldChildren, &childArchive);
+		}
+	}
+	return B_OK;
 }
 
 BView::~BView()

@@ -20,6 +20,7 @@ class BMessage;
 class BWindow;
 
 namespace BPrivate {
+class TrayHost;
 struct ViewImage;
 struct ViewSnapshot;
 }
@@ -27,7 +28,17 @@ struct ViewSnapshot;
 class BView : public BHandler {
 public:
 	BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
+	// Rebuilds a view from what Archive wrote: frame, name, resizing mode,
+	// flags, view colour, drawing mode, and with a deep archive the children
+	// that can be rebuilt. Missing or unusable fields keep their defaults.
+	explicit BView(BMessage* archive);
 	virtual ~BView();
+
+	// A plain view from an archive whose "class" names BView; else null.
+	static BArchivable* Instantiate(BMessage* archive);
+	// Adds the view's fields and, with deep, each child's archive. It adds
+	// no "class" field: the class that is to be rebuilt names itself.
+	virtual status_t Archive(BMessage* archive, bool deep = true) const override;
 
 	// Hooks.
 	virtual void AttachedToWindow();
@@ -129,6 +140,8 @@ protected:
 
 private:
 	friend class BWindow;
+	// The tray host shows its views' drawings as tray items.
+	friend class BPrivate::TrayHost;
 
 	void AttachTree(BWindow* window);
 	void DetachTree();

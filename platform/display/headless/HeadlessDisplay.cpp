@@ -1,5 +1,6 @@
 #include <HeadlessDisplay.h>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -45,32 +46,82 @@ void HeadlessDisplay::Stop()
 		fThread.join();
 }
 
-void HeadlessDisplay::UpdateWindow(WindowSnapshot snapshot)
+void HeadlessDisplay::Queue(Update update)
 {
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		if (!fRunning || fStopped)
 			return;
-		Update update;
-		update.windowId = snapshot.id;
-		update.snapshot = std::move(snapshot);
 		fQueue.push_back(std::move(update));
 	}
 	fQueued.notify_one();
 }
 
+void HeadlessDisplay::UpdateWindow(WindowSnapshot snapshot)
+{
+	Update update;
+	update.windowId = snapshot.id;
+	update.snapshot = std::move(snapshot);
+	Queue(std::move(update));
+}
+
 void HeadlessDisplay::RemoveWindow(uint32 windowId)
 {
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		if (!fRunning || fStopped)
-			return;
-		Update update;
-		update.remove = true;
-		update.windowId = windowId;
-		fQueue.push_back(std::move(update));
-	}
-	fQueued.notify_one();
+	Update update;
+	update.kind = Update::kRemoveWindow;
+	update.windowId = windowId;
+	Queue(std::move(update));
+}
+
+void HeadlessDisplay::UpdateTrayItem(TrayItemSnapshot item)
+{
+	Update update;
+	update.kind = Update::kTrayItem;
+	update.windowId = item.id;
+	update.trayItem = std::move(item);
+	Queue(std::move(update));
+}
+
+void HeadlessDisplay::RemoveTrayItem(uint32 itemId)
+{
+	Update update;
+	update.kind = Update::kRemoveTrayItem;
+	update.windowId = itemId;
+	Queue(std::move(update));
+}
+
+void HeadlessDisplay::ShowMenu(MenuSnapshot menu)
+{
+	Update update;
+	update.kind = Update::kMenu;
+	update.windowId = menu.id;
+	update.menu = std::move(menu);
+	Queue(std::move(update));
+}
+
+void HeadlessDisplay::CloseMenu(uint32 menuId)
+{
+	Update update;
+	update.kind = Update::kCloseMenu;
+	update.windowId = menuId;
+	Queue(std::move(update));
+}
+
+void HeadlessDisplay::ShowAlert(AlertSnapshot alert)
+{
+	Update update;
+	update.kind = Update::kAlert;
+	update.windowId = alert.id;
+	update.alert = std::move(alert);
+	Queue(std::move(update));
+}
+
+void HeadlessDisplay::CloseAlert(uint32 alertId)
+{
+	Update update;
+	update.kind = Update::kCloseAlert;
+	update.windowId = alertId;
+	Queue(std::move(update));
 }
 
 void HeadlessDisplay::Loop()
@@ -83,14 +134,69 @@ void HeadlessDisplay::Loop()
 		while (!fQueue.empty()) {
 			Update update = std::move(fQueue.front());
 			fQueue.pop_front();
-			if (update.remove) {
-				fWindows.erase(update.windowId);
-				fGone.insert(update.windowId);
-			} else if (fGone.count(update.windowId) == 0) {
-				fWindows[update.windowId] = std::move(update.snapshot);
-			}
+			Apply(update);
 		}
 		fApplied.notify_all();
+	}
+}
+
+void HeadlessDisplay::Apply(Update& update)
+{
+	auto erase_id = [](auto& list, uint32 id) {
+		list.erase(std::remove_if(list.begin(), list.end(),
+			[id](const auto& entry) { return entry.id == id; }), list.end());
+	};
+	switch (update.kind) {
+		case Update::kWindow:
+			if (fGone.count(update.windowId) == 0)
+				fWindows[update.windowId] = std::move(update.snapshot);
+			break;
+		case Update::kRemoveWindow:
+			fWindows.erase(update.windowId);
+			fGone.insert(update.windowId);
+			break;
+		case Update::kTrayItem: {
+			for (HeadlessShell::TrayItem& entry : fShell.tray) {
+				if (entry.item.id == update.windowId) {
+					entry.area.right = entry.area.left + update.trayItem.width;
+					entry.area.bottom = entry.area.top + update.trayItem.height;
+					entry.item = std::move(update.trayItem);
+					return;
+				}
+			}
+			// A new item goes left of the rightmost free slot of the bar
+			// along the screen's top edge.
+			const float kSlot = 24;
+			float left = 1280 - kSlot;
+			for (const HeadlessShell::TrayItem& entry : fShell.tray)
+				left = std::min(left, entry.area.left - kSlot);
+			HeadlessShell::TrayItem entry;
+			entry.area = BRect(left, 4, left + update.trayItem.width,
+				4 + update.trayItem.height);
+			entry.item = std::move(update.trayItem);
+			fShell.tray.push_back(std::move(entry));
+			break;
+		}
+		case Update::kRemoveTrayItem:
+			fShell.tray.erase(std::remove_if(fShell.tray.begin(), fShell.tray.end(),
+				[&](const HeadlessShell::TrayItem& entry) {
+					return entry.item.id == update.windowId;
+				}), fShell.tray.end());
+			break;
+		case Update::kMenu:
+			erase_id(fShell.menus, update.windowId);
+			fShell.menus.push_back(std::move(update.menu));
+			break;
+		case Update::kCloseMenu:
+			erase_id(fShell.menus, update.windowId);
+			break;
+		case Update::kAlert:
+			erase_id(fShell.alerts, update.windowId);
+			fShell.alerts.push_back(std::move(update.alert));
+			break;
+		case Update::kCloseAlert:
+			erase_id(fShell.alerts, update.windowId);
+			break;
 	}
 }
 
@@ -156,8 +262,19 @@ bool HeadlessDisplay::IsGone(uint32 windowId) const
 
 bool HeadlessDisplay::WaitFor(const Condition& condition, bigtime_t timeout) const
 {
+	return WaitUntil([&] { return condition(fWindows, fGone); }, timeout);
+}
+
+bool HeadlessDisplay::WaitForShell(const ShellCondition& condition, bigtime_t timeout) const
+{
+	return WaitUntil([&] { return condition(fShell); }, timeout);
+}
+
+bool HeadlessDisplay::WaitUntil(const std::function<bool()>& condition,
+	bigtime_t timeout) const
+{
 	std::unique_lock<std::mutex> lock(fLock);
-	auto done = [&] { return condition(fWindows, fGone) || fStopped; };
+	auto done = [&] { return condition() || fStopped; };
 	// Beyond a day counts as no limit, which also keeps the deadline from
 	// overflowing for B_INFINITE_TIMEOUT.
 	const bigtime_t kNoLimit = 86400LL * 1000000;
@@ -165,7 +282,45 @@ bool HeadlessDisplay::WaitFor(const Condition& condition, bigtime_t timeout) con
 		fApplied.wait(lock, done);
 	else
 		fApplied.wait_for(lock, std::chrono::microseconds(timeout < 0 ? 0 : timeout), done);
-	return condition(fWindows, fGone);
+	return condition();
+}
+
+HeadlessShell HeadlessDisplay::Shell() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fShell;
+}
+
+bool HeadlessDisplay::TakeMenu(uint32 menuId, MenuSnapshot* menu)
+{
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		auto found = std::find_if(fShell.menus.begin(), fShell.menus.end(),
+			[menuId](const MenuSnapshot& open) { return open.id == menuId; });
+		if (found == fShell.menus.end())
+			return false;
+		if (menu != nullptr)
+			*menu = *found;
+		fShell.menus.erase(found);
+	}
+	fApplied.notify_all();
+	return true;
+}
+
+bool HeadlessDisplay::TakeAlert(uint32 alertId, AlertSnapshot* alert)
+{
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		auto found = std::find_if(fShell.alerts.begin(), fShell.alerts.end(),
+			[alertId](const AlertSnapshot& open) { return open.id == alertId; });
+		if (found == fShell.alerts.end())
+			return false;
+		if (alert != nullptr)
+			*alert = *found;
+		fShell.alerts.erase(found);
+	}
+	fApplied.notify_all();
+	return true;
 }
 
 }	// namespace BPrivate

@@ -11,10 +11,32 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include <DisplayServer.h>
 
 namespace BPrivate {
+
+// What the headless screen shows outside windows: the tray, open pop-up
+// menus and open alerts, each in the order they appeared.
+struct HeadlessShell {
+	struct TrayItem {
+		TrayItemSnapshot item;
+		BRect area;			// where the item sits on the screen
+	};
+	std::vector<TrayItem> tray;
+	std::vector<MenuSnapshot> menus;
+	std::vector<AlertSnapshot> alerts;
+
+	const TrayItem* FindTrayItem(const std::string& name) const
+	{
+		for (const TrayItem& entry : tray) {
+			if (entry.item.name == name)
+				return &entry;
+		}
+		return nullptr;
+	}
+};
 
 class HeadlessDisplay : public DisplayServer {
 public:
@@ -27,6 +49,13 @@ public:
 
 	void UpdateWindow(WindowSnapshot snapshot) override;
 	void RemoveWindow(uint32 windowId) override;
+
+	void UpdateTrayItem(TrayItemSnapshot item) override;
+	void RemoveTrayItem(uint32 itemId) override;
+	void ShowMenu(MenuSnapshot menu) override;
+	void CloseMenu(uint32 menuId) override;
+	void ShowAlert(AlertSnapshot alert) override;
+	void CloseAlert(uint32 alertId) override;
 
 	BRect ScreenFrame() const override;
 	bool HasTray() const override;
@@ -44,6 +73,16 @@ public:
 	bool GetWindow(uint32 windowId, WindowSnapshot* window) const;
 	bool IsGone(uint32 windowId) const;
 
+	HeadlessShell Shell() const;
+	// The user closes an open menu or alert: it leaves the screen at once.
+	// False when it is not open.
+	bool TakeMenu(uint32 menuId, MenuSnapshot* menu);
+	bool TakeAlert(uint32 alertId, AlertSnapshot* alert);
+	// Waits until condition holds for the tray, menus and alerts, as
+	// WaitFor does for windows.
+	using ShellCondition = std::function<bool(const HeadlessShell& shell)>;
+	bool WaitForShell(const ShellCondition& condition, bigtime_t timeout) const;
+
 	// Waits until condition holds for the screen's state or the timeout
 	// (microseconds) ends; returns whether it held. condition runs with the
 	// display's lock held and must not block.
@@ -53,12 +92,23 @@ public:
 
 private:
 	struct Update {
+		enum Kind : uint8 {
+			kWindow, kRemoveWindow, kTrayItem, kRemoveTrayItem, kMenu, kCloseMenu, kAlert,
+			kCloseAlert
+		};
+		Kind kind = kWindow;
 		bool remove = false;
-		uint32 windowId = 0;
+		uint32 windowId = 0;	// the window's, item's, menu's or alert's id
 		WindowSnapshot snapshot;
+		TrayItemSnapshot trayItem;
+		MenuSnapshot menu;
+		AlertSnapshot alert;
 	};
 
 	void Loop();
+	void Queue(Update update);
+	void Apply(Update& update);
+	bool WaitUntil(const std::function<bool()>& done, bigtime_t timeout) const;
 
 	// Guards every member below; a leaf lock (nothing is locked under it).
 	mutable std::mutex fLock;
@@ -67,6 +117,7 @@ private:
 	std::deque<Update> fQueue;
 	std::map<uint32, WindowSnapshot> fWindows;
 	std::set<uint32> fGone;
+	HeadlessShell fShell;
 	DisplayHost* fHost = nullptr;
 	bool fRunning = false;
 	bool fStopped = false;

@@ -4,6 +4,7 @@
 
 #include <HeadlessDisplay.h>
 #include <InputEvent.h>
+#include <string>
 
 namespace BPrivate {
 
@@ -208,6 +209,186 @@ status_t HeadlessDriver::ResizeWindow(uint32 windowId, float width, float height
 	event.width = width;
 	event.height = height;
 	return Deliver(event);
+}
+
+std::vector<TrayItemSnapshot> HeadlessDriver::TrayItems() const
+{
+	std::vector<TrayItemSnapshot> items;
+	if (fDisplay == nullptr)
+		return items;
+	for (const HeadlessShell::TrayItem& entry : fDisplay->Shell().tray)
+		items.push_back(entry.item);
+	return items;
+}
+
+bool HeadlessDriver::WaitForTrayItems(const char* name, int32 count, bigtime_t timeout) const
+{
+	if (fDisplay == nullptr || name == nullptr)
+		return false;
+	std::string wanted = name;
+	return fDisplay->WaitForShell([&](const HeadlessShell& shell) {
+		int32 found = 0;
+		for (const HeadlessShell::TrayItem& entry : shell.tray) {
+			if (entry.item.name == wanted)
+				found++;
+		}
+		return found == count;
+	}, timeout);
+}
+
+bool HeadlessDriver::GetTrayItemArea(const char* name, BRect* area) const
+{
+	if (fDisplay == nullptr || name == nullptr)
+		return false;
+	HeadlessShell shell = fDisplay->Shell();
+	const HeadlessShell::TrayItem* entry = shell.FindTrayItem(name);
+	if (entry == nullptr)
+		return false;
+	if (area != nullptr)
+		*area = entry->area;
+	return true;
+}
+
+status_t HeadlessDriver::ClickTrayItem(const char* name, uint32 buttons)
+{
+	if (InitCheck() != B_OK)
+		return B_NO_INIT;
+	if (name == nullptr)
+		return B_BAD_VALUE;
+	HeadlessShell shell = fDisplay->Shell();
+	const HeadlessShell::TrayItem* entry = shell.FindTrayItem(name);
+	if (entry == nullptr)
+		return B_BAD_VALUE;
+	BRect area = entry->area;
+	InputEvent event;
+	event.kind = InputEvent::kTrayMouseDown;
+	event.view = entry->item.id;
+	event.where = BPoint(area.left + area.Width() / 2, area.top + area.Height() / 2);
+	event.area = area;
+	event.buttons = buttons;
+	fDisplay->Host()->DeliverInput(event);
+	return B_OK;
+}
+
+status_t HeadlessDriver::ClickTrayItemAt(const char* name, BPoint screenPoint, uint32 buttons)
+{
+	if (InitCheck() != B_OK || name == nullptr)
+		return B_NO_INIT;
+	HeadlessShell shell = fDisplay->Shell();
+	const HeadlessShell::TrayItem* entry = shell.FindTrayItem(name);
+	if (entry == nullptr)
+		return B_BAD_VALUE;
+	InputEvent event;
+	event.kind = InputEvent::kTrayMouseDown;
+	event.view = entry->item.id;
+	event.where = screenPoint;
+	event.buttons = buttons;
+	fDisplay->Host()->DeliverInput(event);
+	return B_OK;
+}
+
+std::vector<MenuSnapshot> HeadlessDriver::OpenMenus() const
+{
+	if (fDisplay == nullptr)
+		return {};
+	return fDisplay->Shell().menus;
+}
+
+bool HeadlessDriver::WaitForMenu(MenuSnapshot* menu, int32 count, bigtime_t timeout) const
+{
+	if (fDisplay == nullptr)
+		return false;
+	bool open = fDisplay->WaitForShell([count](const HeadlessShell& shell) {
+		return static_cast<int32>(shell.menus.size()) >= count;
+	}, timeout);
+	if (!open)
+		return false;
+	std::vector<MenuSnapshot> menus = OpenMenus();
+	if (menus.empty())
+		return false;
+	if (menu != nullptr)
+		*menu = menus.back();
+	return true;
+}
+
+status_t HeadlessDriver::ChooseMenuItem(uint32 menuId, const char* label)
+{
+	if (InitCheck() != B_OK)
+		return B_NO_INIT;
+	if (label == nullptr)
+		return B_BAD_VALUE;
+	MenuSnapshot menu;
+	for (const MenuSnapshot& open : OpenMenus()) {
+		if (open.id == menuId)
+			menu = open;
+	}
+	int32 index = -1;
+	for (size_t i = 0; i < menu.items.size(); i++) {
+		if (!menu.items[i].separator && menu.items[i].enabled && menu.items[i].label == label)
+			index = static_cast<int32>(i);
+	}
+	if (menu.id != menuId || index < 0 || !fDisplay->TakeMenu(menuId, nullptr))
+		return B_BAD_VALUE;
+	InputEvent event;
+	event.kind = InputEvent::kMenuChosen;
+	event.view = menuId;
+	event.value = index;
+	fDisplay->Host()->DeliverInput(event);
+	return B_OK;
+}
+
+status_t HeadlessDriver::DismissMenu(uint32 menuId)
+{
+	if (InitCheck() != B_OK)
+		return B_NO_INIT;
+	if (!fDisplay->TakeMenu(menuId, nullptr))
+		return B_BAD_VALUE;
+	InputEvent event;
+	event.kind = InputEvent::kMenuClosed;
+	event.view = menuId;
+	fDisplay->Host()->DeliverInput(event);
+	return B_OK;
+}
+
+std::vector<AlertSnapshot> HeadlessDriver::OpenAlerts() const
+{
+	if (fDisplay == nullptr)
+		return {};
+	return fDisplay->Shell().alerts;
+}
+
+bool HeadlessDriver::WaitForAlerts(int32 count, bigtime_t timeout) const
+{
+	if (fDisplay == nullptr)
+		return false;
+	return fDisplay->WaitForShell([count](const HeadlessShell& shell) {
+		return static_cast<int32>(shell.alerts.size()) == count;
+	}, timeout);
+}
+
+status_t HeadlessDriver::PressAlertButton(uint32 alertId, const char* label)
+{
+	if (InitCheck() != B_OK)
+		return B_NO_INIT;
+	if (label == nullptr)
+		return B_BAD_VALUE;
+	int32 index = -1;
+	for (const AlertSnapshot& open : OpenAlerts()) {
+		if (open.id != alertId)
+			continue;
+		for (size_t i = 0; i < open.buttons.size(); i++) {
+			if (open.buttons[i] == label)
+				index = static_cast<int32>(i);
+		}
+	}
+	if (index < 0 || !fDisplay->TakeAlert(alertId, nullptr))
+		return B_BAD_VALUE;
+	InputEvent event;
+	event.kind = InputEvent::kAlertButton;
+	event.window = alertId;
+	event.value = index;
+	fDisplay->Host()->DeliverInput(event);
+	return B_OK;
 }
 
 status_t HeadlessDriver::Sync(uint32 windowId, bigtime_t timeout)

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <AlertSnapshot.h>
 #include <InputEvent.h>
 #include <InterfaceDefs.h>
+#include <MenuSnapshot.h>
+#include <TrayItemSnapshot.h>
 #include <WindowSnapshot.h>
 
 namespace BPrivate {
@@ -55,6 +58,33 @@ public:
 	status_t ClickCloseBox(uint32 windowId);
 	status_t MoveWindow(uint32 windowId, BPoint leftTop);
 	status_t ResizeWindow(uint32 windowId, float width, float height);
+
+	// The tray, pop-up menus and alerts.
+	std::vector<TrayItemSnapshot> TrayItems() const;
+	// Waits until the tray holds exactly `count` items named name.
+	bool WaitForTrayItems(const char* name, int32 count,
+		bigtime_t timeout = kDefaultTimeout) const;
+	// Where the tray item sits on the screen; false when it is not shown.
+	bool GetTrayItemArea(const char* name, BRect* area) const;
+	// Clicks the item's centre with buttons, the display knowing where the
+	// item is; ClickTrayItemAt clicks at a screen point, the display
+	// knowing only the pointer (as a tray that hides its geometry does).
+	status_t ClickTrayItem(const char* name, uint32 buttons);
+	status_t ClickTrayItemAt(const char* name, BPoint screenPoint, uint32 buttons);
+	std::vector<MenuSnapshot> OpenMenus() const;
+	// Waits until at least `count` menus are open; the one opened last.
+	bool WaitForMenu(MenuSnapshot* menu, int32 count = 1,
+		bigtime_t timeout = kDefaultTimeout) const;
+	// Chooses the item with the label; B_BAD_VALUE when the menu is not
+	// open, or the label names no item or a separator.
+	status_t ChooseMenuItem(uint32 menuId, const char* label);
+	status_t DismissMenu(uint32 menuId);
+	std::vector<AlertSnapshot> OpenAlerts() const;
+	// Waits until exactly `count` alerts are open.
+	bool WaitForAlerts(int32 count, bigtime_t timeout = kDefaultTimeout) const;
+	// Presses the button with the label; B_BAD_VALUE when the alert is not
+	// open or has no such button.
+	status_t PressAlertButton(uint32 alertId, const char* label);
 
 	// The barrier: returns B_OK once the window has handled everything
 	// queued before this call, and whatever that posted to the window itself,
