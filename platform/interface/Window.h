@@ -18,6 +18,7 @@ class BMessage;
 class BView;
 
 namespace BPrivate {
+class TrayHost;
 struct WindowSnapshot;
 }
 
@@ -126,6 +127,8 @@ public:
 
 private:
 	friend class BView;
+	// The tray host is a window outside the application's modality.
+	friend class BPrivate::TrayHost;
 
 	void Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
 		uint32 workspace);

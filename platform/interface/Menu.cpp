@@ -1,0 +1,173 @@
+#include <Menu.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <MenuItem.h>
+#include <MenuSnapshot.h>
+#include <Message.h>
+#include <SeparatorItem.h>
+
+BMenu::BMenu(const char* name, menu_layout layout)
+	:
+	BView(BRect(0, 0, -1, -1), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0),
+	fLayout(layout)
+{
+}
+
+BMenu::~BMenu()
+{
+	std::vector<BMenuItem*> items = std::move(fItems);
+	fItems.clear();
+	for (BMenuItem* item : items) {
+		item->fMenu = nullptr;
+		delete item;
+	}
+}
+
+bool BMenu::AddItem(BMenuItem* item)
+{
+	return AddItem(item, CountItems());
+}
+
+bool BMenu::AddItem(BMenuItem* item, int32 index)
+{
+	if (item == nullptr || item->fMenu != nullptr || index < 0 || index > CountItems())
+		return false;
+	fItems.insert(fItems.begin() + index, item);
+	item->fMenu = this;
+	return true;
+}
+
+bool BMenu::AddSeparatorItem()
+{
+	return AddItem(new BSeparatorItem);
+}
+
+bool BMenu::RemoveItem(BMenuItem* item)
+{
+	auto found = std::find(fItems.begin(), fItems.end(), item);
+	if (found == fItems.end())
+		return false;
+	fItems.erase(found);
+	item->fMenu = nullptr;
+	return true;
+}
+
+BMenuItem* BMenu::RemoveItem(int32 index)
+{
+	BMenuItem* item = ItemAt(index);
+	if (item != nullptr)
+		RemoveItem(item);
+	return item;
+}
+
+int32 BMenu::CountItems() const
+{
+	return static_cast<int32>(fItems.size());
+}
+
+BMenuItem* BMenu::ItemAt(int32 index) const
+{
+	if (index < 0 || index >= CountItems())
+		return nullptr;
+	return fItems[index];
+}
+
+int32 BMenu::IndexOf(BMenuItem* item) const
+{
+	auto found = std::find(fItems.begin(), fItems.end(), item);
+	return found == fItems.end() ? -1 : static_cast<int32>(found - fItems.begin());
+}
+
+BMenuItem* BMenu::FindItem(const char* label) const
+{
+	if (label == nullptr)
+		return nullptr;
+	for (BMenuItem* item : fItems) {
+		if (std::strcmp(item->Label(), label) == 0)
+			return item;
+	}
+	return nullptr;
+}
+
+BMenuItem* BMenu::FindItem(uint32 command) const
+{
+	for (BMenuItem* item : fItems) {
+		if (item->Message() != nullptr && item->Command() == command)
+			return item;
+	}
+	return nullptr;
+}
+
+BMenuItem* BMenu::FindMarked() const
+{
+	for (BMenuItem* item : fItems) {
+		if (item->IsMarked())
+			return item;
+	}
+	return nullptr;
+}
+
+status_t BMenu::SetTargetForItems(BHandler* target)
+{
+	status_t result = B_OK;
+	for (BMenuItem* item : fItems) {
+		status_t status = item->SetTarget(target);
+		if (status != B_OK)
+			result = status;
+	}
+	return result;
+}
+
+status_t BMenu::SetTargetForItems(BMessenger target)
+{
+	status_t result = B_OK;
+	for (BMenuItem* item : fItems) {
+		status_t status = item->SetTarget(target);
+		if (status != B_OK)
+			result = status;
+	}
+	return result;
+}
+
+void BMenu::SetRadioMode(bool radioMode)
+{
+	fRadioMode = radioMode;
+}
+
+bool BMenu::IsRadioMode() const
+{
+	return fRadioMode;
+}
+
+void BMenu::SetLabelFromMarked(bool labelFromMarked)
+{
+	fLabelFromMarked = labelFromMarked;
+}
+
+bool BMenu::IsLabelFromMarked() const
+{
+	return fLabelFromMarked;
+}
+
+menu_layout BMenu::Layout() const
+{
+	return fLayout;
+}
+
+void BMenu::FillMenuSnapshot(BPrivate::MenuSnapshot* snapshot) const
+{
+	snapshot->name = Name() != nullptr ? Name() : "";
+	snapshot->radioMode = fRadioMode;
+	snapshot->items.clear();
+	for (BMenuItem* item : fItems) {
+		BPrivate::MenuItemSnapshot entry;
+		entry.label = item->Label();
+		entry.separator = item->IsSeparator();
+		entry.enabled = item->IsEnabled();
+		entry.marked = item->IsMarked();
+		entry.shortcut = item->Shortcut(&entry.modifiers);
+		snapshot->items.push_back(std::move(entry));
+	}
+}

@@ -1,0 +1,67 @@
+// A list of menu items. The menu owns the items added to it and deletes
+// them with itself. Menus here are only shown as pop-up menus (BPopUpMenu);
+// a menu is a view so that it takes a font like one, but it is never
+// attached to a window.
+#ifndef _MENU_H
+#define _MENU_H
+
+#include <vector>
+
+#include <Messenger.h>
+#include <View.h>
+
+class BMenuItem;
+
+enum menu_layout {
+	B_ITEMS_IN_ROW = 0,
+	B_ITEMS_IN_COLUMN,
+	B_ITEMS_IN_MATRIX,
+};
+
+namespace BPrivate {
+struct MenuSnapshot;
+}
+
+class BMenu : public BView {
+public:
+	explicit BMenu(const char* name, menu_layout layout = B_ITEMS_IN_COLUMN);
+	virtual ~BMenu();
+
+	// Takes ownership. False (the item is not taken) for a null item or one
+	// that already belongs to a menu.
+	bool AddItem(BMenuItem* item);
+	bool AddItem(BMenuItem* item, int32 index);
+	bool AddSeparatorItem();
+	// The item leaves the menu; the caller owns it then.
+	bool RemoveItem(BMenuItem* item);
+	BMenuItem* RemoveItem(int32 index);
+
+	int32 CountItems() const;
+	BMenuItem* ItemAt(int32 index) const;
+	int32 IndexOf(BMenuItem* item) const;
+	BMenuItem* FindItem(const char* label) const;
+	BMenuItem* FindItem(uint32 command) const;
+	BMenuItem* FindMarked() const;
+
+	virtual status_t SetTargetForItems(BHandler* target);
+	virtual status_t SetTargetForItems(BMessenger target);
+
+	void SetRadioMode(bool radioMode);
+	bool IsRadioMode() const;
+	void SetLabelFromMarked(bool labelFromMarked);
+	bool IsLabelFromMarked() const;
+	menu_layout Layout() const;
+
+protected:
+	// Platform-internal: what a display shows of the menu.
+	void FillMenuSnapshot(BPrivate::MenuSnapshot* snapshot) const;
+
+private:
+	// Owned.
+	std::vector<BMenuItem*> fItems;
+	menu_layout fLayout;
+	bool fRadioMode = false;
+	bool fLabelFromMarked = false;
+};
+
+#endif

@@ -1,0 +1,46 @@
+// One entry of a menu: a label, the message it sends to its target when
+// chosen, an optional keyboard shortcut. A menu owns the items added to it.
+#ifndef _MENU_ITEM_H
+#define _MENU_ITEM_H
+
+#include <string>
+
+#include <Archivable.h>
+#include <Invoker.h>
+
+class BMenu;
+class BMessage;
+
+class BMenuItem : public BArchivable, public BInvoker {
+public:
+	// Takes ownership of the message (which may be null: the item then
+	// sends nothing).
+	BMenuItem(const char* label, BMessage* message, char shortcut = 0, uint32 modifiers = 0);
+	virtual ~BMenuItem();
+
+	const char* Label() const;
+	virtual void SetLabel(const char* label);
+	char Shortcut(uint32* modifiers = NULL) const;
+	virtual void SetEnabled(bool enabled);
+	bool IsEnabled() const;
+	virtual void SetMarked(bool marked);
+	bool IsMarked() const;
+	// The menu that holds the item, or null.
+	BMenu* Menu() const;
+
+protected:
+	// Platform-internal: a separator is drawn as a line and never chosen.
+	virtual bool IsSeparator() const;
+
+private:
+	friend class BMenu;
+
+	std::string fLabel;
+	char fShortcut;
+	uint32 fModifiers;
+	bool fEnabled = true;
+	bool fMarked = false;
+	BMenu* fMenu = nullptr;
+};
+
+#endif

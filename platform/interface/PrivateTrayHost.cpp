@@ -1,0 +1,218 @@
+#include <PrivateTrayHost.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <cstring>
+
+#include <Archivable.h>
+#include <DisplayConnection.h>
+#include <InputRouter.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <PrivateInputMessages.h>
+#include <PrivateWindowRegistry.h>
+#include <Roster.h>
+#include <TrayItemSnapshot.h>
+#include <View.h>
+
+namespace BPrivate {
+
+namespace {
+
+bool names_registered_class(BMessage* archive)
+{
+	const char* name = nullptr;
+	for (int32 index = 0; archive->FindString(B_CLASS_FIELD, index, &name) == B_OK; index++) {
+		if (find_instantiation_func(name) != nullptr)
+			return true;
+	}
+	return false;
+}
+
+}	// namespace
+
+BMessenger TrayHost::Messenger()
+{
+	// Guards the one-time start; the host itself is never deleted, so that a
+	// view's hooks never race the process's exit.
+	static std::mutex startLock;
+	static TrayHost* host = nullptr;
+	std::lock_guard<std::mutex> guard(startLock);
+	if (host == nullptr) {
+		host = new TrayHost;
+		InputRouter::Default().RegisterTray(BMessenger(host, host));
+		host->Run();
+	}
+	return BMessenger(host, host);
+}
+
+TrayHost::TrayHost()
+	:
+	BWindow(BRect(0, 0, 15, 15), "Tray", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
+		B_NOT_MOVABLE | B_NOT_CLOSABLE | B_NOT_RESIZABLE | B_AVOID_FOCUS)
+{
+	WindowRegistry::Default().SetOutsideApplication(fId, true);
+}
+
+bool TrayHost::QuitRequested()
+{
+	return false;
+}
+
+void TrayHost::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	BMessage reply(kMsgReply);
+	switch (message->what) {
+		case kMsgAddItem: {
+			BMessage archive;
+			int32 id = 0;
+			status_t status = message->FindMessage("archive", &archive);
+			if (status == B_OK)
+				status = AddItem(&archive, &id);
+			reply.AddInt32("status", status);
+			reply.AddInt32("id", id);
+			message->SendReply(&reply);
+			break;
+		}
+		case kMsgRemoveItem:
+			reply.AddInt32("status", RemoveItem(message));
+			message->SendReply(&reply);
+			break;
+		case kMsgHasItem:
+			reply.AddInt32("status", B_OK);
+			reply.AddBool("result", FindItem(message) != fItems.end());
+			message->SendReply(&reply);
+			break;
+		case kMsgCountItems:
+			reply.AddInt32("status", B_OK);
+			reply.AddInt32("count", static_cast<int32>(fItems.size()));
+			message->SendReply(&reply);
+			break;
+		case kMsgTrayMouseDown:
+			MouseDownOnItem(message);
+			break;
+		default:
+			BWindow::DispatchMessage(message, handler);
+			break;
+	}
+	PublishItems();
+}
+
+status_t TrayHost::AddItem(BMessage* archive, int32* id)
+{
+	if (!display_server()->HasTray())
+		return B_NO_TRAY;
+	// Only classes the running executable registered, and only for an
+	// archive that names that executable, are ever rebuilt.
+	if (!names_registered_class(archive))
+		return B_NAME_NOT_FOUND;
+	const char* addOn = nullptr;
+	app_info info;
+	if (archive->FindString(B_ADD_ON_FIELD, &addOn) != B_OK || addOn == nullptr
+		|| be_roster->GetAppInfo(addOn, &info) != B_OK)
+		return B_BAD_VALUE;
+
+	BArchivable* object = instantiate_object(archive);
+	BView* view = dynamic_cast<BView*>(object);
+	if (view == nullptr) {
+		delete object;
+		return B_BAD_TYPE;
+	}
+	Item item;
+	item.id = fNextId++;
+	item.view = view;
+	fItems.push_back(item);
+	AddChild(view);
+	*id = static_cast<int32>(item.id);
+	return B_OK;
+}
+
+std::vector<TrayHost::Item>::iterator TrayHost::FindItem(BMessage* request)
+{
+	const char* name = nullptr;
+	int32 id = 0;
+	if (request->FindString("name", &name) == B_OK && name != nullptr) {
+		return std::find_if(fItems.begin(), fItems.end(), [name](const Item& item) {
+			return item.view->Name() != nullptr && std::strcmp(item.view->Name(), name) == 0;
+		});
+	}
+	if (request->FindInt32("id", &id) == B_OK) {
+		return std::find_if(fItems.begin(), fItems.end(),
+			[id](const Item& item) { return static_cast<int32>(item.id) == id; });
+	}
+	return fItems.end();
+}
+
+status_t TrayHost::RemoveItem(BMessage* request)
+{
+	auto found = FindItem(request);
+	if (found == fItems.end())
+		return B_NAME_NOT_FOUND;
+	Item item = *found;
+	fItems.erase(found);
+	RemoveChild(item.view);
+	delete item.view;
+	display_server()->RemoveTrayItem(item.id);
+	return B_OK;
+}
+
+void TrayHost::MouseDownOnItem(BMessage* message)
+{
+	int32 id = 0;
+	BPoint screenPoint;
+	if (message->FindInt32(kFieldItemId, &id) != B_OK
+		|| message->FindPoint(kFieldWhere, &screenPoint) != B_OK
+		|| !std::isfinite(screenPoint.x) || !std::isfinite(screenPoint.y))
+		return;
+	auto found = std::find_if(fItems.begin(), fItems.end(),
+		[id](const Item& item) { return static_cast<int32>(item.id) == id; });
+	if (found == fItems.end())
+		return;
+	BView* view = found->view;
+	BRect bounds = view->Bounds();
+
+	// Where in the item the click fell: known when the display knows the
+	// item's place, else its centre.
+	BPoint where(bounds.Width() / 2, bounds.Height() / 2);
+	BRect area;
+	if (message->FindRect(kFieldArea, &area) == B_OK && area.IsValid())
+		where = screenPoint - area.LeftTop();
+	where.x = std::clamp(where.x, 0.0f, std::max(bounds.Width(), 0.0f));
+	where.y = std::clamp(where.y, 0.0f, std::max(bounds.Height(), 0.0f));
+	// The window stands where the item was clicked, so that the view's
+	// ConvertToScreen gives the screen point of the click.
+	MoveTo(screenPoint - where - view->OffsetInWindow());
+
+	BMessage mouseDown(B_MOUSE_DOWN);
+	mouseDown.AddInt32(kFieldViewId, static_cast<int32>(view->fId));
+	mouseDown.AddPoint(kFieldViewWhere, where);
+	int32 buttons = B_PRIMARY_MOUSE_BUTTON;
+	int32 clicks = 1;
+	message->FindInt32(kFieldButtons, &buttons);
+	message->FindInt32(kFieldClicks, &clicks);
+	mouseDown.AddInt32(kFieldButtons, buttons);
+	mouseDown.AddInt32(kFieldClicks, clicks);
+	BWindow::DispatchMessage(&mouseDown, view);
+}
+
+void TrayHost::PublishItems()
+{
+	DisplayServer* display = display_server();
+	for (Item& item : fItems) {
+		std::shared_ptr<const ViewImage> image = item.view->RenderedImage();
+		if (image == item.shownImage && display == item.shownOn)
+			continue;
+		TrayItemSnapshot snapshot;
+		snapshot.id = item.id;
+		snapshot.name = item.view->Name() != nullptr ? item.view->Name() : "";
+		snapshot.width = item.view->Bounds().Width();
+		snapshot.height = item.view->Bounds().Height();
+		snapshot.image = image;
+		display->UpdateTrayItem(std::move(snapshot));
+		item.shownImage = image;
+		item.shownOn = display;
+	}
+}
+
+}	// namespace BPrivate

@@ -1,0 +1,63 @@
+// Platform-internal: the tray host, which stands in for the desktop bar that
+// holds other programs' tray views. It is a window that is never shown as a
+// window: its own looper thread rebuilds each tray view from its archive,
+// attaches it (so the view's hooks run on this thread), shows the view's
+// drawing as a tray item, and hands it the display's clicks on that item.
+// BDeskbar talks to it only by messages; it never waits on the application.
+#ifndef _PRIVATE_TRAY_HOST_H
+#define _PRIVATE_TRAY_HOST_H
+
+#include <memory>
+#include <vector>
+
+#include <Messenger.h>
+#include <Window.h>
+
+namespace BPrivate {
+
+class DisplayServer;
+struct ViewImage;
+
+class TrayHost : public BWindow {
+public:
+	// Requests BDeskbar sends, and the fields they carry.
+	enum : uint32 {
+		kMsgAddItem = '_ZTA',		// "archive" (message) -> "status", "id"
+		kMsgRemoveItem = '_ZTR',	// "name" or "id" -> "status"
+		kMsgHasItem = '_ZTH',		// "name" or "id" -> "status", "result" (bool)
+		kMsgCountItems = '_ZTC',	// -> "status", "count"
+		kMsgReply = '_ZTr',
+	};
+
+	// The process's tray host, started on the first call; it lives as long
+	// as the process, as a desktop bar outlives the programs it serves.
+	static BMessenger Messenger();
+
+	void DispatchMessage(BMessage* message, BHandler* handler) override;
+	// The tray is not closed by a quit request.
+	bool QuitRequested() override;
+
+private:
+	struct Item {
+		uint32 id = 0;
+		// Owned: a root view of this window, deleted when the item goes.
+		BView* view = nullptr;
+		std::shared_ptr<const ViewImage> shownImage;
+		DisplayServer* shownOn = nullptr;
+	};
+
+	TrayHost();
+
+	status_t AddItem(BMessage* archive, int32* id);
+	status_t RemoveItem(BMessage* request);
+	std::vector<Item>::iterator FindItem(BMessage* request);
+	void MouseDownOnItem(BMessage* message);
+	void PublishItems();
+
+	std::vector<Item> fItems;
+	uint32 fNextId = 1;
+};
+
+}	// namespace BPrivate
+
+#endif

@@ -1,0 +1,19 @@
+// A line between menu items: no label, no message, never chosen.
+#ifndef _SEPARATOR_ITEM_H
+#define _SEPARATOR_ITEM_H
+
+#include <MenuItem.h>
+
+class BSeparatorItem : public BMenuItem {
+public:
+	BSeparatorItem();
+	virtual ~BSeparatorItem();
+
+	// A separator stays disabled.
+	virtual void SetEnabled(bool enabled) override;
+
+protected:
+	virtual bool IsSeparator() const override;
+};
+
+#endif
