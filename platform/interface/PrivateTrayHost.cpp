@@ -7,6 +7,7 @@
 
 #include <Archivable.h>
 #include <DisplayConnection.h>
+#include <InterfaceDefs.h>
 #include <InputRouter.h>
 #include <Message.h>
 #include <Messenger.h>
@@ -53,6 +54,9 @@ TrayHost::TrayHost()
 		B_NOT_MOVABLE | B_NOT_CLOSABLE | B_NOT_RESIZABLE | B_AVOID_FOCUS)
 {
 	WindowRegistry::Default().SetOutsideApplication(fId, true);
+	fTray = new BView(Bounds(), "tray", B_FOLLOW_ALL_SIDES, 0);
+	fTray->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+	AddChild(fTray);
 }
 
 bool TrayHost::QuitRequested()
@@ -123,7 +127,7 @@ status_t TrayHost::AddItem(BMessage* archive, int32* id)
 	item.id = fNextId++;
 	item.view = view;
 	fItems.push_back(item);
-	AddChild(view);
+	fTray->AddChild(view);
 	*id = static_cast<int32>(item.id);
 	return B_OK;
 }
@@ -151,7 +155,7 @@ status_t TrayHost::RemoveItem(BMessage* request)
 		return B_NAME_NOT_FOUND;
 	Item item = *found;
 	fItems.erase(found);
-	RemoveChild(item.view);
+	fTray->RemoveChild(item.view);
 	delete item.view;
 	display_server()->RemoveTrayItem(item.id);
 	return B_OK;

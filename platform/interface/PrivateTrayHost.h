@@ -40,7 +40,7 @@ public:
 private:
 	struct Item {
 		uint32 id = 0;
-		// Owned: a root view of this window, deleted when the item goes.
+		// Owned: a child of fTray, deleted when the item goes.
 		BView* view = nullptr;
 		std::shared_ptr<const ViewImage> shownImage;
 		DisplayServer* shownOn = nullptr;
@@ -54,6 +54,9 @@ private:
 	void MouseDownOnItem(BMessage* message);
 	void PublishItems();
 
+	// The tray's own background, the parent of every item view, so that an
+	// item can take the tray's colour. Owned by the window.
+	BView* fTray;
 	std::vector<Item> fItems;
 	uint32 fNextId = 1;
 };

@@ -1,0 +1,10 @@
+// The application's identity, shared by the application object and its tray
+// view (the signature is also stored in the executable's resources).
+#ifndef APP_IDENTITY_H
+#define APP_IDENTITY_H
+
+inline constexpr const char* kAppSignature = "application/x-vnd.Orsek-ZephlyUpdater";
+// The tray view's name, by which the tray finds the application's item.
+inline constexpr const char* kTrayItemName = "Zephly";
+
+#endif

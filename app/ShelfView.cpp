@@ -1,0 +1,110 @@
+#include "ShelfView.h"
+
+#include <AppFileInfo.h>
+#include <Bitmap.h>
+#include <File.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <Roster.h>
+
+#include "AppIdentity.h"
+#include "ZephlyPopupMenu.h"
+
+ShelfView::ShelfView()
+	:
+	BView(BRect(0, 0, 15, 15), kTrayItemName, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS)
+{
+	icon = GetAppIcon();
+	SetDrawingMode(B_OP_OVER);
+	menu = new ZephlyPopupMenu("ZephlyPopup", false, false, B_ITEMS_IN_COLUMN);
+}
+
+ShelfView::ShelfView(BMessage* archive)
+	:
+	BView(archive)
+{
+	icon = GetAppIcon();
+	menu = new ZephlyPopupMenu("ZephlyPopup", false, false, B_ITEMS_IN_COLUMN);
+}
+
+ShelfView::~ShelfView()
+{
+	if (icon != nullptr)
+		delete icon;
+	delete menu;
+}
+
+BArchivable* ShelfView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "ShelfView"))
+		return nullptr;
+	return new ShelfView(archive);
+}
+
+status_t ShelfView::Archive(BMessage* archive, bool deep) const
+{
+	BView::Archive(archive, deep);
+	archive->AddString("class", "ShelfView");
+	archive->AddString("add_on", kAppSignature);
+	return B_OK;
+}
+
+BBitmap* ShelfView::GetAppIcon()
+{
+	app_info info;
+	be_roster->GetAppInfo(kAppSignature, &info);
+	BBitmap* bitmap = new BBitmap(BRect(0, 0, 15, 15), B_CMAP8);
+	// Read-only: the icon is only read, and a running (or installed)
+	// executable cannot be opened for writing.
+	BFile file(&info.ref, B_READ_ONLY);
+	BAppFileInfo appFileInfo(&file);
+	appFileInfo.GetIcon(bitmap, B_MINI_ICON);
+	return bitmap;
+}
+
+void ShelfView::AttachedToWindow()
+{
+	BMessenger messenger(this);
+	menu->SetTarget(messenger);
+	if (BView* parent = Parent())
+		SetViewColor(parent->ViewColor());
+}
+
+void ShelfView::Draw(BRect updateRect)
+{
+	BView::Draw(updateRect);
+	DrawBitmap(icon);
+}
+
+void ShelfView::MouseDown(BPoint where)
+{
+	MakeFocus(true);
+	BPoint location;
+	uint32 buttons = 0;
+	GetMouse(&location, &buttons, true);
+	if ((buttons & B_SECONDARY_MOUSE_BUTTON) == 0)
+		return;
+	ConvertToScreen(&where);
+	menu->Go(where, true, false, true);
+}
+
+void ShelfView::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case 'SHOW':
+		case 'UPDT':
+		case B_ABOUT_REQUESTED:
+		case B_QUIT_REQUESTED:
+			SendMessageToApplication(message);
+			break;
+		default:
+			BView::MessageReceived(message);
+			break;
+	}
+}
+
+void ShelfView::SendMessageToApplication(BMessage* message)
+{
+	BMessenger messenger(kAppSignature, -1, NULL);
+	messenger.SendMessage(message, static_cast<BHandler*>(NULL), B_INFINITE_TIMEOUT);
+}

@@ -1,0 +1,78 @@
+#include "ZephlyApp.h"
+
+#include <cstring>
+
+#include <Alert.h>
+#include <Deskbar.h>
+#include <Message.h>
+
+#include "AppIdentity.h"
+#include "SettingsWindow.h"
+#include "ShelfView.h"
+
+namespace {
+
+const char* const kAboutText =
+	"Zephly Updater\n"
+	"Version 1.0\n\n"
+	"Keeps your dynamic-DNS hosts pointed at this machine's address, "
+	"quietly, from the tray.";
+
+}	// namespace
+
+ZephlyApp::ZephlyApp()
+	:
+	BApplication(kAppSignature)
+{
+	settingsWindow = new SettingsWindow();
+}
+
+ZephlyApp::~ZephlyApp()
+{
+	if (settingsWindow != nullptr)
+		delete settingsWindow;
+}
+
+void ZephlyApp::ReadyToRun()
+{
+	status_t status;
+	{
+		BDeskbar deskbar;
+		deskbar.RemoveItem(kTrayItemName);
+		ShelfView* view = new ShelfView();
+		status = deskbar.AddItem(view, NULL);
+		// The tray works on its own copy, rebuilt from the view's archive.
+		delete view;
+	}
+	if (status != B_OK) {
+		BAlert* alert = new BAlert(NULL, strerror(status), "OK", NULL, NULL, B_WIDTH_AS_USUAL,
+			B_INFO_ALERT);
+		alert->Go(NULL);
+	}
+}
+
+bool ZephlyApp::QuitRequested()
+{
+	{
+		BDeskbar deskbar;
+		if (deskbar.HasItem(kTrayItemName))
+			deskbar.RemoveItem(kTrayItemName);
+	}
+	return true;
+}
+
+void ZephlyApp::AboutRequested()
+{
+	BAlert* alert = new BAlert(NULL, kAboutText, "OK", NULL, NULL, B_WIDTH_AS_USUAL,
+		B_INFO_ALERT);
+	alert->Go(NULL);
+}
+
+void ZephlyApp::MessageReceived(BMessage* message)
+{
+	if (message->what == 'SHOW') {
+		settingsWindow->Show();
+		return;
+	}
+	BApplication::MessageReceived(message);
+}
