@@ -46,6 +46,7 @@ protected:
 
 	void Choose(const char* label)
 	{
+		ASSERT_TRUE(fDriver->WaitForTrayItems(kTrayItemName, 1));
 		size_t open = fDriver->OpenMenus().size();
 		ASSERT_EQ(fDriver->ClickTrayItem(kTrayItemName, B_SECONDARY_MOUSE_BUTTON), B_OK);
 		MenuSnapshot menu;
