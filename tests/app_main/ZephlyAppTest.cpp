@@ -19,6 +19,7 @@
 #include "AppIdentity.h"
 #include "ApplicationThread.h"
 #include "ShelfView.h"
+#include "TempSettingsDir.h"
 #include "ZephlyApp.h"
 
 using BPrivate::HeadlessDisplay;
@@ -61,6 +62,9 @@ protected:
 		EXPECT_TRUE(fDriver->WaitForAlerts(0));
 	}
 
+	// The settings window loads from here: a first run, no hosts, nothing
+	// sent anywhere.
+	TempSettingsDir fSettingsDir;
 	ApplicationThread<ZephlyApp> fAppThread;
 	ZephlyApp* fApp = nullptr;
 	std::optional<HeadlessDriver> fDriver;
@@ -148,8 +152,8 @@ namespace {
 
 // Runs in a process of its own: once shown, the settings window's thread
 // runs on, and the application (which owns the window) is never deleted,
-// exactly as in the program.
-[[noreturn]] void show_twice_and_exit()
+// exactly as in the program. Returns the exit status, 0 when all held.
+int show_twice()
 {
 	BPrivate::register_archivable("ShelfView", &ShelfView::Instantiate);
 	ApplicationThread<ZephlyApp>* thread = new ApplicationThread<ZephlyApp>;
@@ -157,30 +161,40 @@ namespace {
 	HeadlessDriver driver;
 	auto fail = [](const char* why) {
 		std::fprintf(stderr, "%s\n", why);
-		std::_Exit(1);
+		return 1;
 	};
 	if (thread->Barrier() != B_OK || !driver.WaitForTrayItems(kTrayItemName, 1))
-		fail("no tray item");
+		return fail("no tray item");
 	for (int round = 0; round < 2; round++) {
 		size_t open = driver.OpenMenus().size();
 		MenuSnapshot menu;
 		if (driver.ClickTrayItem(kTrayItemName, B_SECONDARY_MOUSE_BUTTON) != B_OK
 			|| !driver.WaitForMenu(&menu, static_cast<int32>(open) + 1)
 			|| driver.ChooseMenuItem(menu.id, "Show Settings") != B_OK)
-			fail("no menu");
+			return fail("no menu");
 		BPrivate::WindowSnapshot window;
 		if (!driver.WaitForWindow(kSettingsTitle, &window))
-			fail("the settings window was not shown");
+			return fail("the settings window was not shown");
 		if (thread->Barrier() != B_OK || driver.Sync(window.id) != B_OK)
-			fail("no barrier");
+			return fail("no barrier");
 	}
 	int shown = 0;
 	for (const BPrivate::WindowSnapshot& window : driver.ShownWindows())
 		shown += window.title == kSettingsTitle ? 1 : 0;
 	if (shown != 1)
-		fail("the settings window is not shown exactly once");
+		return fail("the settings window is not shown exactly once");
+	return 0;
+}
+
+[[noreturn]] void show_twice_and_exit()
+{
+	int status;
+	{
+		TempSettingsDir settingsDir;
+		status = show_twice();
+	}
 	std::fflush(stdout);
-	std::_Exit(0);
+	std::_Exit(status);
 }
 
 }	// namespace
