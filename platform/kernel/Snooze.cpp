@@ -18,8 +18,10 @@ std::atomic<KernelClock*> gInstalledClock{nullptr};
 KernelClock&
 system_clock()
 {
-	static SystemClock clock;
-	return clock;
+	// Never destroyed: threads that end only with the process (the update
+	// thread) may be asleep on it while the process exits.
+	static SystemClock* clock = new SystemClock;
+	return *clock;
 }
 
 status_t

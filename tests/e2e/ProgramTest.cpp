@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -69,19 +70,19 @@ public:
 
 	bool Started() const { return fPid > 0 && fOutput >= 0; }
 
-	// Waits until the program has taken over SIGINT and SIGTERM (its
-	// application object blocks both and reads them itself); before that a
-	// signal would end it the default way.
-	bool WaitUntilSignalsAreItsOwn()
+	// Waits until the program's tray host thread ("Tray") runs: it starts in
+	// ReadyToRun, after the application object has taken over SIGINT and
+	// SIGTERM. Before that a signal would end the program the default way.
+	bool WaitUntilRunning()
 	{
-		const unsigned long long kBoth = (1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1));
 		auto deadline = std::chrono::steady_clock::now() + kGenerous;
+		const std::filesystem::path tasks = "/proc/" + std::to_string(fPid) + "/task";
 		while (std::chrono::steady_clock::now() < deadline) {
-			std::ifstream status("/proc/" + std::to_string(fPid) + "/status");
-			std::string line;
-			while (std::getline(status, line)) {
-				if (line.rfind("SigBlk:", 0) == 0
-					&& (std::stoull(line.substr(7), nullptr, 16) & kBoth) == kBoth)
+			std::error_code ignored;
+			for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
+				std::ifstream comm(task.path() / "comm");
+				std::string name;
+				if (std::getline(comm, name) && name == "Tray")
 					return true;
 			}
 			std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -163,7 +164,7 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 		+ "\nUpdate Successful!\n";
 	std::string output = program.ReadAtLeast(expected.size());
 	EXPECT_EQ(output, expected);
-	ASSERT_TRUE(program.WaitUntilSignalsAreItsOwn());
+	ASSERT_TRUE(program.WaitUntilRunning());
 	EXPECT_EQ(program.Terminate(SIGTERM), 0);
 
 	std::vector<LoggedRequest> requests = service.Requests();
@@ -187,7 +188,7 @@ TEST(Program, SigintEndsItCleanlyToo)
 	Program program(ZEPHLY_PATH);
 	ASSERT_TRUE(program.Started());
 	// A first-run start (no hosts) prints nothing and quits on SIGINT.
-	ASSERT_TRUE(program.WaitUntilSignalsAreItsOwn());
+	ASSERT_TRUE(program.WaitUntilRunning());
 	EXPECT_EQ(program.Terminate(SIGINT), 0);
 	EXPECT_EQ(program.ReadAtLeast(1), "");
 }
