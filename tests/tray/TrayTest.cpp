@@ -520,3 +520,33 @@ TEST_F(TrayTest, WaitingPopUpMenuReturnsTheChosenItem)
 		EXPECT_EQ(chosen, label != nullptr ? second : nullptr);
 	}
 }
+
+TEST_F(TrayTest, PrimaryClickFocusesTheViewAndSecondaryOpensTheMenuOnScreen)
+{
+	RecordingWindow* window = new RecordingWindow("Focus", BRect(100, 100, 300, 200));
+	ShelfView* view = new ShelfView();
+	view->MoveTo(20, 10);
+	window->AddChild(view);
+	window->Show();
+	BPrivate::WindowSnapshot shown;
+	ASSERT_TRUE(fDriver->WaitForWindow("Focus", &shown));
+	BPrivate::ViewSnapshot control;
+	ASSERT_TRUE(fDriver->FindControl(shown.id, kTrayItemName, &control));
+	EXPECT_NE(shown.focus, control.id);
+
+	ASSERT_EQ(fDriver->ClickAt(shown.id, kTrayItemName, BPoint(3, 4), B_PRIMARY_MOUSE_BUTTON),
+		B_OK);
+	ASSERT_EQ(fDriver->Sync(shown.id), B_OK);
+	ASSERT_TRUE(fDriver->GetWindow(shown.id, &shown));
+	EXPECT_EQ(shown.focus, control.id);
+	EXPECT_TRUE(fDriver->OpenMenus().empty());
+
+	ASSERT_EQ(fDriver->ClickAt(shown.id, kTrayItemName, BPoint(3, 4), B_SECONDARY_MOUSE_BUTTON),
+		B_OK);
+	MenuSnapshot menu;
+	ASSERT_TRUE(fDriver->WaitForMenu(&menu));
+	// The click's point, in screen coordinates: window, view, click.
+	EXPECT_EQ(menu.where, BPoint(100 + 20 + 3, 100 + 10 + 4));
+	ASSERT_EQ(fDriver->DismissMenu(menu.id), B_OK);
+	quit_window(window);
+}
