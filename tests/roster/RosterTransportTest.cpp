@@ -1,0 +1,365 @@
+// The per-user roster's transport: where sockets live, how they are named,
+// who may talk to them, and how the server copes with bad or slow clients.
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PrivateRosterAddress.h"
+#include "PrivateRosterClient.h"
+#include "PrivateRosterServer.h"
+#include "PrivateRosterSocket.h"
+#include "PrivateRosterWire.h"
+#include "RosterFixture.h"
+
+using namespace BPrivate;
+
+namespace {
+
+const char* kSignature = "application/x-vnd.Test-RosterTransport";
+
+// Collects what the server delivers, from the server's thread.
+class DeliveryLog {
+public:
+	RosterServer::Delivery Function()
+	{
+		return [this](const char* data, size_t size) {
+			std::lock_guard<std::mutex> guard(fLock);
+			fPayloads.emplace_back(data, size);
+			fChanged.notify_all();
+			return fReply.load();
+		};
+	}
+
+	bool WaitForCount(size_t count)
+	{
+		std::unique_lock<std::mutex> guard(fLock);
+		return fChanged.wait_for(guard, std::chrono::seconds(20),
+			[&] { return fPayloads.size() >= count; });
+	}
+
+	std::vector<std::string> Payloads()
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		return fPayloads;
+	}
+
+	std::atomic<status_t> fReply { B_OK };
+
+private:
+	std::mutex fLock;
+	std::condition_variable fChanged;
+	std::vector<std::string> fPayloads;
+};
+
+
+std::string
+frame(uint32 magic, uint32 length, const std::string& payload)
+{
+	uint8 header[kRosterHeaderSize];
+	roster_put_uint32(header, magic);
+	roster_put_uint32(header + 4, length);
+	return std::string(reinterpret_cast<char*>(header), sizeof(header)) + payload;
+}
+
+
+mode_t
+mode_of(const std::string& path)
+{
+	struct stat info;
+	EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+	return info.st_mode;
+}
+
+
+class RosterTransportTest : public RosterFixture {
+protected:
+	void StartServer()
+	{
+		ASSERT_EQ(fServer.Register(kSignature), B_OK);
+		ASSERT_EQ(fServer.Start(fLog.Function()), B_OK);
+	}
+
+	RosterServer fServer;
+	DeliveryLog fLog;
+};
+
+}	// namespace
+
+
+TEST(RosterAddressTest, SocketNamesAreSanitisedAndBounded)
+{
+	const struct {
+		const char* signature;
+		const char* name;
+	} cases[] = {
+		{ "application/x-vnd.Orsek-ZephlyUpdater", "application_x-vnd.orsek-zephlyupdater" },
+		{ "APPLICATION/X-VND.A", "application_x-vnd.a" },
+		{ "../../etc/passwd", ".._.._etc_passwd" },
+		{ "a b;c$(d)\n\xc3\xa9", "a_b_c__d____" },
+		{ "", "" },
+	};
+	for (const auto& test : cases)
+		EXPECT_EQ(RosterAddress::SocketName(test.signature), test.name) << test.signature;
+	EXPECT_EQ(RosterAddress::SocketName(nullptr), "");
+
+	const std::string stem(200, 'x');
+	const std::string first = RosterAddress::SocketName((stem + "1").c_str());
+	const std::string second = RosterAddress::SocketName((stem + "2").c_str());
+	EXPECT_EQ(first.size(), RosterAddress::kMaxNameLength);
+	EXPECT_EQ(second.size(), RosterAddress::kMaxNameLength);
+	EXPECT_NE(first, second);
+	EXPECT_EQ(first.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789._-"),
+		std::string::npos);
+}
+
+
+TEST_F(RosterTransportTest, SocketIsTheUsersAloneAndGoesAwayWithTheServer)
+{
+	StartServer();
+	EXPECT_EQ(fServer.Path(), RosterDirectory() + "/application_x-vnd.test-rostertransport.sock");
+	EXPECT_EQ(mode_of(RosterDirectory()) & 07777, 0700u);
+	const mode_t socketMode = mode_of(fServer.Path());
+	EXPECT_TRUE(S_ISSOCK(socketMode));
+	EXPECT_EQ(socketMode & 07777, 0600u);
+
+	fServer.Unregister();
+	EXPECT_FALSE(std::filesystem::exists(fServer.Path()));
+	EXPECT_EQ(RosterClient::Send(kSignature, "x", 1, 5000000), B_BAD_PORT_ID);
+}
+
+
+TEST_F(RosterTransportTest, FallbackDirectoryMustBeOwnedPrivateAndReal)
+{
+	// A runtime directory that others may write to is not trusted.
+	std::filesystem::permissions(fRuntime, std::filesystem::perms::all);
+	const std::string fallback = fRoot + "/zephly-" + std::to_string(::geteuid());
+
+	std::string directory;
+	ASSERT_EQ(RosterAddress::Directory(&directory), B_OK);
+	EXPECT_EQ(directory, fallback);
+	EXPECT_EQ(mode_of(fallback) & 07777, 0700u);
+
+	std::filesystem::remove(fallback);
+	const std::string elsewhere = fRoot + "/elsewhere";
+	std::filesystem::create_directory(elsewhere);
+	std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
+	std::filesystem::create_directory_symlink(elsewhere, fallback);
+	EXPECT_EQ(RosterAddress::Directory(&directory), B_NOT_A_DIRECTORY);
+	RosterServer server;
+	EXPECT_NE(server.Register(kSignature), B_OK);
+	EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+
+	std::filesystem::remove(fallback);
+	std::filesystem::create_directory(fallback);
+	std::filesystem::permissions(fallback, std::filesystem::perms::owner_all
+		| std::filesystem::perms::group_read | std::filesystem::perms::group_exec);
+	EXPECT_EQ(RosterAddress::Directory(&directory), B_PERMISSION_DENIED);
+
+	if (::geteuid() == 0) {
+		std::filesystem::permissions(fallback, std::filesystem::perms::owner_all);
+		ASSERT_EQ(::chown(fallback.c_str(), 65534, 65534), 0);
+		EXPECT_EQ(RosterAddress::Directory(&directory), B_PERMISSION_DENIED);
+	}
+}
+
+
+TEST_F(RosterTransportTest, DeliversPayloadAndReportsTheDeliveryStatus)
+{
+	StartServer();
+	EXPECT_TRUE(RosterClient::IsRunning(kSignature));
+	team_id team = -1;
+	EXPECT_TRUE(RosterClient::IsRunning("APPLICATION/X-VND.TEST-ROSTERTRANSPORT", &team));
+	EXPECT_EQ(team, ::getpid());
+
+	EXPECT_EQ(RosterClient::Send(kSignature, "first", 5, 5000000), B_OK);
+	fLog.fReply = B_WOULD_BLOCK;
+	EXPECT_EQ(RosterClient::Send(kSignature, "second", 6, B_INFINITE_TIMEOUT), B_WOULD_BLOCK);
+	EXPECT_EQ(fLog.Payloads(), (std::vector<std::string> { "first", "second" }));
+
+	const std::string largest(kRosterMaxPayload, 'z');
+	EXPECT_EQ(RosterClient::Send(kSignature, largest.data(), largest.size(), 5000000),
+		B_WOULD_BLOCK);
+	EXPECT_EQ(RosterClient::Send(kSignature, largest.data(), largest.size() + 1, 5000000),
+		B_BAD_VALUE);
+	EXPECT_EQ(RosterClient::Send(kSignature, "", 0, 5000000), B_BAD_VALUE);
+	EXPECT_EQ(fLog.Payloads().size(), 3u);
+}
+
+
+TEST_F(RosterTransportTest, NothingRegisteredMeansNoTarget)
+{
+	EXPECT_FALSE(RosterClient::IsRunning(kSignature));
+	EXPECT_EQ(RosterClient::Send(kSignature, "x", 1, 5000000), B_BAD_PORT_ID);
+	EXPECT_EQ(RosterClient::Send("", "x", 1, 5000000), B_BAD_VALUE);
+}
+
+
+TEST_F(RosterTransportTest, LiveSocketIsKeptStaleOneReplaced)
+{
+	StartServer();
+	RosterServer second;
+	EXPECT_EQ(second.Register(kSignature), B_ALREADY_RUNNING);
+	EXPECT_EQ(RosterClient::Send(kSignature, "still", 5, 5000000), B_OK);
+
+	// A socket file that nobody listens on is what a killed run leaves.
+	const std::string path = fServer.Path();
+	fServer.Unregister();
+	{
+		RosterSocket stale(::socket(AF_UNIX, SOCK_STREAM, 0));
+		struct sockaddr_un address = {};
+		address.sun_family = AF_UNIX;
+		path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+		ASSERT_EQ(::bind(stale.FD(), reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+	}
+	ASSERT_TRUE(std::filesystem::exists(path));
+	EXPECT_FALSE(RosterClient::IsRunning(kSignature));
+
+	DeliveryLog log;
+	ASSERT_EQ(second.Register(kSignature), B_OK);
+	ASSERT_EQ(second.Start(log.Function()), B_OK);
+	EXPECT_EQ(RosterClient::Send(kSignature, "new", 3, 5000000), B_OK);
+	EXPECT_EQ(log.Payloads(), std::vector<std::string> { "new" });
+}
+
+
+TEST_F(RosterTransportTest, OnlyASocketIsEverReplaced)
+{
+	std::string path;
+	ASSERT_EQ(RosterAddress::SocketPath(kSignature, &path), B_OK);
+	{
+		FILE* file = std::fopen(path.c_str(), "w");
+		ASSERT_NE(file, nullptr);
+		std::fputs("keep me", file);
+		std::fclose(file);
+	}
+	EXPECT_EQ(fServer.Register(kSignature), B_FILE_EXISTS);
+	EXPECT_EQ(std::filesystem::file_size(path), 7u);
+}
+
+
+TEST_F(RosterTransportTest, UnregisterLeavesASuccessorsSocketAlone)
+{
+	StartServer();
+	const std::string path = fServer.Path();
+	// Someone removed our socket and a new instance took the name.
+	ASSERT_EQ(::unlink(path.c_str()), 0);
+	RosterServer successor;
+	DeliveryLog log;
+	ASSERT_EQ(successor.Register(kSignature), B_OK);
+	ASSERT_EQ(successor.Start(log.Function()), B_OK);
+
+	fServer.Unregister();
+	EXPECT_TRUE(std::filesystem::exists(path));
+	EXPECT_EQ(RosterClient::Send(kSignature, "ok", 2, 5000000), B_OK);
+}
+
+
+TEST_F(RosterTransportTest, BadRequestsAreDroppedAndTheServerGoesOn)
+{
+	StartServer();
+	const struct {
+		const char* what;
+		std::string bytes;
+	} cases[] = {
+		{ "garbage", std::string("GET / HTTP/1.0\r\n\r\n") },
+		{ "wrong magic", frame(0x12345678, 4, "abcd") },
+		{ "oversized", frame(kRosterRequestMagic, kRosterMaxPayload + 1, std::string(1024, 'o')) },
+		{ "huge length", frame(kRosterRequestMagic, 0xFFFFFFFF, "") },
+		{ "empty payload", frame(kRosterRequestMagic, 0, "") },
+		{ "truncated", frame(kRosterRequestMagic, 100, "only a part") },
+		{ "nothing", std::string() },
+	};
+	for (const auto& test : cases) {
+		RosterSocket client;
+		ASSERT_EQ(RosterSocket::Connect(fServer.Path(), roster_deadline(5000000), &client), B_OK);
+		if (!test.bytes.empty()) {
+			ASSERT_EQ(client.WriteAll(test.bytes.data(), test.bytes.size(),
+				roster_deadline(5000000)), B_OK) << test.what;
+		}
+		::shutdown(client.FD(), SHUT_WR);
+		uint8 reply[kRosterReplySize];
+		EXPECT_NE(client.ReadAll(reply, sizeof(reply), roster_deadline(20000000)), B_OK)
+			<< test.what << ": the server must close without a reply";
+		EXPECT_EQ(RosterClient::Send(kSignature, "after", 5, 5000000), B_OK) << test.what;
+	}
+	const std::vector<std::string> delivered = fLog.Payloads();
+	EXPECT_EQ(delivered, std::vector<std::string>(std::size(cases), "after"));
+}
+
+
+TEST_F(RosterTransportTest, SlowClientsNeitherBlockOthersNorStayForever)
+{
+	StartServer();
+	std::vector<RosterSocket> slow(RosterServer::kMaxConnections + 4);
+	for (RosterSocket& client : slow) {
+		ASSERT_EQ(RosterSocket::Connect(fServer.Path(), roster_deadline(5000000), &client), B_OK);
+		const std::string part = frame(kRosterRequestMagic, 10, "12");
+		ASSERT_EQ(client.WriteAll(part.data(), part.size(), roster_deadline(5000000)), B_OK);
+	}
+	// The server drops the slow ones after its time limit and then serves
+	// again; the sender retries within a generous bound.
+	status_t status = B_ERROR;
+	const auto giveUp = RosterClock::now() + std::chrono::seconds(20);
+	while (status != B_OK && RosterClock::now() < giveUp)
+		status = RosterClient::Send(kSignature, "served", 6, 5000000);
+	EXPECT_EQ(status, B_OK);
+
+	uint8 reply[kRosterReplySize];
+	for (RosterSocket& client : slow) {
+		const status_t closed = client.ReadAll(reply, sizeof(reply), roster_deadline(20000000));
+		EXPECT_TRUE(closed == B_BAD_DATA || closed == B_NET_CONNECTION_RESET) << closed;
+	}
+	EXPECT_EQ(fLog.Payloads(), std::vector<std::string> { "served" });
+}
+
+
+TEST_F(RosterTransportTest, AnotherUserIsRefused)
+{
+	if (::geteuid() != 0)
+		GTEST_SKIP() << "needs root to act as another user (setuid in a child process)";
+	StartServer();
+	// Open the way on purpose, so that only the peer check stands between
+	// the other user and the application.
+	::chmod(fRoot.c_str(), 0711);
+	::chmod(fRuntime.c_str(), 0711);
+	::chmod(RosterDirectory().c_str(), 0711);
+	::chmod(fServer.Path().c_str(), 0666);
+
+	const std::string request = frame(kRosterRequestMagic, 5, "intru");
+	const pid_t child = ::fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+			::_exit(10);
+		RosterSocket client;
+		if (RosterSocket::Connect(fServer.Path(), roster_deadline(5000000), &client) != B_OK)
+			::_exit(11);
+		client.WriteAll(request.data(), request.size(), roster_deadline(5000000));
+		uint8 reply[kRosterReplySize];
+		const status_t status = client.ReadAll(reply, sizeof(reply), roster_deadline(20000000));
+		::_exit(status == B_OK ? 1 : 0);
+	}
+	int childStatus = 0;
+	ASSERT_EQ(::waitpid(child, &childStatus, 0), child);
+	ASSERT_TRUE(WIFEXITED(childStatus));
+	EXPECT_EQ(WEXITSTATUS(childStatus), 0) << "10/11: the child could not reach the socket; "
+		"1: it got a reply";
+
+	// With the directory open to others the owner's own client refuses it.
+	EXPECT_EQ(RosterClient::Send(kSignature, "open", 4, 5000000), B_BAD_PORT_ID);
+	::chmod(RosterDirectory().c_str(), 0700);
+
+	EXPECT_EQ(RosterClient::Send(kSignature, "owner", 5, 5000000), B_OK);
+	EXPECT_EQ(fLog.Payloads(), std::vector<std::string> { "owner" });
+}
