@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "PrivateErrno.h"
 #include "PrivateRosterSocket.h"
 
 namespace BPrivate {
@@ -53,7 +54,7 @@ RosterAddress::_Verify(const std::string& directory)
 {
 	struct stat info;
 	if (::lstat(directory.c_str(), &info) != 0)
-		return RosterSocket::StatusForErrno(errno);
+		return status_from_errno(errno);
 	if (!S_ISDIR(info.st_mode))
 		return B_NOT_A_DIRECTORY;
 	if (info.st_uid != ::geteuid() || (info.st_mode & 07777) != 0700)
@@ -79,7 +80,7 @@ RosterAddress::Directory(std::string* directory)
 	// mkdir never follows a symbolic link planted at the path: it fails
 	// with EEXIST, and the lstat in _Verify then refuses the link.
 	if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-		return RosterSocket::StatusForErrno(errno);
+		return status_from_errno(errno);
 	status_t status = _Verify(path);
 	if (status != B_OK)
 		return status;

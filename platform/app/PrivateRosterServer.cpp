@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PrivateErrno.h"
 #include "PrivateRosterAddress.h"
 
 namespace BPrivate {
@@ -29,13 +30,13 @@ public:
 		const std::string path = socketPath + ".lock";
 		fFD = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
 		if (fFD < 0) {
-			fStatus = RosterSocket::StatusForErrno(errno);
+			fStatus = status_from_errno(errno);
 			return;
 		}
 		// Held only for the few calls of a registration or removal.
 		while (::flock(fFD, LOCK_EX) != 0) {
 			if (errno != EINTR) {
-				fStatus = RosterSocket::StatusForErrno(errno);
+				fStatus = status_from_errno(errno);
 				return;
 			}
 		}
@@ -159,24 +160,24 @@ RosterServer::Register(const char* signature)
 		if (status != B_NET_CONNECTION_REFUSED)
 			return status;
 		if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-			return RosterSocket::StatusForErrno(errno);
+			return status_from_errno(errno);
 	} else if (errno != ENOENT) {
-		return RosterSocket::StatusForErrno(errno);
+		return status_from_errno(errno);
 	}
 
 	RosterSocket listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
 	if (!listener.IsOpen())
-		return RosterSocket::StatusForErrno(errno);
+		return status_from_errno(errno);
 	struct sockaddr_un address = {};
 	address.sun_family = AF_UNIX;
 	path.copy(address.sun_path, sizeof(address.sun_path) - 1);
 	if (::bind(listener.FD(), reinterpret_cast<struct sockaddr*>(&address), sizeof(address))
 			!= 0)
-		return RosterSocket::StatusForErrno(errno);
+		return status_from_errno(errno);
 	// The directory is 0700, so the moment before the chmod exposes nothing.
 	if (::chmod(path.c_str(), 0600) != 0 || ::lstat(path.c_str(), &info) != 0
 		|| ::listen(listener.FD(), SOMAXCONN) != 0) {
-		status = RosterSocket::StatusForErrno(errno);
+		status = status_from_errno(errno);
 		::unlink(path.c_str());
 		return status;
 	}
@@ -198,7 +199,7 @@ RosterServer::Start(Delivery delivery)
 		return B_BUSY;
 	int wake[2];
 	if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
-		return RosterSocket::StatusForErrno(errno);
+		return status_from_errno(errno);
 	fWakeRead = wake[0];
 	fWakeWrite = wake[1];
 	fDelivery = std::move(delivery);

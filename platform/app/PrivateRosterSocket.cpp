@@ -1,5 +1,7 @@
 #include "PrivateRosterSocket.h"
 
+#include "PrivateErrno.h"
+
 #include <cerrno>
 #include <climits>
 #include <poll.h>
@@ -55,53 +57,6 @@ RosterSocket::Close()
 
 
 status_t
-RosterSocket::StatusForErrno(int error)
-{
-	switch (error) {
-		case 0:
-			return B_OK;
-		case ENOENT:
-			return B_ENTRY_NOT_FOUND;
-		case ECONNREFUSED:
-			return B_NET_CONNECTION_REFUSED;
-		case EACCES:
-		case EPERM:
-			return B_PERMISSION_DENIED;
-		case ENAMETOOLONG:
-			return B_NAME_TOO_LONG;
-		case ENOTDIR:
-			return B_NOT_A_DIRECTORY;
-		case EEXIST:
-			return B_FILE_EXISTS;
-		case EADDRINUSE:
-			return B_NET_ADDRESS_IN_USE;
-		case ECONNRESET:
-			return B_NET_CONNECTION_RESET;
-		case EPIPE:
-			return B_BUSTED_PIPE;
-		case EAGAIN:
-			return B_WOULD_BLOCK;
-		case ETIMEDOUT:
-			return B_TIMED_OUT;
-		case EINTR:
-			return B_INTERRUPTED;
-		case ENOMEM:
-		case ENOBUFS:
-			return B_NO_MEMORY;
-		case EMFILE:
-		case ENFILE:
-			return B_NO_MORE_FDS;
-		case ELOOP:
-			return B_LINK_LIMIT;
-		case EINVAL:
-			return B_BAD_VALUE;
-		default:
-			return B_ERROR;
-	}
-}
-
-
-status_t
 RosterSocket::_Wait(short events, RosterDeadline deadline) const
 {
 	for (;;) {
@@ -119,7 +74,7 @@ RosterSocket::_Wait(short events, RosterDeadline deadline) const
 		if (ready < 0) {
 			if (errno == EINTR)
 				continue;
-			return StatusForErrno(errno);
+			return status_from_errno(errno);
 		}
 		if (ready > 0)
 			return B_OK;
@@ -140,7 +95,7 @@ RosterSocket::Connect(const std::string& path, RosterDeadline deadline, RosterSo
 
 	RosterSocket connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
 	if (!connection.IsOpen())
-		return StatusForErrno(errno);
+		return status_from_errno(errno);
 
 	if (::connect(connection.fFD, reinterpret_cast<struct sockaddr*>(&address),
 			sizeof(address)) != 0) {
@@ -149,16 +104,16 @@ RosterSocket::Connect(const std::string& path, RosterDeadline deadline, RosterSo
 		if (errno == EAGAIN)
 			return B_BUSY;
 		if (errno != EINPROGRESS)
-			return StatusForErrno(errno);
+			return status_from_errno(errno);
 		status_t status = connection._Wait(POLLOUT, deadline);
 		if (status != B_OK)
 			return status;
 		int error = 0;
 		socklen_t length = sizeof(error);
 		if (::getsockopt(connection.fFD, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-			return StatusForErrno(errno);
+			return status_from_errno(errno);
 		if (error != 0)
-			return StatusForErrno(error);
+			return status_from_errno(error);
 	}
 	*socket = std::move(connection);
 	return B_OK;
@@ -175,7 +130,7 @@ RosterSocket::WriteAll(const void* data, size_t size, RosterDeadline deadline)
 			if (errno == EINTR)
 				continue;
 			if (errno != EAGAIN)
-				return StatusForErrno(errno);
+				return status_from_errno(errno);
 			status_t status = _Wait(POLLOUT, deadline);
 			if (status != B_OK)
 				return status;
@@ -198,7 +153,7 @@ RosterSocket::ReadAll(void* data, size_t size, RosterDeadline deadline)
 			if (errno == EINTR)
 				continue;
 			if (errno != EAGAIN)
-				return StatusForErrno(errno);
+				return status_from_errno(errno);
 			status_t status = _Wait(POLLIN, deadline);
 			if (status != B_OK)
 				return status;

@@ -43,7 +43,6 @@ public:
 	bool IsOpen() const { return fFD >= 0; }
 	void Close();
 
-	static status_t StatusForErrno(int error);
 
 private:
 	// Waits until the socket is ready for `events` or the deadline passes.
