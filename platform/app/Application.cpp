@@ -10,6 +10,7 @@
 #include "PrivateAppHooks.h"
 #include "PrivateApplication.h"
 #include "PrivateLooperState.h"
+#include "PrivateRosterRegistration.h"
 #include "PrivateSignalWatcher.h"
 
 BApplication* be_app = nullptr;
@@ -107,6 +108,9 @@ BApplication::BApplication(const char* signature, status_t* error)
 
 	be_app = this;
 	be_app_messenger = BMessenger(this);
+	// Before anything else starts: a second start of a single-launch
+	// application ends inside this call.
+	RosterRegistration::Claim(fSignature.c_str(), be_app_messenger);
 	fSignalWatcher = std::make_unique<SignalWatcher>();
 	// Without the watcher the default action of the signals stays: the
 	// process ends as it would without the platform.

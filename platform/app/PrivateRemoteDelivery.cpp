@@ -1,5 +1,7 @@
 #include "PrivateRemoteDelivery.h"
 
+#include "PrivateRosterTransport.h"
+
 #include <atomic>
 
 namespace BPrivate {
@@ -7,6 +9,14 @@ namespace BPrivate {
 namespace {
 
 std::atomic<RemoteTransport*> gTransport{nullptr};
+
+// Without a transport of its own, the per-user roster's sockets are used.
+RemoteTransport*
+current_transport()
+{
+	RemoteTransport* transport = gTransport.load(std::memory_order_acquire);
+	return transport != nullptr ? transport : &RosterTransport::Default();
+}
 
 }	// namespace
 
@@ -19,17 +29,15 @@ set_remote_transport(RemoteTransport* transport)
 bool
 remote_app_running(const char* signature)
 {
-	RemoteTransport* transport = gTransport.load(std::memory_order_acquire);
-	return transport != nullptr && signature != nullptr && transport->IsRunning(signature);
+	return signature != nullptr && current_transport()->IsRunning(signature);
 }
 
 status_t
 deliver_remote(const char* signature, const BMessage& message, bigtime_t timeout)
 {
-	RemoteTransport* transport = gTransport.load(std::memory_order_acquire);
-	if (transport == nullptr || signature == nullptr)
+	if (signature == nullptr)
 		return B_BAD_PORT_ID;
-	return transport->Deliver(signature, message, timeout);
+	return current_transport()->Deliver(signature, message, timeout);
 }
 
 }	// namespace BPrivate

@@ -1,6 +1,7 @@
 // Private to the app kit: the seam through which messengers reach an
-// application of this user that runs in another process. Until a transport
-// is installed, no such application is ever found and delivery fails.
+// application of this user that runs in another process. Without a transport
+// of its own (tests install one), the per-user roster's sockets are used
+// (PrivateRosterTransport.h, docs/roster.md).
 #ifndef _PRIVATE_REMOTE_DELIVERY_H
 #define _PRIVATE_REMOTE_DELIVERY_H
 
@@ -17,12 +18,13 @@ public:
 	virtual status_t Deliver(const char* signature, const BMessage& message, bigtime_t timeout) = 0;
 };
 
-// The caller keeps the transport alive while installed; NULL removes it.
+// The caller keeps the transport alive while installed; NULL goes back to
+// the per-user roster.
 void set_remote_transport(RemoteTransport* transport);
 
 bool remote_app_running(const char* signature);
 
-// B_BAD_PORT_ID when no transport is installed.
+// B_BAD_PORT_ID when no application with the signature runs.
 status_t deliver_remote(const char* signature, const BMessage& message, bigtime_t timeout);
 
 }	// namespace BPrivate

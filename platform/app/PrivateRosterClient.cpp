@@ -1,6 +1,11 @@
 #include "PrivateRosterClient.h"
 
+#include <climits>
+#include <cstring>
 #include <string>
+#include <unistd.h>
+
+#include <Roster.h>
 
 #include "PrivateRosterAddress.h"
 #include "PrivateRosterSocket.h"
@@ -79,6 +84,30 @@ RosterClient::IsRunning(const char* signature, team_id* team)
 	if (team != nullptr)
 		*team = socket.PeerTeam();
 	return true;
+}
+
+
+status_t
+RosterClient::GetAppInfo(const char* signature, app_info* info)
+{
+	if (signature == nullptr || info == nullptr)
+		return B_BAD_VALUE;
+	team_id team = -1;
+	if (!IsRunning(signature, &team) || team < 0)
+		return B_ERROR;
+	const std::string link = "/proc/" + std::to_string(team) + "/exe";
+	char path[PATH_MAX];
+	const ssize_t length = ::readlink(link.c_str(), path, sizeof(path) - 1);
+	if (length < 0)
+		return B_ENTRY_NOT_FOUND;
+	path[length] = '\0';
+
+	*info = app_info();
+	info->team = team;
+	info->ref = entry_ref(path);
+	std::strncpy(info->signature, signature, B_MIME_TYPE_LENGTH - 1);
+	info->signature[B_MIME_TYPE_LENGTH - 1] = '\0';
+	return B_OK;
 }
 
 }	// namespace BPrivate

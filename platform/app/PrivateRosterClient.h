@@ -6,6 +6,8 @@
 
 #include <SupportDefs.h>
 
+struct app_info;
+
 namespace BPrivate {
 
 class RosterClient {
@@ -22,6 +24,11 @@ public:
 	// True when a live application of this user holds the signature; its
 	// process id in `team` when asked for.
 	static bool IsRunning(const char* signature, team_id* team = nullptr);
+
+	// be_roster's answer for an application in another process: its process
+	// id as team and its executable (read from /proc) as entry ref. B_ERROR
+	// when none runs.
+	static status_t GetAppInfo(const char* signature, app_info* info);
 };
 
 }	// namespace BPrivate

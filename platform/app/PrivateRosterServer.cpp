@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <system_error>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -203,7 +206,25 @@ RosterServer::Start(Delivery delivery)
 	fWakeRead = wake[0];
 	fWakeWrite = wake[1];
 	fDelivery = std::move(delivery);
-	fThread = std::thread(&RosterServer::_Serve, this);
+
+	// The thread starts with every signal blocked, so process signals such
+	// as SIGTERM always reach the threads that wait for them.
+	sigset_t all, previous;
+	sigfillset(&all);
+	const int masked = pthread_sigmask(SIG_SETMASK, &all, &previous);
+	try {
+		fThread = std::thread(&RosterServer::_Serve, this);
+	} catch (const std::system_error&) {
+		if (masked == 0)
+			pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+		::close(fWakeRead);
+		::close(fWakeWrite);
+		fWakeRead = fWakeWrite = -1;
+		fDelivery = nullptr;
+		return B_NO_MORE_THREADS;
+	}
+	if (masked == 0)
+		pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 	return B_OK;
 }
 

@@ -93,7 +93,10 @@ SignalWatcher::Start(const BMessenger& application)
 		return B_ERROR;
 	}
 	fMaskedCaller = true;
-	fSignalFd = signalfd(-1, &signals, SFD_CLOEXEC);
+	// Non-blocking: a thread that was started before the mask was set may
+	// take the signal between the poll and the read; the read must then not
+	// wait for a signal that will come, if at all, through the pipe.
+	fSignalFd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
 	if (fSignalFd < 0) {
 		Stop();
 		return B_NO_MORE_FDS;

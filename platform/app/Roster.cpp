@@ -9,6 +9,8 @@
 
 #include "PrivateApplication.h"
 #include "PrivateLooperState.h"
+#include "PrivateRemoteDelivery.h"
+#include "PrivateRosterClient.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ BRoster::GetAppInfo(const char* signature, app_info* info) const
 	std::shared_ptr<looper_state> state
 		= BPrivate::app_state_for_signature(signature, &registered);
 	if (!state)
-		return B_ERROR;
+		return BPrivate::RosterClient::GetAppInfo(signature, info);
 
 	char path[PATH_MAX];
 	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
@@ -68,5 +70,6 @@ BRoster::GetAppInfo(const char* signature, app_info* info) const
 bool
 BRoster::IsRunning(const char* signature) const
 {
-	return BPrivate::app_state_for_signature(signature) != nullptr;
+	return BPrivate::app_state_for_signature(signature) != nullptr
+		|| BPrivate::remote_app_running(signature);
 }
