@@ -226,6 +226,15 @@ TEST_F(HostsToolTest, ListingWithoutASettingsFileCreatesNone)
 	EXPECT_EQ(result.status, 0) << result.errors;
 	EXPECT_EQ(result.output, "POS\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n");
 	EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+
+	// Without even the settings directory: listing shows no hosts, a change
+	// is refused, and the directory is not made.
+	std::filesystem::remove(fConfig);
+	EXPECT_EQ(Run({ "list" }).status, 0);
+	const Result refused = Run({ "delay", "5" });
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_NE(refused.errors.find("does not exist"), std::string::npos) << refused.errors;
+	EXPECT_FALSE(std::filesystem::exists(fConfig));
 }
 
 

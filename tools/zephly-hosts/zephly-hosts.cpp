@@ -142,13 +142,16 @@ settings_file_path(BPath* path)
 // first: a file that exists but cannot be read as settings is left exactly
 // as it is, rather than overwritten with defaults and its hosts lost.
 int
-check_settings_file(const BPath& path, bool* exists, BMessage* stored = nullptr)
+check_settings_file(const BPath& path, bool* exists, BMessage* stored = nullptr,
+	bool forWriting = true)
 {
 	BEntry entry(path.Path());
 	*exists = entry.Exists();
 	if (!*exists) {
+		// The store creates the file but never its directory.
 		BPath directory;
-		if (path.GetParent(&directory) != B_OK || !BEntry(directory.Path()).Exists())
+		if (forWriting
+			&& (path.GetParent(&directory) != B_OK || !BEntry(directory.Path()).Exists()))
 			return fail(std::string("the settings directory ")
 				+ (directory.Path() != nullptr ? directory.Path() : "?") + " does not exist");
 		return 0;
@@ -185,7 +188,7 @@ list_hosts(const BPath& path)
 	// nothing.
 	bool exists = false;
 	BMessage stored;
-	if (int failed = check_settings_file(path, &exists, &stored))
+	if (int failed = check_settings_file(path, &exists, &stored, false))
 		return failed;
 	std::printf("POS\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n");
 	const int32 count = SettingsLayout::CountHosts(stored);
@@ -205,7 +208,7 @@ bool
 reread(const BPath& path, BMessage* stored)
 {
 	bool exists = false;
-	return check_settings_file(path, &exists, stored) == 0 && exists;
+	return check_settings_file(path, &exists, stored, false) == 0 && exists;
 }
 
 
