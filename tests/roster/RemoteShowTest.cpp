@@ -1,0 +1,92 @@
+// A message sent with msgsend from another process reaches this process's
+// application as if posted locally: its "SHOW" opens a window, which the
+// headless display then shows.
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <Application.h>
+#include <HeadlessDriver.h>
+#include <Message.h>
+#include <RecordingWindow.h>
+
+#include "ChildProcess.h"
+#include "RosterFixture.h"
+#include "RosterPrograms.h"
+
+namespace {
+
+const char* kShowSignature = "application/x-vnd.Test-RosterShow";
+const char* kWindowTitle = "Shown by a message from another process";
+
+class ShowingApp : public BApplication {
+public:
+	ShowingApp()
+		:
+		BApplication(kShowSignature)
+	{
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == 'SHOW') {
+			if (fWindow == nullptr)
+				fWindow = new RecordingWindow(kWindowTitle);
+			fWindow->Show();
+			return;
+		}
+		BApplication::MessageReceived(message);
+	}
+
+	bool QuitRequested() override
+	{
+		if (fWindow != nullptr)
+			quit_window(fWindow);
+		fWindow = nullptr;
+		return true;
+	}
+
+private:
+	RecordingWindow* fWindow = nullptr;
+};
+
+
+int
+msgsend(const char* what)
+{
+	ChildProcess sender;
+	if (!sender.Start(kMsgSend, { kShowSignature, what }))
+		return -1;
+	return sender.Wait();
+}
+
+}	// namespace
+
+
+TEST_F(RosterFixture, MsgSendShowOpensAWindowOfTheRunningApplication)
+{
+	::setenv("ZEPHLY_DISPLAY", "headless", 1);
+	ShowingApp* app = new ShowingApp;
+
+	int showStatus = -1;
+	int quitStatus = -1;
+	bool shown = false;
+	std::thread user([&] {
+		showStatus = msgsend("SHOW");
+		shown = BPrivate::HeadlessDriver().WaitForWindow(kWindowTitle, nullptr);
+		quitStatus = msgsend("_QRQ");
+		// Whatever went wrong, the loop must end for the test to report it.
+		if (quitStatus != 0)
+			app->PostMessage(B_QUIT_REQUESTED);
+	});
+	app->Run();
+	user.join();
+	delete app;
+	::unsetenv("ZEPHLY_DISPLAY");
+
+	EXPECT_EQ(showStatus, 0);
+	EXPECT_TRUE(shown);
+	EXPECT_EQ(quitStatus, 0);
+}
