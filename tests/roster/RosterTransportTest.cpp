@@ -174,6 +174,21 @@ TEST_F(RosterTransportTest, FallbackDirectoryMustBeOwnedPrivateAndReal)
 }
 
 
+TEST_F(RosterTransportTest, APathTooLongForASocketIsRefusedCleanly)
+{
+	std::string deep = fRuntime;
+	while (deep.size() < 120)
+		deep += "/deeper";
+	std::filesystem::create_directories(deep);
+	std::filesystem::permissions(deep, std::filesystem::perms::owner_all);
+	::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+
+	EXPECT_EQ(fServer.Register(kSignature), B_NAME_TOO_LONG);
+	EXPECT_FALSE(fServer.IsRegistered());
+	EXPECT_EQ(RosterClient::Send(kSignature, "x", 1, 5000000), B_BAD_PORT_ID);
+}
+
+
 TEST_F(RosterTransportTest, DeliversPayloadAndReportsTheDeliveryStatus)
 {
 	StartServer();

@@ -193,6 +193,26 @@ TEST_F(SingleLaunchTest, BadBytesOnTheSocketLeaveTheInstanceRunning)
 }
 
 
+TEST_F(SingleLaunchTest, AnUnusableRosterDirectoryLeavesTheApplicationRunning)
+{
+	// Runtime directory open to others, and a symbolic link planted where the
+	// fallback directory would be.
+	std::filesystem::permissions(fRuntime, std::filesystem::perms::all);
+	const std::string elsewhere = fRoot + "/elsewhere";
+	std::filesystem::create_directory(elsewhere);
+	std::filesystem::create_directory_symlink(elsewhere,
+		fRoot + "/zephly-" + std::to_string(::geteuid()));
+
+	ChildProcess app;
+	ASSERT_TRUE(app.Start(kSingleLaunchApp, {}));
+	ASSERT_TRUE(app.WaitForOutput("ready\n")) << app.Errors();
+	app.Kill(SIGTERM);
+	EXPECT_EQ(app.Wait(), 0);
+	EXPECT_NE(app.Errors().find("cannot register"), std::string::npos) << app.Errors();
+	EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
+
 TEST_F(SingleLaunchTest, MsgSendRefusesBadCodesAndMissingTargets)
 {
 	const struct {
