@@ -249,8 +249,9 @@ RosterServer::Unregister()
 	{
 		SocketLock lock(fPath);
 		struct stat info;
-		// Without the lock we still remove our own socket: a missing lock
-		// file only means nobody else can be registering right now.
+		// Even when the lock cannot be taken, our own socket (the file we
+		// bound, by device and inode) goes: leaving it would only make the
+		// next start take it for a crashed run's.
 		if (::lstat(fPath.c_str(), &info) == 0 && info.st_dev == fDevice
 			&& info.st_ino == fInode)
 			::unlink(fPath.c_str());
