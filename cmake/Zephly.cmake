@@ -18,7 +18,8 @@ function(zephly_test_area area)
   if(NOT sources)
     return()
   endif()
-  add_executable(test_${area} ${sources})
+  # Each test program gets a private runtime directory (its own roster).
+  add_executable(test_${area} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/PrivateRuntimeDirectory.cpp)
   target_link_libraries(test_${area} PRIVATE zephly_app platform GTest::gtest GTest::gmock GTest::gtest_main ${ARGN})
   target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_compile_definitions(test_${area} PRIVATE

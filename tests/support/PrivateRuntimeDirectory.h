@@ -1,10 +1,9 @@
 // Gives a test process a per-user roster of its own: XDG_RUNTIME_DIR points
 // into a fresh private directory for the whole run, so applications that the
 // tests create (and the programs they start) neither see nor are seen by
-// those of other test processes running at the same time. Register it once
-// per test program:
-//   ::testing::Environment* const kRoster
-//       = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDirectory);
+// those of other test processes running at the same time. Every test area's
+// program registers it (PrivateRuntimeDirectory.cpp, added by
+// zephly_test_area).
 #ifndef PRIVATE_RUNTIME_DIRECTORY_H
 #define PRIVATE_RUNTIME_DIRECTORY_H
 
