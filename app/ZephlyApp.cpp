@@ -29,7 +29,13 @@ ZephlyApp::ZephlyApp()
 
 ZephlyApp::~ZephlyApp()
 {
-	if (settingsWindow != nullptr)
+	if (settingsWindow == nullptr)
+		return;
+	// Once shown, the window's own thread may be handling a message: the
+	// window must end its loop and delete itself there, not be deleted under it.
+	if (settingsWindow->IsRunning() && settingsWindow->Lock())
+		settingsWindow->Quit();
+	else
 		delete settingsWindow;
 }
 

@@ -207,6 +207,9 @@ void SettingsWindow::OpenEditor(UpdateHost* host)
 		- (editorBounds.bottom - editorBounds.top) * 0.5f;
 	editor->MoveTo(x, y);
 	if (host == NULL) {
+		// An editor closed by its close box reports nothing, so the host it
+		// was filling in may still be pending here.
+		delete newHost;
 		newHost = new UpdateHost();
 		host = newHost;
 	}

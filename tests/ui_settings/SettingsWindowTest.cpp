@@ -335,3 +335,26 @@ TEST_F(SettingsWindowTest, PostedRequestsForASecondEditorAreIgnored)
 	EXPECT_EQ(harness.Rows(), (std::vector<std::string>{"alpha.zephly.example",
 		"beta.zephly.example"}));
 }
+
+TEST_F(SettingsWindowTest, AnEditorClosedByItsCloseBoxLeavesNothingPending)
+{
+	// The close box reports neither save nor cancel; the host it was filling
+	// in must not linger (the asan build's leak check sees it) nor reach the
+	// file, and the next "Add Host" starts afresh.
+	harness.WriteSettings({{NamedHost("alpha")}, std::nullopt, 60});
+	harness.Open();
+	harness.ClickAndSync("BtnAddHost");
+	uint32 editorId = harness.WaitForEditor();
+	ASSERT_EQ(harness.driver.Type(editorId, "TxtLogin", "typed@mail.example"), B_OK);
+	ASSERT_EQ(harness.driver.ClickCloseBox(editorId), B_OK);
+	ASSERT_TRUE(harness.driver.WaitUntilGone(editorId));
+
+	harness.ClickAndSync("BtnAddHost");
+	editorId = harness.WaitForEditor();
+	WindowSnapshot editor;
+	ASSERT_TRUE(harness.driver.GetWindow(editorId, &editor));
+	EXPECT_EQ(editor.FindView("TxtLogin")->text, "");
+	harness.FinishEditor(editorId, NamedHost("beta"), false, false, true);
+	EXPECT_EQ(harness.StoredHosts(),
+		(std::vector<StoredHost>{NamedHost("alpha"), NamedHost("beta")}));
+}
