@@ -320,7 +320,11 @@ TEST_F(RosterTransportTest, SlowClientsNeitherBlockOthersNorStayForever)
 	for (RosterSocket& client : slow) {
 		ASSERT_EQ(RosterSocket::Connect(fServer.Path(), roster_deadline(5000000), &client), B_OK);
 		const std::string part = frame(kRosterRequestMagic, 10, "12");
-		ASSERT_EQ(client.WriteAll(part.data(), part.size(), roster_deadline(5000000)), B_OK);
+		// A client beyond the server's capacity may already be dropped
+		// before it writes.
+		const status_t written = client.WriteAll(part.data(), part.size(), roster_deadline(5000000));
+		ASSERT_TRUE(written == B_OK || written == B_BUSTED_PIPE || written == B_NET_CONNECTION_RESET)
+			<< written;
 	}
 	// The server drops the slow ones after its time limit and then serves
 	// again; the sender retries within a generous bound.
