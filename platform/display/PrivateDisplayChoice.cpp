@@ -104,7 +104,7 @@ std::string current_executable_path()
 	return std::string(buffer);
 }
 
-DisplayServer* start_chosen_display(const DisplayEnvironment& environment,
+DisplayServer* create_chosen_display(const DisplayEnvironment& environment,
 	std::unique_ptr<DisplayModule>* module)
 {
 	DisplayDecision decision = decide_display_backend(environment, ZEPHLY_QT_DISPLAY_BUILT != 0);

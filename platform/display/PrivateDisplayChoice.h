@@ -47,11 +47,12 @@ std::vector<std::string> display_module_candidates(const DisplayEnvironment& env
 // The path of the running executable, empty when it cannot be read.
 std::string current_executable_path();
 
-// Decides, and when Qt is chosen loads and starts it. Returns null when the
-// headless display is to be used; if Qt was chosen but cannot run, one line
-// on stderr says why. The caller owns the server; the module is handed to
-// *module so that it outlives the server.
-DisplayServer* start_chosen_display(const DisplayEnvironment& environment,
+// Decides, and when Qt is chosen loads it and makes its server (the caller
+// starts it). Returns null when the headless display is to be used; if Qt
+// was chosen but cannot run, one line on stderr says why. The caller owns
+// the server; the module is handed to *module so that it outlives the
+// server.
+DisplayServer* create_chosen_display(const DisplayEnvironment& environment,
 	std::unique_ptr<DisplayModule>* module);
 
 }	// namespace BPrivate

@@ -26,9 +26,9 @@ public:
 	const std::string& Path() const { return fPath; }
 	const char* Name() const { return fInfo->name; }
 
-	// Starts the module's display server; null and a reason when the backend
-	// cannot run here (no display connection, for instance). The caller owns
-	// the server. Once the module was asked, the library stays mapped for the
+	// Makes the module's display server (the caller starts it); null and a
+	// reason when the backend cannot run here (no display answers, for
+	// instance). The caller owns the server. Once the module was asked, the library stays mapped for the
 	// life of the process: Qt leaves thread-local data and exit handlers
 	// whose code must not vanish.
 	DisplayServer* CreateServer(std::string* reason);

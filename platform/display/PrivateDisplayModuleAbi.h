@@ -23,9 +23,10 @@ class DisplayServer;
 struct display_module_info {
 	const char* abi;	// ZEPHLY_DISPLAY_ABI of the headers the module was built with
 	const char* name;	// "qt"
-	// Starts the module's display server on its own thread. On success sets
-	// *server (owned by the caller) and returns B_OK; otherwise writes a
-	// one-line reason into reason (NUL-terminated, at most reasonSize bytes).
+	// Makes the module's display server, not started yet, after checking
+	// that it can run here (a display answers). On success sets *server
+	// (owned by the caller) and returns B_OK; otherwise writes a one-line
+	// reason into reason (NUL-terminated, at most reasonSize bytes).
 	status_t (*create)(BPrivate::DisplayServer** server, char* reason, size_t reasonSize);
 };
 

@@ -122,7 +122,7 @@ TEST(DisplayModuleLoading, FallsBackToHeadlessWithOneLine)
 		environment.moduleOverride = c.module;
 		std::unique_ptr<BPrivate::DisplayModule> module;
 		testing::internal::CaptureStderr();
-		BPrivate::DisplayServer* server = BPrivate::start_chosen_display(environment, &module);
+		BPrivate::DisplayServer* server = BPrivate::create_chosen_display(environment, &module);
 		std::string said = testing::internal::GetCapturedStderr();
 		SCOPED_TRACE(c.module);
 		EXPECT_EQ(server, nullptr);

@@ -1,0 +1,24 @@
+// Platform-internal, Qt display module: a BBox as a QFrame.
+#ifndef _QT_BOX_CONTROL_H
+#define _QT_BOX_CONTROL_H
+
+#include <QtControl.h>
+
+class QFrame;
+
+namespace BPrivate {
+
+class QtBoxControl : public QtControl {
+public:
+	QtBoxControl(QWidget* window, QtInputSink sink);
+
+protected:
+	void ApplyState(const ViewSnapshot& view) override;
+
+private:
+	QFrame* fFrame;	// the control's widget
+};
+
+}	// namespace BPrivate
+
+#endif

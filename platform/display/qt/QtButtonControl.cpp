@@ -1,0 +1,34 @@
+#include <QtButtonControl.h>
+
+#include <QPushButton>
+
+#include <InterfaceDefs.h>
+
+namespace BPrivate {
+
+QtButtonControl::QtButtonControl(QWidget* window, QtInputSink sink)
+	:
+	QtControl(new QPushButton(window), "BButton", std::move(sink)),
+	fButton(static_cast<QPushButton*>(Widget()))
+{
+	// Enter is the window's: the model invokes its default button.
+	fButton->setAutoDefault(false);
+	QObject::connect(fButton, &QPushButton::clicked, [this] {
+		// A click as the model knows it: the primary button, inside the view.
+		InputEvent event;
+		event.kind = InputEvent::kMouseDown;
+		event.where = BPoint(fButton->width() / 2, fButton->height() / 2);
+		event.buttons = B_PRIMARY_MOUSE_BUTTON;
+		Send(event);
+	});
+}
+
+void QtButtonControl::ApplyState(const ViewSnapshot& view)
+{
+	QString label = QString::fromStdString(view.label);
+	if (fButton->text() != label)
+		fButton->setText(label);
+	fButton->setDefault(view.isDefault);
+}
+
+}	// namespace BPrivate

@@ -1,0 +1,45 @@
+#include <QtCheckBoxControl.h>
+
+#include <QCheckBox>
+
+#include <InterfaceDefs.h>
+
+namespace BPrivate {
+
+namespace {
+
+// The model decides the new value (a blocked window ignores the click), so
+// the box shows only what the model's snapshot says.
+class ModelCheckBox : public QCheckBox {
+public:
+	using QCheckBox::QCheckBox;
+
+protected:
+	void nextCheckState() override {}
+};
+
+}	// namespace
+
+QtCheckBoxControl::QtCheckBoxControl(QWidget* window, QtInputSink sink)
+	:
+	QtControl(new ModelCheckBox(window), "BCheckBox", std::move(sink)),
+	fCheckBox(static_cast<QCheckBox*>(Widget()))
+{
+	QObject::connect(fCheckBox, &QCheckBox::clicked, [this] {
+		InputEvent event;
+		event.kind = InputEvent::kMouseDown;
+		event.where = BPoint(fCheckBox->height() / 2, fCheckBox->height() / 2);
+		event.buttons = B_PRIMARY_MOUSE_BUTTON;
+		Send(event);
+	});
+}
+
+void QtCheckBoxControl::ApplyState(const ViewSnapshot& view)
+{
+	QString label = QString::fromStdString(view.label);
+	if (fCheckBox->text() != label)
+		fCheckBox->setText(label);
+	fCheckBox->setChecked(view.value != 0);
+}
+
+}	// namespace BPrivate

@@ -1,0 +1,59 @@
+#include <QtListControl.h>
+
+#include <QListWidget>
+
+namespace BPrivate {
+
+QtListControl::QtListControl(QWidget* window, QtInputSink sink)
+	:
+	QtControl(new QListWidget(window), "BListView", std::move(sink)),
+	fList(static_cast<QListWidget*>(Widget()))
+{
+	fList->setSelectionMode(QAbstractItemView::SingleSelection);
+	fList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	fList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+	QObject::connect(fList, &QListWidget::currentRowChanged, [this](int row) {
+		if (fApplying || row < 0)
+			return;
+		InputEvent event;
+		event.kind = InputEvent::kRowSelected;
+		event.value = row;
+		Send(event);
+	});
+	QObject::connect(fList, &QListWidget::itemDoubleClicked, [this](QListWidgetItem* item) {
+		InputEvent event;
+		event.kind = InputEvent::kRowInvoked;
+		event.value = fList->row(item);
+		Send(event);
+	});
+}
+
+BRect QtListControl::Placement(const ViewSnapshot& view, const ViewSnapshot* parent) const
+{
+	if (parent != nullptr && parent->className == "BScrollView")
+		return parent->frameInWindow;
+	return view.frameInWindow;
+}
+
+void QtListControl::ApplyState(const ViewSnapshot& view)
+{
+	fApplying = true;
+	if (view.items != fItems) {
+		fItems = view.items;
+		fList->clear();
+		for (const std::string& item : fItems)
+			fList->addItem(QString::fromStdString(item));
+	}
+	int selection = view.selection >= 0 && view.selection < fList->count() ? view.selection : -1;
+	if (fList->currentRow() != selection || (selection >= 0 && !fList->item(selection)->isSelected())) {
+		if (selection < 0) {
+			fList->clearSelection();
+			fList->setCurrentRow(-1);
+		} else {
+			fList->setCurrentRow(selection, QItemSelectionModel::ClearAndSelect);
+		}
+	}
+	fApplying = false;
+}
+
+}	// namespace BPrivate

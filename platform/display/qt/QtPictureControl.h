@@ -1,0 +1,32 @@
+// Platform-internal, Qt display module: a plain view as the picture it drew
+// (transparent where it left its pixels transparent).
+#ifndef _QT_PICTURE_CONTROL_H
+#define _QT_PICTURE_CONTROL_H
+
+#include <memory>
+
+#include <QtControl.h>
+
+class QImage;
+class QLabel;
+
+namespace BPrivate {
+
+class QtPictureControl : public QtControl {
+public:
+	QtPictureControl(QWidget* window, QtInputSink sink);
+
+	// The view's drawing as an image that shares no memory with it.
+	static QImage ImageOf(const ViewImage& image);
+
+protected:
+	void ApplyState(const ViewSnapshot& view) override;
+
+private:
+	QLabel* fLabel;	// the control's widget
+	std::shared_ptr<const ViewImage> fShown;
+};
+
+}	// namespace BPrivate
+
+#endif

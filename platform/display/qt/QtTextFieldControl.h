@@ -1,0 +1,42 @@
+// Platform-internal, Qt display module: a BTextControl as a label and a
+// QLineEdit (in password mode when the model hides typing).
+//
+// A hidden field never learns the model's text: snapshots carry one bullet
+// per character. So a field that shows the model's masked text is cleared
+// when the user starts to change it; an edit is never built on the bullets.
+#ifndef _QT_TEXT_FIELD_CONTROL_H
+#define _QT_TEXT_FIELD_CONTROL_H
+
+#include <string>
+
+#include <QtControl.h>
+
+class QLabel;
+class QLineEdit;
+
+namespace BPrivate {
+
+class QtTextFieldControl : public QtControl {
+public:
+	QtTextFieldControl(QWidget* window, QtInputSink sink);
+
+	QLineEdit* LineEdit() const { return fLineEdit; }
+
+protected:
+	void ApplyState(const ViewSnapshot& view) override;
+
+private:
+	void UserEdited(const QString& text);
+	bool IsEchoOfUserText(const std::string& modelText) const;
+
+	QLabel* fLabel;			// child of the control's widget
+	QLineEdit* fLineEdit;	// child of the control's widget
+	std::string fModelText;	// the text of the last snapshot, as shown by the model
+	bool fHidden = false;
+	// The line edit holds the model's bullets, not text the user typed.
+	bool fShowsMask = false;
+};
+
+}	// namespace BPrivate
+
+#endif

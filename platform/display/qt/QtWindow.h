@@ -1,0 +1,62 @@
+// Platform-internal, Qt display module: one model window as a top-level Qt
+// widget whose client area sits at the window's frame, with a native
+// widget for each of its controls. Lives on the Qt thread only.
+//
+// The widget never decides anything: its close box, moves, resizes and keys
+// become input for the model window, and only the model's next snapshot
+// changes what it shows.
+#ifndef _QT_WINDOW_H
+#define _QT_WINDOW_H
+
+#include <map>
+#include <memory>
+
+#include <QRect>
+#include <QWidget>
+
+#include <QtControl.h>
+#include <WindowSnapshot.h>
+
+namespace BPrivate {
+
+class QtWindow : public QWidget {
+public:
+	QtWindow(uint32 windowId, QtInputSink sink);
+	~QtWindow() override;
+
+	uint32 WindowId() const { return fWindowId; }
+	const WindowSnapshot& Snapshot() const { return fSnapshot; }
+
+	void Apply(const WindowSnapshot& snapshot);
+	// Another window of the application is modal: this one takes no input.
+	void SetBlocked(bool blocked);
+
+	// The widget showing the view, null when none does.
+	QWidget* WidgetFor(uint32 viewId) const;
+
+protected:
+	void closeEvent(QCloseEvent* event) override;
+	void moveEvent(QMoveEvent* event) override;
+	void resizeEvent(QResizeEvent* event) override;
+	void keyPressEvent(QKeyEvent* event) override;
+
+private:
+	void ApplyFrame(const WindowSnapshot& snapshot);
+	void ApplyViews(const WindowSnapshot& snapshot);
+	void Send(InputEvent event) const;
+
+	uint32 fWindowId;
+	QtInputSink fSink;
+	WindowSnapshot fSnapshot;
+	// Destroyed before the widget's own children, so each control deletes
+	// its widget while it still exists.
+	std::map<uint32, std::unique_ptr<QtControl>> fControls;
+	// The client geometry last set from the model; anything else the window
+	// system reports is the user's doing.
+	QRect fAppliedGeometry;
+	bool fApplying = false;
+};
+
+}	// namespace BPrivate
+
+#endif
