@@ -16,6 +16,8 @@ public:
 
 protected:
 	void nextCheckState() override {}
+	// As in the model, a click anywhere on the control counts.
+	bool hitButton(const QPoint& where) const override { return rect().contains(where); }
 };
 
 }	// namespace

@@ -141,7 +141,9 @@ void QtDisplayThread::Stop(std::function<void()> tearDown)
 		if (fRunning && fApplication != nullptr) {
 			fTearDown = std::move(tearDown);
 			fRunning = false;
-			QMetaObject::invokeMethod(fApplication, [] { QCoreApplication::quit(); },
+			// exit, not quit: quit asks every window to close, and ours
+			// refuse (only their model windows may close them).
+			QMetaObject::invokeMethod(fApplication, [] { QCoreApplication::exit(0); },
 				Qt::QueuedConnection);
 		}
 	}

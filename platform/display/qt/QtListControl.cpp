@@ -12,12 +12,15 @@ QtListControl::QtListControl(QWidget* window, QtInputSink sink)
 	fList->setSelectionMode(QAbstractItemView::SingleSelection);
 	fList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 	fList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-	QObject::connect(fList, &QListWidget::currentRowChanged, [this](int row) {
-		if (fApplying || row < 0)
+	// The selection, not the current row: focus alone moves the current row
+	// to the first item, which selects nothing.
+	QObject::connect(fList, &QListWidget::itemSelectionChanged, [this] {
+		QList<QListWidgetItem*> selected = fList->selectedItems();
+		if (fApplying || selected.isEmpty())
 			return;
 		InputEvent event;
 		event.kind = InputEvent::kRowSelected;
-		event.value = row;
+		event.value = fList->row(selected.first());
 		Send(event);
 	});
 	QObject::connect(fList, &QListWidget::itemDoubleClicked, [this](QListWidgetItem* item) {

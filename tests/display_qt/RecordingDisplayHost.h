@@ -1,0 +1,65 @@
+// A display host that keeps the input a display delivers, for tests that
+// drive a display backend without windows behind it.
+#ifndef _RECORDING_DISPLAY_HOST_H
+#define _RECORDING_DISPLAY_HOST_H
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include <DisplayHost.h>
+
+class RecordingDisplayHost : public BPrivate::DisplayHost {
+public:
+	~RecordingDisplayHost() override = default;
+
+	void DeliverInput(const BPrivate::InputEvent& event) override
+	{
+		std::function<void(const BPrivate::InputEvent&)> answer;
+		{
+			std::lock_guard<std::mutex> hold(fLock);
+			fEvents.push_back(event);
+			answer = fAnswer;
+		}
+		fChanged.notify_all();
+		if (answer)
+			answer(event);
+	}
+
+	// Called for each event after it was recorded, on the display's thread.
+	void SetAnswer(std::function<void(const BPrivate::InputEvent&)> answer)
+	{
+		std::lock_guard<std::mutex> hold(fLock);
+		fAnswer = std::move(answer);
+	}
+
+	// Waits (generously) until count events arrived; returns them all.
+	std::vector<BPrivate::InputEvent> WaitForEvents(size_t count)
+	{
+		std::unique_lock<std::mutex> hold(fLock);
+		fChanged.wait_for(hold, std::chrono::seconds(20), [&] { return fEvents.size() >= count; });
+		return fEvents;
+	}
+
+	std::vector<BPrivate::InputEvent> Events()
+	{
+		std::lock_guard<std::mutex> hold(fLock);
+		return fEvents;
+	}
+
+	void Clear()
+	{
+		std::lock_guard<std::mutex> hold(fLock);
+		fEvents.clear();
+	}
+
+private:
+	std::mutex fLock;
+	std::condition_variable fChanged;
+	std::vector<BPrivate::InputEvent> fEvents;
+	std::function<void(const BPrivate::InputEvent&)> fAnswer;
+};
+
+#endif
