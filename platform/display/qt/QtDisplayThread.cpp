@@ -1,15 +1,17 @@
 #include <QtDisplayThread.h>
 
 #include <QApplication>
-#include <QMetaObject>
-
-#include <memory>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 
 namespace BPrivate {
 
 namespace {
 
-// Signals the caller of Call when the posted work is destroyed, whether it
+const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::User + 0x5a);
+
+// Signals the caller of Call when the queued work is destroyed, whether it
 // ran or was dropped because the event loop ended first.
 struct CallCompletion {
 	std::mutex lock;
@@ -22,11 +24,8 @@ class CompletionGuard {
 public:
 	explicit CompletionGuard(std::shared_ptr<CallCompletion> completion)
 		: fCompletion(std::move(completion)) {}
-	CompletionGuard(CompletionGuard&& other) noexcept = default;
 	~CompletionGuard()
 	{
-		if (!fCompletion)
-			return;
 		std::lock_guard<std::mutex> hold(fCompletion->lock);
 		fCompletion->finished = true;
 		fCompletion->condition.notify_all();
@@ -42,6 +41,19 @@ private:
 };
 
 }	// namespace
+
+// Receives the wake-ups; customEvent never looks at the event, which only
+// Qt's code has touched since another thread made it.
+class QtDisplayThread::Dispatcher : public QObject {
+public:
+	explicit Dispatcher(QtDisplayThread* owner) : fOwner(owner) {}
+
+protected:
+	void customEvent(QEvent*) override { fOwner->Drain(); }
+
+private:
+	QtDisplayThread* fOwner;
+};
 
 QtDisplayThread::QtDisplayThread() = default;
 
@@ -75,39 +87,64 @@ void QtDisplayThread::Main(std::string platforms, std::function<void()> setUp)
 
 	QApplication application(argumentCount, arguments.data());
 	QApplication::setQuitOnLastWindowClosed(false);
+	Dispatcher dispatcher(this);
 	if (setUp)
 		setUp();
 	{
 		std::lock_guard<std::mutex> hold(fLock);
 		fQtThreadId = std::this_thread::get_id();
-		fApplication = &application;
+		fDispatcher = &dispatcher;
 		fRunning = true;
 		fStarted = true;
+		// Work queued before the loop ran still needs its wake-up.
+		if (!fQueue.empty() && !fWakePending) {
+			fWakePending = true;
+			QCoreApplication::postEvent(fDispatcher, new QEvent(kDrainEvent));
+		}
 	}
 	fStartedCondition.notify_all();
 
 	application.exec();
 
 	std::function<void()> tearDown;
+	std::deque<std::function<void()>> dropped;
 	{
 		std::lock_guard<std::mutex> hold(fLock);
 		fRunning = false;
-		fApplication = nullptr;
+		fDispatcher = nullptr;
 		tearDown = std::move(fTearDown);
+		dropped.swap(fQueue);
 	}
+	// Work that never ran is destroyed here, which releases every waiting
+	// Call; then the widgets go, before QApplication.
+	dropped.clear();
 	if (tearDown)
 		tearDown();
-	// Work posted but not run yet is destroyed with the application's queue,
-	// which releases every waiting Call.
+}
+
+void QtDisplayThread::Drain()
+{
+	std::deque<std::function<void()>> work;
+	{
+		std::lock_guard<std::mutex> hold(fLock);
+		work.swap(fQueue);
+		fWakePending = false;
+	}
+	for (std::function<void()>& item : work)
+		item();
 }
 
 void QtDisplayThread::Post(std::function<void()> work)
 {
 	std::lock_guard<std::mutex> hold(fLock);
-	if (!fRunning || fApplication == nullptr)
+	if (!fRunning)
 		return;
-	// Posting an event to an object of another thread is thread-safe in Qt.
-	QMetaObject::invokeMethod(fApplication, std::move(work), Qt::QueuedConnection);
+	fQueue.push_back(std::move(work));
+	if (!fWakePending) {
+		fWakePending = true;
+		// Posting an event to an object of another thread is thread-safe.
+		QCoreApplication::postEvent(fDispatcher, new QEvent(kDrainEvent));
+	}
 }
 
 bool QtDisplayThread::Call(std::function<void()> work)
@@ -118,16 +155,18 @@ bool QtDisplayThread::Call(std::function<void()> work)
 	}
 	auto completion = std::make_shared<CallCompletion>();
 	{
-		std::lock_guard<std::mutex> hold(fLock);
-		if (!fRunning || fApplication == nullptr)
-			return false;
 		auto guard = std::make_shared<CompletionGuard>(completion);
-		QMetaObject::invokeMethod(fApplication,
-			[guard, work = std::move(work)]() {
-				work();
-				guard->MarkRan();
-			},
-			Qt::QueuedConnection);
+		std::lock_guard<std::mutex> hold(fLock);
+		if (!fRunning)
+			return false;
+		fQueue.push_back([guard, work = std::move(work)]() {
+			work();
+			guard->MarkRan();
+		});
+		if (!fWakePending) {
+			fWakePending = true;
+			QCoreApplication::postEvent(fDispatcher, new QEvent(kDrainEvent));
+		}
 	}
 	std::unique_lock<std::mutex> wait(completion->lock);
 	completion->condition.wait(wait, [&] { return completion->finished; });
@@ -138,13 +177,16 @@ void QtDisplayThread::Stop(std::function<void()> tearDown)
 {
 	{
 		std::lock_guard<std::mutex> hold(fLock);
-		if (fRunning && fApplication != nullptr) {
+		if (fRunning) {
 			fTearDown = std::move(tearDown);
-			fRunning = false;
 			// exit, not quit: quit asks every window to close, and ours
 			// refuse (only their model windows may close them).
-			QMetaObject::invokeMethod(fApplication, [] { QCoreApplication::exit(0); },
-				Qt::QueuedConnection);
+			fQueue.push_back([] { QCoreApplication::exit(0); });
+			fRunning = false;
+			if (!fWakePending) {
+				fWakePending = true;
+				QCoreApplication::postEvent(fDispatcher, new QEvent(kDrainEvent));
+			}
 		}
 	}
 	if (fThread.joinable() && std::this_thread::get_id() != fThread.get_id())

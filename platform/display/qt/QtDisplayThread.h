@@ -6,7 +6,9 @@
 #define _QT_DISPLAY_THREAD_H
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 #include <SupportDefs.h>
 
 class QApplication;
+class QObject;
 
 namespace BPrivate {
 
@@ -48,14 +51,21 @@ public:
 	bool IsRunning() const;
 
 private:
-	void Main(std::string platforms, std::function<void()> setUp);
+	class Dispatcher;
 
-	// Guards fApplication, fRunning and fStarted: Post and Call may come from
-	// any looper thread while Stop runs; held only for a pointer check and a
-	// thread-safe Qt post, never while Qt work runs.
+	void Main(std::string platforms, std::function<void()> setUp);
+	// Qt thread: runs the work queued so far, in order.
+	void Drain();
+
+	// Guards the queue and the state below. Posting threads and the Qt
+	// thread meet only here, so every hand-over is ordered by this lock
+	// (Qt's own queue carries nothing but a wake-up). Held only to move work
+	// in or out of the queue, never while work runs.
 	mutable std::mutex fLock;
 	std::condition_variable fStartedCondition;
-	QApplication* fApplication = nullptr;
+	std::deque<std::function<void()>> fQueue;
+	bool fWakePending = false;
+	QObject* fDispatcher = nullptr;	// lives on the Qt thread, in Main's frame
 	bool fStarted = false;
 	bool fRunning = false;
 	std::function<void()> fTearDown;
