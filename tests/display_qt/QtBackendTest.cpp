@@ -128,13 +128,44 @@ WindowSnapshot list_window(uint32 id)
 	return window;
 }
 
-class QtBackend : public testing::Test {
-protected:
+// One Qt display for the whole process: QApplication cannot be made twice
+// on different threads.
+class QtBackendEnvironment : public testing::Environment {
+public:
 	void SetUp() override
 	{
-		ASSERT_EQ(fDisplay.Start(&fHost), B_OK);
+		sHost = new RecordingDisplayHost;
+		sDisplay = new QtDisplay("offscreen");
+		ASSERT_EQ(sDisplay->Start(sHost), B_OK);
 	}
-	void TearDown() override { fDisplay.Stop(); }
+	void TearDown() override
+	{
+		sDisplay->Stop();
+		delete sDisplay;
+		delete sHost;
+	}
+
+	static RecordingDisplayHost* sHost;
+	static QtDisplay* sDisplay;
+};
+
+RecordingDisplayHost* QtBackendEnvironment::sHost = nullptr;
+QtDisplay* QtBackendEnvironment::sDisplay = nullptr;
+
+[[maybe_unused]] testing::Environment* const sEnvironment
+	= testing::AddGlobalTestEnvironment(new QtBackendEnvironment);
+
+class QtBackend : public testing::Test {
+protected:
+	void SetUp() override { fHost.Clear(); }
+	void TearDown() override
+	{
+		fHost.SetAnswer(nullptr);
+		for (uint32 id : {1u, 2u})
+			fDisplay.RemoveWindow(id);
+		OnQt([] {});
+		fHost.Clear();
+	}
 
 	// Runs on the Qt thread, as everything touching widgets must.
 	void OnQt(const std::function<void()>& work) { ASSERT_TRUE(fDisplay.CallOnQtThread(work)); }
@@ -156,8 +187,8 @@ protected:
 		return nullptr;
 	}
 
-	RecordingDisplayHost fHost;
-	QtDisplay fDisplay{"offscreen"};
+	RecordingDisplayHost& fHost = *QtBackendEnvironment::sHost;
+	QtDisplay& fDisplay = *QtBackendEnvironment::sDisplay;
 };
 
 }	// namespace
