@@ -9,6 +9,8 @@
 
 #include <HeadlessDisplay.h>
 #include <InputRouter.h>
+#include <PrivateDisplayChoice.h>
+#include <PrivateDisplayModule.h>
 #include <PrivateAppHooks.h>
 
 namespace BPrivate {
@@ -20,12 +22,27 @@ std::mutex sLock;
 DisplayServer* sServer = nullptr;
 bool sStopped = false;
 
+// The Qt module, once loaded, stays for the life of the process.
+std::unique_ptr<DisplayModule> sModule;
+bool sModuleServed = false;
+
+// Qt when it is chosen and can run (PrivateDisplayChoice.h), else headless.
 std::unique_ptr<DisplayServer> create_server()
 {
-	const char* choice = std::getenv("ZEPHLY_DISPLAY");
-	if (choice != NULL && *choice != '\0' && std::strcmp(choice, "headless") != 0) {
-		std::fprintf(stderr, "zephly: display \"%s\" is not available here; using headless\n",
-			choice);
+	if (!sModuleServed) {
+		std::unique_ptr<DisplayModule> module;
+		DisplayServer* chosen = create_chosen_display(DisplayEnvironment::FromProcess(), &module);
+		if (module != nullptr && sModule == nullptr)
+			sModule = std::move(module);
+		if (chosen != nullptr) {
+			sModuleServed = true;
+			return std::unique_ptr<DisplayServer>(chosen);
+		}
+	} else {
+		// A display module cannot start twice in one process (Qt keeps one
+		// application object for good); a second application runs headless.
+		std::fprintf(stderr, "zephly: the %s display ran before in this process; "
+			"using the headless display\n", sModule->Name());
 	}
 	return std::make_unique<HeadlessDisplay>();
 }

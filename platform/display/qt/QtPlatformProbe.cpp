@@ -2,11 +2,9 @@
 
 #include <dlfcn.h>
 
-#include <QDir>
-#include <QLibraryInfo>
-#include <QStringList>
-
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace BPrivate {
@@ -92,18 +90,34 @@ bool wayland_answers()
 	return answers;
 }
 
+// Qt's plugin folders, read without calling Qt: this runs before
+// QApplication, on the thread that loads the module, and the first Qt object
+// made on a thread makes it Qt's main thread for good.
 bool platform_plugin_installed(const std::string& plugin)
 {
-	QStringList folders;
-	if (std::optional<std::string> extra = environment_value("QT_PLUGIN_PATH"))
-		folders = QString::fromStdString(*extra).split(':', Qt::SkipEmptyParts);
-	folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
-	QString pattern = is_wayland(plugin)
-		? QStringLiteral("libqwayland*.so")
-		: QStringLiteral("libq%1.so").arg(QString::fromStdString(plugin));
-	for (const QString& folder : folders) {
-		if (!QDir(folder + QStringLiteral("/platforms")).entryList({pattern}, QDir::Files).isEmpty())
-			return true;
+	std::vector<std::filesystem::path> folders;
+	if (std::optional<std::string> extra = environment_value("QT_PLUGIN_PATH")) {
+		size_t start = 0;
+		while (start <= extra->size()) {
+			size_t end = extra->find(':', start);
+			if (end == std::string::npos)
+				end = extra->size();
+			if (end > start)
+				folders.emplace_back(extra->substr(start, end - start));
+			start = end + 1;
+		}
+	}
+	folders.emplace_back(ZEPHLY_QT_PLUGIN_DIR);
+	for (const std::filesystem::path& folder : folders) {
+		std::error_code error;
+		for (const auto& entry : std::filesystem::directory_iterator(folder / "platforms", error)) {
+			std::string file = entry.path().filename().string();
+			bool matches = is_wayland(plugin)
+				? file.rfind("libqwayland", 0) == 0
+				: file == "libq" + plugin + ".so";
+			if (matches)
+				return true;
+		}
 	}
 	return false;
 }
