@@ -20,7 +20,7 @@
 #include <Slider.h>
 #include <Window.h>
 
-#include "RecordingDisplayHost.h"
+#include "SharedQtDisplay.h"
 
 using BPrivate::InputEvent;
 using BPrivate::QtControl;
@@ -128,32 +128,8 @@ WindowSnapshot list_window(uint32 id)
 	return window;
 }
 
-// One Qt display for the whole process: QApplication cannot be made twice
-// on different threads.
-class QtBackendEnvironment : public testing::Environment {
-public:
-	void SetUp() override
-	{
-		sHost = new RecordingDisplayHost;
-		sDisplay = new QtDisplay("offscreen");
-		ASSERT_EQ(sDisplay->Start(sHost), B_OK);
-	}
-	void TearDown() override
-	{
-		sDisplay->Stop();
-		delete sDisplay;
-		delete sHost;
-	}
-
-	static RecordingDisplayHost* sHost;
-	static QtDisplay* sDisplay;
-};
-
-RecordingDisplayHost* QtBackendEnvironment::sHost = nullptr;
-QtDisplay* QtBackendEnvironment::sDisplay = nullptr;
-
 [[maybe_unused]] testing::Environment* const sEnvironment
-	= testing::AddGlobalTestEnvironment(new QtBackendEnvironment);
+	= testing::AddGlobalTestEnvironment(new SharedQtDisplay);
 
 class QtBackend : public testing::Test {
 protected:
@@ -187,8 +163,8 @@ protected:
 		return nullptr;
 	}
 
-	RecordingDisplayHost& fHost = *QtBackendEnvironment::sHost;
-	QtDisplay& fDisplay = *QtBackendEnvironment::sDisplay;
+	RecordingDisplayHost& fHost = SharedQtDisplay::Host();
+	QtDisplay& fDisplay = SharedQtDisplay::Display();
 };
 
 }	// namespace

@@ -1,0 +1,57 @@
+#include <QtAlertBox.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <memory>
+
+namespace BPrivate {
+
+QMessageBox* QtAlertBox::Show(const std::string& title, const std::string& text,
+	const std::vector<std::string>& buttons, Kind kind,
+	std::function<void(int32_t index)> dismissed)
+{
+	auto* box = new QMessageBox();
+	box->setAttribute(Qt::WA_DeleteOnClose);
+	box->setWindowModality(Qt::NonModal);
+	box->setWindowTitle(QString::fromStdString(title.empty() ? "Zephly Updater" : title));
+	box->setText(QString::fromStdString(text));
+	box->setTextFormat(Qt::PlainText);
+	switch (kind) {
+		case kInfo: case kIdea: box->setIcon(QMessageBox::Information); break;
+		case kWarning: box->setIcon(QMessageBox::Warning); break;
+		case kStop: box->setIcon(QMessageBox::Critical); break;
+		case kEmpty: box->setIcon(QMessageBox::NoIcon); break;
+	}
+	std::vector<QPushButton*> made;
+	for (const std::string& label : buttons)
+		made.push_back(box->addButton(QString::fromStdString(label), QMessageBox::AcceptRole));
+	if (made.empty())
+		made.push_back(box->addButton(QMessageBox::Ok));
+	box->setDefaultButton(made.back());
+	box->setEscapeButton(made.back());
+
+	// Reported once, whichever way the box goes away.
+	auto reported = std::make_shared<bool>(false);
+	auto report = [reported, dismissed](int32_t index) {
+		if (*reported)
+			return;
+		*reported = true;
+		if (dismissed)
+			dismissed(index);
+	};
+	QObject::connect(box, &QMessageBox::buttonClicked, box, [made, report](QAbstractButton* button) {
+		for (size_t i = 0; i < made.size(); i++) {
+			if (made[i] == button)
+				report(static_cast<int32_t>(i));
+		}
+	});
+	QObject::connect(box, &QObject::destroyed, [report, last = static_cast<int32_t>(made.size()) - 1] {
+		report(last);
+	});
+	box->show();
+	return box;
+}
+
+}	// namespace BPrivate

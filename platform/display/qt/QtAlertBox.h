@@ -1,0 +1,28 @@
+// Platform-internal, Qt display module: an alert as a non-blocking
+// QMessageBox with the alert's text and buttons. Qt thread only.
+#ifndef _QT_ALERT_BOX_H
+#define _QT_ALERT_BOX_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QMessageBox;
+
+namespace BPrivate {
+
+class QtAlertBox {
+public:
+	enum Kind { kInfo, kIdea, kWarning, kStop, kEmpty };
+
+	// Shows the box and returns at once; dismissed gets the index of the
+	// button the user chose (closing the box counts as the last button).
+	// The box deletes itself when dismissed.
+	static QMessageBox* Show(const std::string& title, const std::string& text,
+		const std::vector<std::string>& buttons, Kind kind,
+		std::function<void(int32_t index)> dismissed);
+};
+
+}	// namespace BPrivate
+
+#endif

@@ -1,0 +1,58 @@
+#include <QtTrayItem.h>
+
+#include <QCursor>
+#include <QIcon>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+#include <InterfaceDefs.h>
+#include <QtPictureControl.h>
+
+namespace BPrivate {
+
+QtTrayItem::QtTrayItem(ClickHandler clicked)
+	:
+	fIcon(std::make_unique<QSystemTrayIcon>()),
+	fClicked(std::move(clicked))
+{
+	QObject::connect(fIcon.get(), &QSystemTrayIcon::activated,
+		[this](QSystemTrayIcon::ActivationReason reason) {
+			uint32 buttons = 0;
+			switch (reason) {
+				case QSystemTrayIcon::Context: buttons = B_SECONDARY_MOUSE_BUTTON; break;
+				case QSystemTrayIcon::Trigger: buttons = B_PRIMARY_MOUSE_BUTTON; break;
+				case QSystemTrayIcon::MiddleClick: buttons = B_TERTIARY_MOUSE_BUTTON; break;
+				default: return;
+			}
+			if (fClicked)
+				fClicked(buttons, ClickPoint());
+		});
+}
+
+QtTrayItem::~QtTrayItem()
+{
+	fIcon->hide();
+}
+
+bool QtTrayItem::Available()
+{
+	return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void QtTrayItem::SetImage(const ViewImage& image)
+{
+	fIcon->setIcon(QIcon(QPixmap::fromImage(QtPictureControl::ImageOf(image))));
+}
+
+void QtTrayItem::Show()
+{
+	fIcon->show();
+}
+
+QPoint QtTrayItem::ClickPoint() const
+{
+	QRect place = fIcon->geometry();
+	return place.isEmpty() ? QCursor::pos() : place.center();
+}
+
+}	// namespace BPrivate

@@ -1,0 +1,43 @@
+// Platform-internal, Qt display module: one tray item as a QSystemTrayIcon
+// whose image is the tray view's own drawing. Qt thread only.
+#ifndef _QT_TRAY_ITEM_H
+#define _QT_TRAY_ITEM_H
+
+#include <functional>
+#include <memory>
+
+#include <QPoint>
+
+#include <ViewSnapshot.h>
+
+class QSystemTrayIcon;
+
+namespace BPrivate {
+
+class QtTrayItem {
+public:
+	// A click on the icon: the model's mouse buttons and the screen point.
+	using ClickHandler = std::function<void(uint32 buttons, QPoint screenPoint)>;
+
+	explicit QtTrayItem(ClickHandler clicked);
+	~QtTrayItem();
+
+	// Whether the desktop has a tray at all; without one no item can show.
+	static bool Available();
+
+	void SetImage(const ViewImage& image);
+	void Show();
+
+	// Where a click on the icon happened: the icon's own place on an XEmbed
+	// tray; the pointer where the tray (StatusNotifierItem) reports no
+	// geometry.
+	QPoint ClickPoint() const;
+
+private:
+	std::unique_ptr<QSystemTrayIcon> fIcon;
+	ClickHandler fClicked;
+};
+
+}	// namespace BPrivate
+
+#endif
