@@ -28,5 +28,7 @@ function(zephly_test_area area)
   gtest_discover_tests(test_${area}
     TEST_PREFIX "${area}."
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    # Headless unless a test chooses the Qt display itself, also when the
+    # developer's desktop session is reachable.
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "ZEPHLY_DISPLAY=headless")
 endfunction()
