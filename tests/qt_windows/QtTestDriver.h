@@ -20,12 +20,14 @@
 
 class QtTestDriver {
 public:
-	// Before the first window: the display is to be the Qt module, offscreen.
+	// Before the first window: the display is to be the Qt module, offscreen
+	// unless the one who runs the tests chose a Qt platform (QT_QPA_PLATFORM=xcb
+	// to watch them on a desktop).
 	static void UseOffscreenQt()
 	{
 		setenv("ZEPHLY_DISPLAY", "qt", 1);
 		setenv("ZEPHLY_DISPLAY_MODULE", ZEPHLY_QT_MODULE, 1);
-		setenv("QT_QPA_PLATFORM", "offscreen", 1);
+		setenv("QT_QPA_PLATFORM", "offscreen", 0);
 	}
 
 	// True once the platform has loaded the module and its Qt thread runs.
