@@ -29,7 +29,7 @@ zephly_wait_until() {
 zephly_desktop_start() {
   local work="$1"
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -wr -nolisten tcp 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
   ZEPHLY_XVFB_PID=$!
   if ! zephly_wait_until 20 test -s "$work/display"; then
@@ -75,12 +75,21 @@ zephly_visible_windows() {
 # zephly_tray_menu N: opens the tray menu with a right click and chooses its
 # N-th item (1 "Show Settings", 2 "About Zephly Updater", 3 "Quit").
 zephly_tray_menu_open() {
-  local icon before
+  local icon before attempt
   icon=$(zephly_tray_icon) || return 1
   before=$(zephly_visible_windows)
-  xdotool mousemove --window "$icon" 8 8 click 3
-  # The menu is the zephly window that was not there before the click.
-  zephly_wait_until 20 bash -c '[ -n "$(comm -13 <(echo "$1") <(xdotool search --onlyvisible --classname "^zephly\$" 2>/dev/null | sort))" ]' _ "$before"
+  # Qt drops a press that comes while it is still closing the last popup (a
+  # person is never that quick), so the click is repeated a few times, each
+  # after a pause, until the menu shows. The menu is the zephly window that
+  # was not there before.
+  for attempt in 1 2 3 4 5; do
+    sleep 0.3
+    xdotool mousemove --window "$icon" 8 8 click 3
+    if zephly_wait_until 2 bash -c '[ -n "$(comm -13 <(echo "$1") <(xdotool search --onlyvisible --classname "^zephly\$" 2>/dev/null | sort))" ]' _ "$before"; then
+      return 0
+    fi
+  done
+  return 1
 }
 
 zephly_tray_menu() {

@@ -378,3 +378,28 @@ TEST_F(QtBackend, SyncWaitsForTheSnapshotThatAnswersIt)
 	// A window nobody answers for: the wait ends at its bound.
 	EXPECT_FALSE(fDisplay.Sync(77, 100'000));
 }
+
+TEST_F(QtBackend, AnswersToEarlierTypingDoNotUndoLaterTyping)
+{
+	WindowSnapshot editor = editor_like(1);
+	Show(editor);
+	OnQt([] {
+		QTest::keyClicks(TopLevel(1)->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>(), "abc");
+	});
+	ASSERT_EQ(fHost.WaitForEvents(3).size(), 3u);
+	// The model answers each edit in turn, after the user has typed all.
+	for (const char* answered : {"a", "ab", "abc"}) {
+		editor.views[1].text = answered;
+		Show(editor);
+		OnQt([] {
+			EXPECT_EQ(TopLevel(1)->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>()->text(), "abc");
+		});
+	}
+	// A change that is the model's own still shows.
+	editor.views[1].text = "set by the model";
+	Show(editor);
+	OnQt([] {
+		EXPECT_EQ(TopLevel(1)->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>()->text(),
+			"set by the model");
+	});
+}

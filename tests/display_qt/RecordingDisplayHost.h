@@ -38,8 +38,14 @@ public:
 	// Waits (generously) until count events arrived; returns them all.
 	std::vector<BPrivate::InputEvent> WaitForEvents(size_t count)
 	{
+		return WaitForEventsFor(count, std::chrono::seconds(20));
+	}
+
+	std::vector<BPrivate::InputEvent> WaitForEventsFor(size_t count,
+		std::chrono::milliseconds limit)
+	{
 		std::unique_lock<std::mutex> hold(fLock);
-		fChanged.wait_for(hold, std::chrono::seconds(20), [&] { return fEvents.size() >= count; });
+		fChanged.wait_for(hold, limit, [&] { return fEvents.size() >= count; });
 		return fEvents;
 	}
 

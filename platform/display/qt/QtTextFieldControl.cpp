@@ -76,17 +76,31 @@ void QtTextFieldControl::UserEdited(const QString& text)
 	} else {
 		event.text = text.toStdString();
 	}
+	fSent.push_back(AsShown(event.text));
 	Send(event);
 }
 
-bool QtTextFieldControl::IsEchoOfUserText(const std::string& modelText) const
+std::string QtTextFieldControl::AsShown(const std::string& text) const
 {
 	if (!fHidden)
-		return modelText == fLineEdit->text().toStdString();
+		return text;
 	std::string masked;
-	for (qsizetype i = 0; i < fLineEdit->text().toUcs4().size(); i++)
+	for (char32_t character : QString::fromStdString(text).toStdU32String()) {
+		(void)character;
 		masked += kBullet;
-	return modelText == masked;
+	}
+	return masked;
+}
+
+bool QtTextFieldControl::IsEchoOfSentText(const std::string& modelText)
+{
+	for (size_t i = 0; i < fSent.size(); i++) {
+		if (fSent[i] == modelText) {
+			fSent.erase(fSent.begin(), fSent.begin() + static_cast<long>(i) + 1);
+			return true;
+		}
+	}
+	return false;
 }
 
 void QtTextFieldControl::ApplyState(const ViewSnapshot& view)
@@ -116,9 +130,11 @@ void QtTextFieldControl::ApplyState(const ViewSnapshot& view)
 	if (view.text == fModelText)
 		return;
 	fModelText = view.text;
-	// The model confirming what the user typed leaves the cursor alone.
-	if (IsEchoOfUserText(view.text) && !fShowsMask)
+	// The model answering what the user typed leaves the field alone, even
+	// when the user has typed on since.
+	if (IsEchoOfSentText(view.text))
 		return;
+	fSent.clear();
 	fLineEdit->setText(QString::fromStdString(view.text));
 	fShowsMask = fHidden && !view.text.empty();
 }

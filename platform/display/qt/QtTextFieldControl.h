@@ -7,6 +7,7 @@
 #ifndef _QT_TEXT_FIELD_CONTROL_H
 #define _QT_TEXT_FIELD_CONTROL_H
 
+#include <deque>
 #include <string>
 
 #include <QtControl.h>
@@ -27,11 +28,18 @@ protected:
 
 private:
 	void UserEdited(const QString& text);
-	bool IsEchoOfUserText(const std::string& modelText) const;
+	// The text as the model shows it: hidden text as one bullet a character.
+	std::string AsShown(const std::string& text) const;
+	// Whether the model's text is the answer to an edit sent earlier; drops
+	// that edit and the ones before it from fSent.
+	bool IsEchoOfSentText(const std::string& modelText);
 
 	QLabel* fLabel;			// child of the control's widget
 	QLineEdit* fLineEdit;	// child of the control's widget
 	std::string fModelText;	// the text of the last snapshot, as shown by the model
+	// Edits sent to the model that it has not answered yet, oldest first. A
+	// snapshot still answering an older edit must not undo newer typing.
+	std::deque<std::string> fSent;
 	bool fHidden = false;
 	// The line edit holds the model's bullets, not text the user typed.
 	bool fShowsMask = false;
