@@ -17,6 +17,7 @@
 
 #include <DisplayConnection.h>
 #include <Message.h>
+#include <RecordingWindow.h>
 #include <SettingsLayout.h>
 #include <SettingsWindow.h>
 #include <TempSettingsDir.h>
@@ -58,6 +59,10 @@ protected:
 		windowId = qt.WaitForWindow(kSettingsTitle);
 		ASSERT_NE(windowId, 0u);
 	}
+
+	// As the application's destructor would: the window stops its update
+	// thread before the process ends.
+	void TearDown() override { quit_window(window); }
 
 	// The settings file as it is on disk now.
 	BMessage File() const
