@@ -1,5 +1,5 @@
-// Pop-up menus, alerts and tray items of the Qt display, driven through the
-// real Qt widgets on the offscreen platform.
+// Pop-up menus, alerts and tray items of the Qt display, given as snapshots
+// and answered through the real Qt widgets on the offscreen platform.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,94 +9,132 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 #include <QtAlertBox.h>
-#include <QtDisplay.h>
-#include <QtPopupMenu.h>
 #include <QtTrayItem.h>
 
 #include "SharedQtDisplay.h"
 
-using BPrivate::QtAlertBox;
-using BPrivate::QtDisplay;
-using BPrivate::QtPopupMenu;
+using BPrivate::AlertSnapshot;
+using BPrivate::InputEvent;
+using BPrivate::MenuSnapshot;
+
+namespace {
 
 class QtMenusAndAlerts : public testing::Test {
 protected:
+	void SetUp() override { SharedQtDisplay::Host().Clear(); }
+
 	void OnQt(const std::function<void()>& work)
 	{
 		ASSERT_TRUE(SharedQtDisplay::Display().CallOnQtThread(work));
 	}
 
-	// Waits until value differs from unset, letting the Qt thread run.
-	int32_t WaitFor(const std::atomic<int32_t>& value, int32_t unset)
+	static QMenu* OpenMenu()
 	{
-		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-		while (value.load() == unset && std::chrono::steady_clock::now() < deadline) {
-			OnQt([] {});
-			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		for (QWidget* widget : QApplication::topLevelWidgets()) {
+			if (auto* menu = qobject_cast<QMenu*>(widget); menu != nullptr && menu->isVisible())
+				return menu;
 		}
-		return value.load();
+		return nullptr;
 	}
+
+	static QMessageBox* OpenAlert()
+	{
+		for (QWidget* widget : QApplication::topLevelWidgets()) {
+			if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
+				return box;
+		}
+		return nullptr;
+	}
+
+	static MenuSnapshot TrayMenu(uint32 id, BPoint where)
+	{
+		MenuSnapshot menu;
+		menu.id = id;
+		menu.name = "ZephlyPopup";
+		menu.where = where;
+		menu.items.resize(4);
+		menu.items[0].label = "Show Settings";
+		menu.items[1].separator = true;
+		menu.items[2].label = "About Zephly Updater";
+		menu.items[3].label = "Quit";
+		return menu;
+	}
+
+	RecordingDisplayHost& fHost = SharedQtDisplay::Host();
+	BPrivate::QtDisplay& fDisplay = SharedQtDisplay::Display();
 };
+
+}	// namespace
 
 TEST_F(QtMenusAndAlerts, AMenuOpensAtThePointAndReportsTheChoiceOnce)
 {
-	std::vector<QtPopupMenu::Item> items(4);
-	items[0].label = "Show Settings";
-	items[1].separator = true;
-	items[2].label = "About Zephly Updater";
-	items[3].label = "Quit";
-
-	std::atomic<int32_t> chosen{-2};
-	std::atomic<int32_t> reports{0};
-	OnQt([&] {
-		QMenu* menu = QtPopupMenu::Popup(items, QPoint(100, 120), [&](int32_t index) {
-			chosen = index;
-			reports++;
-		});
-		EXPECT_TRUE(menu->isVisible());
+	fDisplay.ShowMenu(TrayMenu(7, BPoint(100, 120)));
+	OnQt([] {
+		QMenu* menu = OpenMenu();
+		ASSERT_NE(menu, nullptr);
 		EXPECT_EQ(menu->pos(), QPoint(100, 120));
 		QList<QAction*> actions = menu->actions();
 		ASSERT_EQ(actions.size(), 4);
 		EXPECT_EQ(actions[0]->text(), "Show Settings");
 		EXPECT_TRUE(actions[1]->isSeparator());
+		EXPECT_EQ(actions[2]->text(), "About Zephly Updater");
 		EXPECT_EQ(actions[3]->text(), "Quit");
-		QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actions[2]).center());
+		QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actions[3]).center());
 	});
-	EXPECT_EQ(WaitFor(chosen, -2), 2);
+	std::vector<InputEvent> events = fHost.WaitForEvents(1);
+	ASSERT_EQ(events.size(), 1u);
+	EXPECT_EQ(events[0].kind, InputEvent::kMenuChosen);
+	EXPECT_EQ(events[0].view, 7u);
+	EXPECT_EQ(events[0].value, 3);
+	OnQt([] { EXPECT_EQ(OpenMenu(), nullptr); });
 	OnQt([] {});
-	EXPECT_EQ(reports.load(), 1);
+	EXPECT_EQ(fHost.Events().size(), 1u);
+}
 
-	chosen = -2;
-	OnQt([&] {
-		QMenu* menu = QtPopupMenu::Popup(items, QPoint(10, 10), [&](int32_t index) { chosen = index; });
-		menu->close();
-	});
-	EXPECT_EQ(WaitFor(chosen, -2), -1);
+TEST_F(QtMenusAndAlerts, AMenuClosedByTheUserOrByTheModel)
+{
+	fDisplay.ShowMenu(TrayMenu(8, BPoint(10, 10)));
+	OnQt([] { QTest::keyClick(OpenMenu(), Qt::Key_Escape); });
+	std::vector<InputEvent> events = fHost.WaitForEvents(1);
+	ASSERT_EQ(events.size(), 1u);
+	EXPECT_EQ(events[0].kind, InputEvent::kMenuClosed);
+	EXPECT_EQ(events[0].view, 8u);
+
+	// Closed by the model: nothing is reported.
+	fHost.Clear();
+	fDisplay.ShowMenu(TrayMenu(9, BPoint(10, 10)));
+	OnQt([] { ASSERT_NE(OpenMenu(), nullptr); });
+	fDisplay.CloseMenu(9);
+	OnQt([] { EXPECT_EQ(OpenMenu(), nullptr); });
+	OnQt([] {});
+	EXPECT_TRUE(fHost.Events().empty());
 }
 
 TEST_F(QtMenusAndAlerts, AnAlertDoesNotBlockAndReportsItsButton)
 {
 	struct {
 		std::vector<std::string> buttons;
-		int32_t click;	// -1: close the box instead
-		int32_t reported;
+		int32 click;	// -1: close the box instead
+		int32 reported;
 	} cases[] = {
 		{{"OK"}, 0, 0},
 		{{"Cancel", "Save"}, 0, 0},
 		{{"Cancel", "Save"}, 1, 1},
 		{{"Cancel", "Save"}, -1, 1},
 	};
+	uint32 id = 20;
 	for (const auto& c : cases) {
-		std::atomic<int32_t> reported{-2};
+		fHost.Clear();
+		AlertSnapshot alert;
+		alert.id = ++id;
+		alert.text = "Operation not permitted";
+		alert.buttons = c.buttons;
+		alert.type = 1;
+		fDisplay.ShowAlert(alert);
 		OnQt([&] {
-			QMessageBox* box = QtAlertBox::Show("", "Operation not permitted", c.buttons,
-				QtAlertBox::kInfo, [&](int32_t index) { reported = index; });
-			EXPECT_TRUE(box->isVisible());
+			QMessageBox* box = OpenAlert();
+			ASSERT_NE(box, nullptr);
 			EXPECT_FALSE(box->isModal());
 			EXPECT_EQ(box->text(), "Operation not permitted");
 			QList<QAbstractButton*> buttons = box->buttons();
@@ -110,13 +148,25 @@ TEST_F(QtMenusAndAlerts, AnAlertDoesNotBlockAndReportsItsButton)
 					QTest::mouseClick(button, Qt::LeftButton);
 			}
 		});
-		EXPECT_EQ(WaitFor(reported, -2), c.reported);
+		std::vector<InputEvent> events = fHost.WaitForEvents(1);
+		ASSERT_EQ(events.size(), 1u);
+		EXPECT_EQ(events[0].kind, InputEvent::kAlertButton);
+		EXPECT_EQ(events[0].window, id);
+		EXPECT_EQ(events[0].value, c.reported);
 	}
-	// Every box disposed of itself.
+	// Every box disposed of itself; one the model closes reports nothing.
+	fHost.Clear();
+	AlertSnapshot alert;
+	alert.id = ++id;
+	alert.buttons = {"OK"};
+	fDisplay.ShowAlert(alert);
+	fDisplay.CloseAlert(id);
+	OnQt([] {});
 	OnQt([] {
 		for (QWidget* widget : QApplication::topLevelWidgets())
 			EXPECT_EQ(qobject_cast<QMessageBox*>(widget), nullptr);
 	});
+	EXPECT_TRUE(fHost.Events().empty());
 }
 
 TEST_F(QtMenusAndAlerts, NoTrayWithoutADesktopThatOffersOne)
@@ -124,5 +174,5 @@ TEST_F(QtMenusAndAlerts, NoTrayWithoutADesktopThatOffersOne)
 	bool available = true;
 	OnQt([&] { available = BPrivate::QtTrayItem::Available(); });
 	EXPECT_FALSE(available);
-	EXPECT_FALSE(SharedQtDisplay::Display().HasTray());
+	EXPECT_FALSE(fDisplay.HasTray());
 }

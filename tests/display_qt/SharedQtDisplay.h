@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QtDisplay.h>
 
 #include "RecordingDisplayHost.h"
@@ -15,7 +17,9 @@ public:
 	void SetUp() override
 	{
 		sHost = new RecordingDisplayHost;
-		sDisplay = new BPrivate::QtDisplay("offscreen");
+		// Offscreen, unless run on a desktop (tests/desktop/with-desktop).
+		const char* platform = std::getenv("QT_QPA_PLATFORM");
+		sDisplay = new BPrivate::QtDisplay(platform != nullptr && *platform != '\0' ? platform : "offscreen");
 		ASSERT_EQ(sDisplay->Start(sHost), B_OK);
 	}
 	void TearDown() override

@@ -6,7 +6,20 @@
 
 #include <memory>
 
+#include <Alert.h>
+
 namespace BPrivate {
+
+QtAlertBox::Kind QtAlertBox::KindOf(int32_t alertType)
+{
+	switch (alertType) {
+		case B_EMPTY_ALERT: return kEmpty;
+		case B_IDEA_ALERT: return kIdea;
+		case B_WARNING_ALERT: return kWarning;
+		case B_STOP_ALERT: return kStop;
+		default: return kInfo;
+	}
+}
 
 QMessageBox* QtAlertBox::Show(const std::string& title, const std::string& text,
 	const std::vector<std::string>& buttons, Kind kind,

@@ -15,6 +15,9 @@ class QtAlertBox {
 public:
 	enum Kind { kInfo, kIdea, kWarning, kStop, kEmpty };
 
+	// The kind for the platform's alert_type value.
+	static Kind KindOf(int32_t alertType);
+
 	// Shows the box and returns at once; dismissed gets the index of the
 	// button the user chose (closing the box counts as the last button).
 	// The box deletes itself when dismissed.

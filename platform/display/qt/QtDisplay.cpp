@@ -1,6 +1,8 @@
 #include <QtDisplay.h>
 
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
@@ -8,6 +10,9 @@
 #include <atomic>
 #include <chrono>
 
+#include <QtAlertBox.h>
+#include <QtPopupMenu.h>
+#include <QtTrayItem.h>
 #include <QtWindow.h>
 
 namespace BPrivate {
@@ -51,7 +56,7 @@ void QtDisplay::Stop()
 	QtDisplay* self = this;
 	sRunning.compare_exchange_strong(self, nullptr);
 	// Widgets are destroyed on the Qt thread, before QApplication.
-	fThread.Stop([this] { fWindows.clear(); });
+	fThread.Stop([this] { TearDownOnQtThread(); });
 }
 
 void QtDisplay::UpdateWindow(WindowSnapshot snapshot)
@@ -81,6 +86,130 @@ bool QtDisplay::HasTray() const
 	const_cast<QtDisplayThread&>(fThread).Call(
 		[&available] { available = QSystemTrayIcon::isSystemTrayAvailable(); });
 	return available;
+}
+
+void QtDisplay::TearDownOnQtThread()
+{
+	std::map<uint32, QPointer<QMenu>> menus;
+	menus.swap(fMenus);
+	for (auto& [id, menu] : menus)
+		delete menu.data();
+	std::map<uint32, QPointer<QMessageBox>> alerts;
+	alerts.swap(fAlerts);
+	for (auto& [id, alert] : alerts)
+		delete alert.data();
+	fTrayItems.clear();
+	fWindows.clear();
+}
+
+void QtDisplay::UpdateTrayItem(TrayItemSnapshot item)
+{
+	auto shared = std::make_shared<const TrayItemSnapshot>(std::move(item));
+	fThread.Post([this, shared] {
+		auto found = fTrayItems.find(shared->id);
+		if (found == fTrayItems.end()) {
+			uint32 itemId = shared->id;
+			auto tray = std::make_unique<QtTrayItem>(
+				[this, itemId](uint32 buttons, QPoint screenPoint, QRect area) {
+					InputEvent event;
+					event.kind = InputEvent::kTrayMouseDown;
+					event.view = itemId;
+					event.where = BPoint(screenPoint.x(), screenPoint.y());
+					event.buttons = buttons;
+					if (!area.isEmpty())
+						event.area = BRect(area.left(), area.top(), area.right(), area.bottom());
+					Deliver(event);
+				});
+			found = fTrayItems.emplace(itemId, std::move(tray)).first;
+		}
+		if (shared->image)
+			found->second->SetImage(*shared->image);
+		found->second->Show();
+	});
+}
+
+const QtTrayItem* QtDisplay::TrayItem(uint32 itemId) const
+{
+	auto found = fTrayItems.find(itemId);
+	return found != fTrayItems.end() ? found->second.get() : nullptr;
+}
+
+void QtDisplay::RemoveTrayItem(uint32 itemId)
+{
+	fThread.Post([this, itemId] { fTrayItems.erase(itemId); });
+}
+
+void QtDisplay::ShowMenu(MenuSnapshot menu)
+{
+	auto shared = std::make_shared<const MenuSnapshot>(std::move(menu));
+	fThread.Post([this, shared] { ShowMenuOnQtThread(*shared); });
+}
+
+void QtDisplay::ShowMenuOnQtThread(const MenuSnapshot& menu)
+{
+	std::vector<QtPopupMenu::Item> items;
+	for (const MenuItemSnapshot& item : menu.items)
+		items.push_back({item.label, item.separator, item.enabled, item.marked});
+	uint32 menuId = menu.id;
+	QPoint where(static_cast<int>(menu.where.x), static_cast<int>(menu.where.y));
+	QMenu* shown = QtPopupMenu::Popup(items, where, [this, menuId](int32_t index) {
+		if (fMenus.erase(menuId) == 0)
+			return;
+		InputEvent event;
+		event.kind = index >= 0 ? InputEvent::kMenuChosen : InputEvent::kMenuClosed;
+		event.view = menuId;
+		event.value = index;
+		Deliver(event);
+	});
+	fMenus[menuId] = shown;
+}
+
+void QtDisplay::CloseMenu(uint32 menuId)
+{
+	fThread.Post([this, menuId] {
+		auto found = fMenus.find(menuId);
+		if (found == fMenus.end())
+			return;
+		QPointer<QMenu> menu = found->second;
+		fMenus.erase(found);
+		if (menu)
+			menu->close();
+	});
+}
+
+void QtDisplay::ShowAlert(AlertSnapshot alert)
+{
+	auto shared = std::make_shared<const AlertSnapshot>(std::move(alert));
+	fThread.Post([this, shared] { ShowAlertOnQtThread(*shared); });
+}
+
+void QtDisplay::ShowAlertOnQtThread(const AlertSnapshot& alert)
+{
+	uint32 alertId = alert.id;
+	QMessageBox* box = QtAlertBox::Show(alert.title, alert.text, alert.buttons,
+		QtAlertBox::KindOf(alert.type), [this, alertId](int32_t index) {
+			if (fAlerts.erase(alertId) == 0)
+				return;
+			InputEvent event;
+			event.kind = InputEvent::kAlertButton;
+			event.window = alertId;
+			event.value = index;
+			Deliver(event);
+		});
+	fAlerts[alertId] = box;
+}
+
+void QtDisplay::CloseAlert(uint32 alertId)
+{
+	fThread.Post([this, alertId] {
+		auto found = fAlerts.find(alertId);
+		if (found == fAlerts.end())
+			return;
+		QPointer<QMessageBox> box = found->second;
+		fAlerts.erase(found);
+		if (box)
+			box->close();
+	});
 }
 
 bool QtDisplay::CallOnQtThread(const std::function<void()>& work)

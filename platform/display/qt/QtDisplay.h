@@ -11,11 +11,17 @@
 #include <mutex>
 #include <string>
 
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+
 #include <DisplayServer.h>
 #include <QtDisplayThread.h>
 
+
 namespace BPrivate {
 
+class QtTrayItem;
 class QtWindow;
 
 class QtDisplay : public DisplayServer {
@@ -34,11 +40,20 @@ public:
 	BRect ScreenFrame() const override;
 	bool HasTray() const override;
 
+	void UpdateTrayItem(TrayItemSnapshot item) override;
+	void RemoveTrayItem(uint32 itemId) override;
+	void ShowMenu(MenuSnapshot menu) override;
+	void CloseMenu(uint32 menuId) override;
+	void ShowAlert(AlertSnapshot alert) override;
+	void CloseAlert(uint32 alertId) override;
+
 	// For tests and tools. Runs work on the Qt thread and waits.
 	bool CallOnQtThread(const std::function<void()>& work);
 	// Sends a barrier through the window's queue and waits (up to timeout
 	// microseconds) until the snapshot that answers it is on the screen.
 	bool Sync(uint32 windowId, bigtime_t timeout);
+	// Qt thread only: the item's icon, null when there is none.
+	const QtTrayItem* TrayItem(uint32 itemId) const;
 	// The running Qt display of this process, if any.
 	static QtDisplay* Running();
 
@@ -47,12 +62,20 @@ private:
 	void RemoveOnQtThread(uint32 windowId);
 	void ApplyModality();
 	void Deliver(const InputEvent& event);
+	void ShowMenuOnQtThread(const MenuSnapshot& menu);
+	void ShowAlertOnQtThread(const AlertSnapshot& alert);
+	void TearDownOnQtThread();
 
 	std::string fPlatforms;
 	DisplayHost* fHost = nullptr;	// the platform's; outlives the server
 	QtDisplayThread fThread;
 	// Qt thread only. Owned here, deleted on the Qt thread.
 	std::map<uint32, std::unique_ptr<QtWindow>> fWindows;
+	std::map<uint32, std::unique_ptr<QtTrayItem>> fTrayItems;
+	// Open menus and alerts; each deletes itself when it closes, and reports
+	// only while it is still listed here (a closed one reports nothing).
+	std::map<uint32, QPointer<QMenu>> fMenus;
+	std::map<uint32, QPointer<QMessageBox>> fAlerts;
 
 	// Guards fShownMarkers: the Qt thread records what it has shown, a
 	// test's Sync waits for it. Leaf lock; nothing is called while held.

@@ -25,7 +25,7 @@ QtTrayItem::QtTrayItem(ClickHandler clicked)
 				default: return;
 			}
 			if (fClicked)
-				fClicked(buttons, ClickPoint());
+				fClicked(buttons, ClickPoint(), fIcon->geometry());
 		});
 }
 
@@ -47,6 +47,11 @@ void QtTrayItem::SetImage(const ViewImage& image)
 void QtTrayItem::Show()
 {
 	fIcon->show();
+}
+
+QRect QtTrayItem::Place() const
+{
+	return fIcon->geometry();
 }
 
 QPoint QtTrayItem::ClickPoint() const

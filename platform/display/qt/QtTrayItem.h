@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QPoint>
+#include <QRect>
 
 #include <ViewSnapshot.h>
 
@@ -16,8 +17,9 @@ namespace BPrivate {
 
 class QtTrayItem {
 public:
-	// A click on the icon: the model's mouse buttons and the screen point.
-	using ClickHandler = std::function<void(uint32 buttons, QPoint screenPoint)>;
+	// A click on the icon: the model's mouse buttons, the screen point, and
+	// the icon's place on the screen (empty where the tray does not say).
+	using ClickHandler = std::function<void(uint32 buttons, QPoint screenPoint, QRect area)>;
 
 	explicit QtTrayItem(ClickHandler clicked);
 	~QtTrayItem();
@@ -32,6 +34,9 @@ public:
 	// tray; the pointer where the tray (StatusNotifierItem) reports no
 	// geometry.
 	QPoint ClickPoint() const;
+	// The icon's place on the screen; empty until a tray embeds it, and on
+	// trays that do not say.
+	QRect Place() const;
 
 private:
 	std::unique_ptr<QSystemTrayIcon> fIcon;
