@@ -45,6 +45,12 @@ public:
 		return fGateChanged.wait_for(lock, std::chrono::seconds(20), [&] { return fAtGate; });
 	}
 
+	void LeaveGate()
+	{
+		std::lock_guard<std::mutex> guard(fMutex);
+		fAtGate = false;
+	}
+
 	WaitableLog<status_t> results;
 
 private:
@@ -57,10 +63,29 @@ private:
 			sleeper->fGateChanged.notify_all();
 			sleeper->fGateChanged.wait(lock, [&] { return sleeper->fGateOpen; });
 		}
-		for (bigtime_t duration : sleeper->fDurations)
-			sleeper->results.Add(snooze(duration));
+		for (size_t i = 0; i < sleeper->fDurations.size(); i++) {
+			sleeper->results.Add(snooze(sleeper->fDurations[i]));
+			if (sleeper->fPauseBetweenSleeps && i + 1 < sleeper->fDurations.size())
+				sleeper->WaitAtGateAgain();
+		}
 		return B_OK;
 	}
+
+	void WaitAtGateAgain()
+	{
+		std::unique_lock<std::mutex> lock(fMutex);
+		fGateOpen = false;
+		fAtGate = true;
+		fGateChanged.notify_all();
+		fGateChanged.wait(lock, [&] { return fGateOpen; });
+	}
+
+public:
+	// Stops at the gate between two sleeps, so a test decides when the next
+	// one begins.
+	bool fPauseBetweenSleeps = false;
+
+private:
 
 	std::vector<bigtime_t> fDurations;
 	thread_id fThread;
@@ -126,11 +151,19 @@ TEST(SnoozeTest, SeveralWakeUpsDuringOneSleepCountAsOne)
 {
 	InstalledManualClock clock;
 	Sleeper sleeper({kTwoDaysSlider, kOneMinute});
+	sleeper.fPauseBetweenSleeps = true;
+	ASSERT_TRUE(sleeper.WaitAtGate());
+	sleeper.LeaveGate();
 	sleeper.OpenGate();
 	ASSERT_TRUE(clock.WaitForSleep(sleeper.Thread(), 1));
 
+	// The first wake-up ends the sleep; the thread then waits at the gate, so
+	// the others land either in that sleep or while it is not sleeping, and
+	// neither may shorten the next sleep.
 	for (int i = 0; i < 3; i++)
 		ASSERT_EQ(send_signal(sleeper.Thread(), SIGCONT), B_OK);
+	ASSERT_TRUE(sleeper.WaitAtGate());
+	sleeper.OpenGate();
 
 	ASSERT_TRUE(clock.WaitForSleep(sleeper.Thread(), 2));
 	EXPECT_EQ(clock.SleepRequests(sleeper.Thread())[1].duration, kOneMinute);
