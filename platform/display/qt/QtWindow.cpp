@@ -70,9 +70,15 @@ void QtWindow::Apply(const WindowSnapshot& snapshot)
 	QString title = QString::fromStdString(snapshot.title);
 	if (windowTitle() != title)
 		setWindowTitle(title);
+	// Compared with what was asked before, not with windowFlags(): Qt adds
+	// hints of its own, and setting the flags again hides and re-shows the
+	// window, which takes the keyboard away while the user types.
 	Qt::WindowFlags flags = qt_flags(snapshot);
-	if (windowFlags() != flags)
+	if (!fFlagsApplied || flags != fAppliedFlags) {
+		fFlagsApplied = true;
+		fAppliedFlags = flags;
 		setWindowFlags(flags);
+	}
 	ApplyFrame(snapshot);
 	fSnapshot = snapshot;
 	ApplyViews(snapshot);

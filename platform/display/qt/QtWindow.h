@@ -54,6 +54,9 @@ private:
 	// The client geometry last set from the model; anything else the window
 	// system reports is the user's doing.
 	QRect fAppliedGeometry;
+	// The flags last asked of Qt: windowFlags() holds Qt's own additions.
+	Qt::WindowFlags fAppliedFlags;
+	bool fFlagsApplied = false;
 	bool fApplying = false;
 };
 
