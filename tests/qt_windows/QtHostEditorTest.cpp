@@ -19,17 +19,6 @@
 
 namespace {
 
-class QtEnvironment : public testing::Environment {
-public:
-	void SetUp() override { QtTestDriver::UseOffscreenQt(); }
-	// Before the process exits: Qt's lazily made globals are destroyed by
-	// exit handlers, and its thread must not be painting then.
-	void TearDown() override { BPrivate::stop_display_server(); }
-};
-
-[[maybe_unused]] testing::Environment* const sEnvironment
-	= testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 const uint32 kSaved = 'EDSV';
 const uint32 kCancelled = 'EDCN';
 

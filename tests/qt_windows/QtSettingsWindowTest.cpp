@@ -26,15 +26,6 @@
 
 namespace {
 
-class QtEnvironment : public testing::Environment {
-public:
-	void SetUp() override { QtTestDriver::UseOffscreenQt(); }
-	void TearDown() override { BPrivate::stop_display_server(); }
-};
-
-[[maybe_unused]] testing::Environment* const sEnvironment
-	= testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 const char kSettingsTitle[] = "Zephly Client Settings";
 const char kEditorTitle[] = "Host Editor";
 

@@ -14,6 +14,7 @@
 
 #include <File.h>
 
+#include "IconArt.h"
 #include "ResourceTestFiles.h"
 
 namespace {
@@ -135,7 +136,7 @@ TEST(ExecutableResources, IconsAreTheOnesDrawnInTheSources)
 		const int32 side = icon.size;
 		BBitmap bitmap(BRect(0, 0, side - 1, side - 1), B_CMAP8);
 		ASSERT_EQ(info.GetIcon(&bitmap, icon.size), B_OK);
-		const std::vector<uint8_t> expected = ResourceTestFiles::ReadIconArt(resources_dir() + icon.art);
+		const std::vector<uint8_t> expected = read_icon_art(resources_dir() + icon.art);
 		ASSERT_EQ(expected.size(), static_cast<size_t>(side * side));
 		const uint8_t* bits = static_cast<const uint8_t*>(bitmap.Bits());
 		EXPECT_EQ(std::vector<uint8_t>(bits, bits + side * side), expected);

@@ -59,26 +59,3 @@ int ResourceTestFiles::Run(const std::string& command, std::string* output)
 		*output = text;
 	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-std::vector<uint8_t> ResourceTestFiles::ReadIconArt(const std::string& path)
-{
-	std::ifstream in(path);
-	std::map<char, int> indexOf;
-	std::vector<uint8_t> pixels;
-	std::string line;
-	while (std::getline(in, line)) {
-		if (line.empty() || line[0] == '#')
-			continue;
-		if (line.rfind("color ", 0) == 0) {
-			std::istringstream fields(line.substr(6));
-			char c;
-			int index;
-			fields >> c >> index;
-			indexOf[c] = index;
-			continue;
-		}
-		for (char c : line)
-			pixels.push_back(static_cast<uint8_t>(indexOf.at(c)));
-	}
-	return pixels;
-}

@@ -23,8 +23,6 @@ public:
 	// `output` (standard error is joined to it).
 	static int Run(const std::string& command, std::string* output = nullptr);
 
-	// Reads icon pixel art the simple way, independently of the compiler.
-	static std::vector<uint8_t> ReadIconArt(const std::string& path);
 
 private:
 	std::string fDirectory;

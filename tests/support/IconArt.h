@@ -28,10 +28,10 @@ inline std::vector<uint8_t> read_icon_art(const std::string& path)
 			colours[key] = index;
 			continue;
 		}
-		for (char pixel : line) {
-			if (colours.count(pixel) != 0)
-				pixels.push_back(static_cast<uint8_t>(colours[pixel]));
-		}
+		// A character without a colour line is a broken file: at() throws, so
+		// the test fails instead of comparing against fewer pixels.
+		for (char pixel : line)
+			pixels.push_back(static_cast<uint8_t>(colours.at(pixel)));
 	}
 	return pixels;
 }
