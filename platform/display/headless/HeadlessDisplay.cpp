@@ -65,12 +65,17 @@ void HeadlessDisplay::UpdateWindow(WindowSnapshot snapshot)
 	Queue(std::move(update));
 }
 
-void HeadlessDisplay::RemoveWindow(uint32 windowId)
+void HeadlessDisplay::QueueRemoval(Update::Kind kind, uint32 id)
 {
 	Update update;
-	update.kind = Update::kRemoveWindow;
-	update.windowId = windowId;
+	update.kind = kind;
+	update.windowId = id;
 	Queue(std::move(update));
+}
+
+void HeadlessDisplay::RemoveWindow(uint32 windowId)
+{
+	QueueRemoval(Update::kRemoveWindow, windowId);
 }
 
 void HeadlessDisplay::UpdateTrayItem(TrayItemSnapshot item)
@@ -84,10 +89,7 @@ void HeadlessDisplay::UpdateTrayItem(TrayItemSnapshot item)
 
 void HeadlessDisplay::RemoveTrayItem(uint32 itemId)
 {
-	Update update;
-	update.kind = Update::kRemoveTrayItem;
-	update.windowId = itemId;
-	Queue(std::move(update));
+	QueueRemoval(Update::kRemoveTrayItem, itemId);
 }
 
 void HeadlessDisplay::ShowMenu(MenuSnapshot menu)
@@ -101,10 +103,7 @@ void HeadlessDisplay::ShowMenu(MenuSnapshot menu)
 
 void HeadlessDisplay::CloseMenu(uint32 menuId)
 {
-	Update update;
-	update.kind = Update::kCloseMenu;
-	update.windowId = menuId;
-	Queue(std::move(update));
+	QueueRemoval(Update::kCloseMenu, menuId);
 }
 
 void HeadlessDisplay::ShowAlert(AlertSnapshot alert)
@@ -118,10 +117,7 @@ void HeadlessDisplay::ShowAlert(AlertSnapshot alert)
 
 void HeadlessDisplay::CloseAlert(uint32 alertId)
 {
-	Update update;
-	update.kind = Update::kCloseAlert;
-	update.windowId = alertId;
-	Queue(std::move(update));
+	QueueRemoval(Update::kCloseAlert, alertId);
 }
 
 void HeadlessDisplay::Loop()

@@ -97,7 +97,6 @@ private:
 			kCloseAlert
 		};
 		Kind kind = kWindow;
-		bool remove = false;
 		uint32 windowId = 0;	// the window's, item's, menu's or alert's id
 		WindowSnapshot snapshot;
 		TrayItemSnapshot trayItem;
@@ -107,6 +106,7 @@ private:
 
 	void Loop();
 	void Queue(Update update);
+	void QueueRemoval(Update::Kind kind, uint32 id);
 	void Apply(Update& update);
 	bool WaitUntil(const std::function<bool()>& done, bigtime_t timeout) const;
 
