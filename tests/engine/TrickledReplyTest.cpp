@@ -1,0 +1,87 @@
+// A reply may arrive in pieces of any size, down to single bytes, and is
+// still read to its end: the last line decides the outcome.
+#include <gtest/gtest.h>
+
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <NetAddress.h>
+#include <NetEndpoint.h>
+
+#include "UpdateExchange.h"
+#include "UpdateReply.h"
+
+namespace {
+
+// Bytes a socket still holds: unread (FIONREAD) or not yet taken in by the
+// peer (SIOCOUTQ).
+int QueuedBytes(int socket, unsigned long request)
+{
+	int bytes = 0;
+	return ioctl(socket, request, &bytes) == 0 ? bytes : -1;
+}
+
+// Waits for a condition of the sockets, until the exchange is over at the
+// latest; bounded generously.
+template<typename Condition>
+bool WaitFor(Condition condition, const std::atomic<bool>& exchangeOver)
+{
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	while (!condition()) {
+		if (exchangeOver.load() || std::chrono::steady_clock::now() > deadline)
+			return false;
+		std::this_thread::sleep_for(std::chrono::microseconds(200));
+	}
+	return true;
+}
+
+}	// namespace
+
+TEST(TrickledReply, ReplyInOneBytePiecesIsReadWhole)
+{
+	const std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nstatus:1";
+	BNetEndpoint listener(SOCK_STREAM);
+	ASSERT_EQ(B_OK, listener.Bind(BNetAddress("127.0.0.1", 0)));
+	ASSERT_EQ(B_OK, listener.Listen());
+	in_addr ignored;
+	unsigned short port = 0;
+	listener.LocalAddr().GetAddr(ignored, &port);
+	BNetEndpoint client(SOCK_STREAM);
+	ASSERT_EQ(0, client.Connect("127.0.0.1", port));
+	std::unique_ptr<BNetEndpoint> server(listener.Accept());
+	ASSERT_NE(nullptr, server);
+
+	// Each byte goes only once the client has read the one before, so every
+	// read the client makes returns a single byte.
+	std::atomic<bool> exchangeOver {false};
+	const int clientSocket = client.Socket();
+	std::thread peer([&] {
+		std::string request;
+		char byte;
+		while (request.find("\n\n") == std::string::npos && server->Receive(&byte, 1) == 1)
+			request += byte;
+		for (char piece : reply) {
+			if (server->Send(&piece, 1) != 1)
+				return;
+			if (!WaitFor([&] { return QueuedBytes(server->Socket(), SIOCOUTQ) == 0; }, exchangeOver)
+				|| !WaitFor([&] { return QueuedBytes(clientSocket, FIONREAD) == 0; }, exchangeOver))
+				return;
+		}
+		server->Close();
+	});
+	std::string text;
+	ExchangeResult result = UpdateExchange::Run(client, "GET /update.php HTTP/1.0\n\n",
+		UpdateExchange::TimeLimit(300), text);
+	exchangeOver = true;
+	peer.join();
+
+	EXPECT_EQ(ExchangeResult::kDone, result);
+	EXPECT_EQ(reply, text);
+	EXPECT_STREQ("Update Successful!\n", UpdateReply::Interpret(text).message);
+}
