@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include <Alert.h>
 #include <Archivable.h>
 #include <Deskbar.h>
 #include <HeadlessDisplay.h>
@@ -105,6 +106,9 @@ TEST_F(ZephlyAppTest, AboutOpensAnAlertEachTimeAndUpdtChangesNothing)
 		EXPECT_NE(alert.text.find("Version 1.0"), std::string::npos);
 		EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
 		EXPECT_EQ(alert.title, "");
+		// An information alert (its icon), buttons of the usual width.
+		EXPECT_EQ(alert.type, B_INFO_ALERT);
+		EXPECT_EQ(alert.buttonWidth, B_WIDTH_AS_USUAL);
 	}
 	DismissAllAlerts();
 
