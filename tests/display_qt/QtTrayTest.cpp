@@ -65,6 +65,12 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 {
 	BPrivate::QtDisplay& display = SharedQtDisplay::Display();
 	RecordingDisplayHost& host = SharedQtDisplay::Host();
+	// On the desktop that ctest makes for this test a tray is always there:
+	// without one the test fails instead of passing as skipped.
+	const char* trayPromised = std::getenv("ZEPHLY_DESKTOP_TRAY");
+	const bool mustHaveTray = trayPromised != nullptr && std::string(trayPromised) == "1";
+	if (!display.HasTray() && mustHaveTray)
+		FAIL() << "the desktop's tray is not seen by the Qt display";
 	if (!display.HasTray())
 		GTEST_SKIP() << "no tray on this desktop; ctest runs this on Xvfb with trayer";
 
@@ -143,8 +149,6 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 		EXPECT_EQ(events[0].kind, InputEvent::kMenuChosen);
 		EXPECT_EQ(events[0].value, 0);
 
-		display.CallOnQtThread([] { std::printf("popup after choice: %p\n", (void*)QApplication::activePopupWidget()); });
-		std::system("xwininfo -root -tree | grep zephly");
 		// Qt drops a press that comes while it is still closing the popup
 		// (a user is never that quick), so the click is repeated a few
 		// times, each after a pause, until the icon answers.
