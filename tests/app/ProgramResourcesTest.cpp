@@ -2,7 +2,6 @@
 // and the mini icon the tray view reads.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,28 +12,13 @@
 
 #include "AppIdentity.h"
 #include "IconArt.h"
+#include "ResourceTestFiles.h"
 #include "ShelfView.h"
-
-namespace {
-
-std::string run(const std::string& command)
-{
-	std::string output;
-	FILE* pipe = popen(command.c_str(), "r");
-	if (pipe == nullptr)
-		return output;
-	char buffer[512];
-	while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
-		output += buffer;
-	pclose(pipe);
-	return output;
-}
-
-}	// namespace
 
 TEST(ProgramResources, ListresShowsTheSixResources)
 {
-	std::string listing = run(std::string(LISTRES_PATH) + " " + ZEPHLY_PATH);
+	std::string listing;
+	EXPECT_EQ(ResourceTestFiles::Run(std::string(LISTRES_PATH) + " " + ZEPHLY_PATH, &listing), 0);
 	EXPECT_EQ(listing,
 		"'APPF'          1        4  BEOS:APP_FLAGS\n"
 		"'APPV'          1      680  BEOS:APP_VERSION\n"

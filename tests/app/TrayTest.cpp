@@ -271,7 +271,7 @@ TEST_F(TrayTest, ModalWindowsNeverBlockTheTray)
 	MenuSnapshot menu = OpenMenu();
 	ASSERT_EQ(fDriver->ChooseMenuItem(menu.id, "Quit"), B_OK);
 	ASSERT_TRUE(fApp->received.WaitForCount(1));
-	quit_window(modal);
+	quit_looper(modal);
 }
 
 TEST_F(TrayTest, ViewForwardsItsFourCodesAndPassesOthersOn)
@@ -299,7 +299,7 @@ TEST_F(TrayTest, ViewForwardsItsFourCodesAndPassesOthersOn)
 	EXPECT_EQ(window->Codes(), std::vector<uint32>{'ABCD'});
 	ASSERT_EQ(fAppThread.Barrier(), B_OK);
 	EXPECT_EQ(fApp->received.Count(), 2u);
-	quit_window(window);
+	quit_looper(window);
 }
 
 TEST_F(TrayTest, AttachingTakesTheParentsColourOnly)
@@ -548,5 +548,5 @@ TEST_F(TrayTest, PrimaryClickFocusesTheViewAndSecondaryOpensTheMenuOnScreen)
 	// The click's point, in screen coordinates: window, view, click.
 	EXPECT_EQ(menu.where, BPoint(100 + 20 + 3, 100 + 10 + 4));
 	ASSERT_EQ(fDriver->DismissMenu(menu.id), B_OK);
-	quit_window(window);
+	quit_looper(window);
 }

@@ -153,7 +153,7 @@ TEST_F(UpdateSchedulerTest, SliderMovesDuringAPassLeaveNothingBehind)
 	ASSERT_TRUE(harness.WaitForSleep(2));
 	EXPECT_EQ(harness.SleepRequested(2), 30 * kMinute);
 	// A wake-up left behind would end this sleep at once; watch for a while.
-	EXPECT_FALSE(SettingsWindowHarness::Eventually(
+	EXPECT_FALSE(eventually(
 		[&] { return harness.clock.CountSleepRequests(harness.updateThread) > 2; },
 		std::chrono::seconds(1)));
 	EXPECT_EQ(harness.Updates().size(), 1u);

@@ -13,16 +13,10 @@
 #include <vector>
 
 #include "MountNamespace.h"
+#include "ScopedUmask.h"
 #include "TempSettingsDir.h"
 
 namespace {
-
-mode_t ModeOf(const std::string& path)
-{
-	struct stat info;
-	EXPECT_EQ(stat(path.c_str(), &info), 0);
-	return info.st_mode & 07777;
-}
 
 StoredHost Host(int number)
 {
@@ -41,15 +35,6 @@ BMessage LoadFile(const TempSettingsDir& dir, status_t* status = nullptr)
 		*status = result;
 	return message;
 }
-
-class ScopedUmask {
-public:
-	explicit ScopedUmask(mode_t mask) : fOld(umask(mask)) {}
-	~ScopedUmask() { umask(fOld); }
-
-private:
-	mode_t fOld;
-};
 
 class PrefsTest : public testing::Test {
 protected:
@@ -76,7 +61,7 @@ TEST_F(PrefsTest, FirstRunCreatesAnOwnerOnlyFileAndSavesAnEmptyMessage)
 		EXPECT_TRUE(prefs.IsEmpty());
 		EXPECT_EQ(prefs.what, kSettingsWhat);
 		ASSERT_TRUE(fDir.SettingsFileExists());
-		EXPECT_EQ(ModeOf(fDir.SettingsFile()), 0600u);
+		EXPECT_EQ(permission_bits(fDir.SettingsFile()), 0600u);
 		EXPECT_EQ(std::filesystem::file_size(fDir.SettingsFile()), 0u);
 	}
 	status_t status;
@@ -111,7 +96,7 @@ TEST_F(PrefsTest, ASaveNarrowsAnOpenFileToItsOwner)
 		EXPECT_EQ(prefs.status, B_OK) << "a 0644 file is still read";
 		EXPECT_EQ(SettingsLayout::CountHosts(prefs), 1);
 	}
-	EXPECT_EQ(ModeOf(fDir.SettingsFile()), 0600u);
+	EXPECT_EQ(permission_bits(fDir.SettingsFile()), 0600u);
 }
 
 TEST_F(PrefsTest, AShorterMessageKeepsTheFileLengthAndLoadsAlone)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "ChildProcess.h"
 #include "RosterFixture.h"
 #include "RosterPrograms.h"
+#include "ScopedEnv.h"
 #include "SettingsLayout.h"
 #include "StoredHost.h"
 
@@ -35,21 +37,16 @@ protected:
 	void SetUp() override
 	{
 		RosterFixture::SetUp();
+		if (IsSkipped() || HasFatalFailure())
+			return;
 		fConfig = fRoot + "/config";
 		std::filesystem::create_directory(fConfig);
-		const char* saved = std::getenv("XDG_CONFIG_HOME");
-		fHadConfig = saved != nullptr;
-		if (saved != nullptr)
-			fSavedConfig = saved;
-		::setenv("XDG_CONFIG_HOME", fConfig.c_str(), 1);
+		fConfigVariable = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", fConfig.c_str());
 	}
 
 	void TearDown() override
 	{
-		if (fHadConfig)
-			::setenv("XDG_CONFIG_HOME", fSavedConfig.c_str(), 1);
-		else
-			::unsetenv("XDG_CONFIG_HOME");
+		fConfigVariable.reset();
 		RosterFixture::TearDown();
 	}
 
@@ -92,8 +89,7 @@ protected:
 	std::string fConfig;
 
 private:
-	std::string fSavedConfig;
-	bool fHadConfig = false;
+	std::unique_ptr<ScopedEnv> fConfigVariable;
 };
 
 }	// namespace

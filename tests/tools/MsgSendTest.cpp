@@ -2,7 +2,6 @@
 // application as if posted locally (its "SHOW" opens a window, which the
 // headless display then shows); bad what-codes and missing targets are
 // refused with a reason.
-#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -16,6 +15,7 @@
 #include "ChildProcess.h"
 #include "RosterFixture.h"
 #include "RosterPrograms.h"
+#include "ScopedEnv.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ public:
 	bool QuitRequested() override
 	{
 		if (fWindow != nullptr)
-			quit_window(fWindow);
+			quit_looper(fWindow);
 		fWindow = nullptr;
 		return true;
 	}
@@ -60,7 +60,7 @@ using MsgSendTest = RosterFixture;
 
 TEST_F(MsgSendTest, ShowOpensAWindowOfTheRunningApplication)
 {
-	::setenv("ZEPHLY_DISPLAY", "headless", 1);
+	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
 	ShowingApp* app = new ShowingApp;
 
 	int showStatus = -1;
@@ -77,7 +77,6 @@ TEST_F(MsgSendTest, ShowOpensAWindowOfTheRunningApplication)
 	app->Run();
 	user.join();
 	delete app;
-	::unsetenv("ZEPHLY_DISPLAY");
 
 	EXPECT_EQ(showStatus, 0);
 	EXPECT_TRUE(shown);

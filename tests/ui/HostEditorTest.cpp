@@ -66,7 +66,7 @@ protected:
 			driver.Click(editorId, "BtnCancel");
 			driver.WaitUntilGone(editorId);
 		}
-		quit_window(parent);
+		quit_looper(parent);
 		// The next test looks for a parent of the same title.
 		EXPECT_TRUE(driver.WaitUntilGone(parentId));
 	}

@@ -12,6 +12,7 @@
 #include <Message.h>
 #include <Messenger.h>
 
+#include "QuitLooper.h"
 #include "WaitableLog.h"
 
 namespace {
@@ -82,14 +83,6 @@ public:
 
 	WaitableLog<uint32> received;
 };
-
-// Quits a looper that a test started and still owns.
-void
-quit_looper(BLooper* looper)
-{
-	looper->Lock();
-	looper->Quit();
-}
 
 }	// namespace
 

@@ -21,15 +21,6 @@ void AddForeignField(BMessage& message, const MessageTypeCase& c, const char* na
 		ASSERT_EQ(message.AddInt32(name, 7), B_OK);
 }
 
-int32 CountOf(const BMessage& message, const char* name)
-{
-	type_code type;
-	int32 count = -1;
-	if (message.GetInfo(name, &type, &count) != B_OK)
-		return -1;
-	return count;
-}
-
 }
 
 TEST_P(MessageFieldTest, AddAppendsAndFindReadsEachIndex)
@@ -70,8 +61,8 @@ TEST_P(MessageFieldTest, ReplaceOverwritesOnlyItsIndex)
 
 	EXPECT_EQ(c.replace(message, "field", 2, 0), B_BAD_INDEX);
 	EXPECT_EQ(c.replace(message, "absent", 0, 0), B_NAME_NOT_FOUND);
-	EXPECT_EQ(CountOf(message, "field"), 2);
-	EXPECT_EQ(CountOf(message, "absent"), -1);
+	EXPECT_EQ(count_of(message, "field"), 2);
+	EXPECT_EQ(count_of(message, "absent"), -1);
 }
 
 TEST_P(MessageFieldTest, RemoveMovesLaterValuesDownAndDropsAnEmptiedField)
@@ -83,14 +74,14 @@ TEST_P(MessageFieldTest, RemoveMovesLaterValuesDownAndDropsAnEmptiedField)
 
 	EXPECT_EQ(message.RemoveData("field", 3), B_BAD_INDEX);
 	ASSERT_EQ(message.RemoveData("field", 1), B_OK);
-	EXPECT_EQ(CountOf(message, "field"), 2);
+	EXPECT_EQ(count_of(message, "field"), 2);
 	EXPECT_EQ(c.find(message, "field", 0, 0), B_OK);
 	EXPECT_EQ(c.find(message, "field", 1, 2), B_OK);
 
 	ASSERT_EQ(message.RemoveData("field", 0), B_OK);
 	EXPECT_EQ(c.find(message, "field", 0, 2), B_OK);
 	ASSERT_EQ(message.RemoveData("field", 0), B_OK);
-	EXPECT_EQ(CountOf(message, "field"), -1);
+	EXPECT_EQ(count_of(message, "field"), -1);
 	EXPECT_TRUE(message.IsEmpty());
 	EXPECT_EQ(message.RemoveData("field", 0), B_NAME_NOT_FOUND);
 }
@@ -107,7 +98,7 @@ TEST_P(MessageFieldTest, AnotherTypeUnderTheNameFailsAndChangesNothing)
 	EXPECT_EQ(c.find(message, "field", 0, 0), B_BAD_TYPE);
 	EXPECT_FALSE(c.has(message, "field", 0));
 	EXPECT_TRUE(message.HasSameData(before));
-	EXPECT_EQ(CountOf(message, "field"), 1);
+	EXPECT_EQ(count_of(message, "field"), 1);
 }
 
 TEST_P(MessageFieldTest, CopiesAreIndependent)
@@ -123,10 +114,10 @@ TEST_P(MessageFieldTest, CopiesAreIndependent)
 	ASSERT_EQ(c.add(assigned, "field", 2), B_OK);
 
 	EXPECT_EQ(c.find(original, "field", 0, 0), B_OK);
-	EXPECT_EQ(CountOf(original, "field"), 1);
+	EXPECT_EQ(count_of(original, "field"), 1);
 	EXPECT_EQ(c.find(copy, "field", 0, 1), B_OK);
 	EXPECT_EQ(assigned.what, 'ORIG');
-	EXPECT_EQ(CountOf(assigned, "field"), 2);
+	EXPECT_EQ(count_of(assigned, "field"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryType, MessageFieldTest, testing::ValuesIn(AllMessageTypeCases()),

@@ -6,6 +6,7 @@
 #include <Message.h>
 #include <Messenger.h>
 
+#include "QuitLooper.h"
 #include "WaitableLog.h"
 
 namespace {
@@ -41,13 +42,6 @@ public:
 	void MessageReceived(BMessage* message) override { received.Add(message->what); }
 	WaitableLog<uint32> received;
 };
-
-void
-quit_looper(BLooper* looper)
-{
-	looper->Lock();
-	looper->Quit();
-}
 
 }	// namespace
 

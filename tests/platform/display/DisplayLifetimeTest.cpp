@@ -37,7 +37,7 @@ TEST(DisplayLifetimeTest, StartsWithTheApplicationAndStopsBeforeRunReturns)
 	window->Show();
 	HeadlessDriver driver;
 	EXPECT_TRUE(driver.WaitForWindow("After restart", nullptr));
-	quit_window(window);
+	quit_looper(window);
 	delete second;
 	EXPECT_TRUE(again->IsStopped());
 }

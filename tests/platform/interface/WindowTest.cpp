@@ -109,8 +109,8 @@ TEST_F(WindowTest, EnterInvokesTheDefaultButtonOnly)
 	EXPECT_EQ(withDefault->Count(kOther), 1);
 	EXPECT_EQ(withDefault->Count(kPressed), 1);
 
-	quit_window(withDefault);
-	quit_window(without);
+	quit_looper(withDefault);
+	quit_looper(without);
 }
 
 TEST_F(WindowTest, CloseBoxAsksAndOnlyAGrantedQuitDestroysTheWindow)
@@ -157,8 +157,8 @@ TEST_F(WindowTest, ShownModalWindowBlocksInputToOtherWindows)
 	ASSERT_EQ(driver.Sync(plainId), B_OK);
 	EXPECT_EQ(plain->Count(kPressed), 1);
 
-	quit_window(modal);
-	quit_window(plain);
+	quit_looper(modal);
+	quit_looper(plain);
 }
 
 TEST_F(WindowTest, UserMovesAndResizesWithinTheWindowsRules)
@@ -185,8 +185,8 @@ TEST_F(WindowTest, UserMovesAndResizesWithinTheWindowsRules)
 	ASSERT_TRUE(driver.GetWindow(fixedId, &snapshot));
 	EXPECT_EQ(snapshot.frame, BRect(50, 60, 250, 160));
 
-	quit_window(sizable);
-	quit_window(fixed);
+	quit_looper(sizable);
+	quit_looper(fixed);
 }
 
 }	// namespace

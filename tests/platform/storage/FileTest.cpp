@@ -8,16 +8,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "ScopedUmask.h"
 #include "TempSettingsDir.h"
 
 namespace {
-
-mode_t ModeOf(const std::string& path)
-{
-	struct stat info;
-	EXPECT_EQ(stat(path.c_str(), &info), 0);
-	return info.st_mode & 07777;
-}
 
 std::string Contents(const std::string& path)
 {
@@ -33,15 +27,6 @@ void WriteText(const std::string& path, const std::string& text, mode_t mode = 0
 	}
 	chmod(path.c_str(), mode);
 }
-
-class ScopedUmask {
-public:
-	explicit ScopedUmask(mode_t mask) : fOld(umask(mask)) {}
-	~ScopedUmask() { umask(fOld); }
-
-private:
-	mode_t fOld;
-};
 
 class FileTest : public testing::Test {
 protected:
@@ -61,7 +46,7 @@ TEST_F(FileTest, CreatedFilesAreOwnerOnlyWhateverTheUmask)
 		std::string path = In(("created-" + std::to_string(mask)).c_str());
 		BFile file(path.c_str(), B_WRITE_ONLY | B_CREATE_FILE);
 		ASSERT_EQ(file.InitCheck(), B_OK) << mask;
-		EXPECT_EQ(ModeOf(path), 0600u) << mask;
+		EXPECT_EQ(permission_bits(path), 0600u) << mask;
 	}
 
 	// An existing file keeps its mode and its content when opened.
@@ -70,7 +55,7 @@ TEST_F(FileTest, CreatedFilesAreOwnerOnlyWhateverTheUmask)
 	WriteText(existing, "keep me", 0644);
 	BFile file(existing.c_str(), B_READ_WRITE | B_CREATE_FILE);
 	ASSERT_EQ(file.InitCheck(), B_OK);
-	EXPECT_EQ(ModeOf(existing), 0644u);
+	EXPECT_EQ(permission_bits(existing), 0644u);
 	EXPECT_EQ(Contents(existing), "keep me");
 	ASSERT_EQ(file.SetPermissions(0600), B_OK);
 	mode_t mode = 0;

@@ -5,40 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 
+#include "ScopedEnv.h"
 #include "TempSettingsDir.h"
-
-namespace {
-
-// Sets or clears one environment variable for the life of the object.
-class ScopedEnv {
-public:
-	ScopedEnv(const char* name, const char* value) : fName(name)
-	{
-		if (const char* old = std::getenv(name))
-			fOld = old;
-		if (value != nullptr)
-			setenv(name, value, 1);
-		else
-			unsetenv(name);
-	}
-	~ScopedEnv()
-	{
-		if (fOld)
-			setenv(fName, fOld->c_str(), 1);
-		else
-			unsetenv(fName);
-	}
-
-private:
-	const char* fName;
-	std::optional<std::string> fOld;
-};
-
-}
 
 TEST(FindDirectory, SettingsDirectoryFollowsTheEnvironment)
 {

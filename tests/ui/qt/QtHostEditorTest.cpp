@@ -37,7 +37,7 @@ protected:
 		ASSERT_NE(qt.WaitForWindow("Settings parent"), 0u);
 	}
 
-	void TearDown() override { quit_window(parent); }
+	void TearDown() override { quit_looper(parent); }
 
 	uint32 Open(UpdateHost* host)
 	{
@@ -60,7 +60,7 @@ protected:
 
 	bool WaitForReport(uint32 what)
 	{
-		return QtTestDriver::Poll([&] { return parent->Count(what) > 0; });
+		return eventually([&] { return parent->Count(what) > 0; });
 	}
 
 	QtTestDriver qt;
@@ -179,7 +179,7 @@ TEST_F(QtHostEditor, TheParentTakesNoInputWhileTheEditorIsOpen)
 	});
 	ASSERT_TRUE(WaitForReport(kCancelled));
 	ASSERT_TRUE(qt.WaitUntilHidden("Host Editor"));
-	EXPECT_TRUE(QtTestDriver::Poll([&] {
+	EXPECT_TRUE(eventually([&] {
 		bool enabled = false;
 		qt.OnQt([&] { enabled = QtTestDriver::ShownWindow("Settings parent")->isEnabled(); });
 		return enabled;

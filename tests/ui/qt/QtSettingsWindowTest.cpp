@@ -53,7 +53,7 @@ protected:
 
 	// As the application's destructor would: the window stops its update
 	// thread before the process ends.
-	void TearDown() override { quit_window(window); }
+	void TearDown() override { quit_looper(window); }
 
 	// The settings file as it is on disk now.
 	BMessage File() const
@@ -77,7 +77,7 @@ protected:
 
 	bool WaitForStored(const char* key, const std::vector<std::string>& expected)
 	{
-		return QtTestDriver::Poll([&] { return Stored(key) == expected; });
+		return eventually([&] { return Stored(key) == expected; });
 	}
 
 	std::vector<std::string> Rows()
@@ -209,7 +209,7 @@ TEST_F(QtSettingsWindow, CloseHidesTheWindowAndStoresItsFrame)
 	ASSERT_TRUE(qt.OnQt([&] { client = QtTestDriver::ShownWindow(kSettingsTitle)->geometry().topLeft(); }));
 	Click(kSettingsTitle, "BtnClose");
 	ASSERT_TRUE(qt.WaitUntilHidden(kSettingsTitle));
-	EXPECT_TRUE(QtTestDriver::Poll([&] {
+	EXPECT_TRUE(eventually([&] {
 		BRect stored;
 		return File().FindRect(kSettingsWindowKey, &stored) == B_OK
 			&& stored == BRect(client.x(), client.y(), client.x() + 310, client.y() + 160);

@@ -70,7 +70,7 @@ TEST(ViewDrawingTest, BitmapsDrawAtThePenInTheDrawingMode)
 	EXPECT_EQ(pixel(*icon, 2, 3), opaque);				// copy: same opaque pixel
 	EXPECT_NE(pixel(*icon, 3, 3), kViewColor);			// copy: transparent written
 	EXPECT_EQ(pixel(*icon, 0, 0), kViewColor);
-	quit_window(window);
+	quit_looper(window);
 }
 
 }	// namespace

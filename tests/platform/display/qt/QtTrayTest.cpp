@@ -1,6 +1,6 @@
 // A tray item of the Qt display in a real XEmbed tray. Needs a desktop with
-// a tray: ctest runs it on Xvfb with trayer (desktop.QtTrayItem); elsewhere
-// it is skipped.
+// a tray: ctest runs it on Xvfb with trayer only (desktop.QtTrayItem); run by
+// hand elsewhere it is skipped.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +13,7 @@
 #include <InterfaceDefs.h>
 #include <QtTrayItem.h>
 
+#include "Eventually.h"
 #include "SharedQtDisplay.h"
 
 using BPrivate::InputEvent;
@@ -48,17 +49,6 @@ QRect icon_in_tray()
 	return read == 4 ? QRect(x, y, width, height) : QRect();
 }
 
-bool poll(const std::function<bool()>& done)
-{
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-	while (std::chrono::steady_clock::now() < deadline) {
-		if (done())
-			return true;
-		std::this_thread::sleep_for(std::chrono::milliseconds(20));
-	}
-	return false;
-}
-
 }	// namespace
 
 TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
@@ -92,7 +82,7 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 	display.UpdateTrayItem(item);
 
 	QRect place;
-	ASSERT_TRUE(poll([&] {
+	ASSERT_TRUE(eventually([&] {
 		display.CallOnQtThread([&] {
 			if (const BPrivate::QtTrayItem* tray = display.TrayItem(5))
 				place = tray->Place();
@@ -102,7 +92,7 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 	EXPECT_EQ(icons_in_tray(), 1);
 	// Where the tray put the icon, as the X server knows it.
 	QRect embedded;
-	ASSERT_TRUE(poll([&] {
+	ASSERT_TRUE(eventually([&] {
 		embedded = icon_in_tray();
 		return !embedded.isEmpty();
 	}));
@@ -138,7 +128,7 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 		menu.items[0].label = "Show Settings";
 		menu.items[1].label = "Quit";
 		display.ShowMenu(menu);
-		ASSERT_TRUE(poll([&] {
+		ASSERT_TRUE(eventually([&] {
 			bool open = false;
 			display.CallOnQtThread([&] { open = QApplication::activePopupWidget() != nullptr; });
 			return open;
@@ -166,5 +156,5 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 	}
 
 	display.RemoveTrayItem(5);
-	EXPECT_TRUE(poll([] { return icons_in_tray() == 0; }));
+	EXPECT_TRUE(eventually([] { return icons_in_tray() == 0; }));
 }

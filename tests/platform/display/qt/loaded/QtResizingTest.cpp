@@ -105,5 +105,5 @@ TEST(QtResizing, TheControlsFollowTheirResizingModes)
 		EXPECT_EQ(frame.Width(), size.width);
 		EXPECT_EQ(frame.Height(), size.height);
 	}
-	quit_window(window);
+	quit_looper(window);
 }
