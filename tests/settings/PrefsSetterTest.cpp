@@ -5,8 +5,10 @@
 
 #include <array>
 #include <functional>
+#include <ostream>
 #include <string>
 
+#include "CaseName.h"
 #include "MessageTypeCases.h"
 #include "TempSettingsDir.h"
 
@@ -20,6 +22,12 @@ struct SetterCase {
 	// B_OK when the value at the index is value k.
 	std::function<status_t(const BMessage&, const char*, int32, int)> find;
 };
+
+void
+PrintTo(const SetterCase& c, std::ostream* out)
+{
+	*out << c.label;
+}
 
 template<typename T, typename Set, typename Add, typename Find, typename Equal>
 SetterCase Make(std::string label, type_code type, std::array<T, 3> values, Set set, Add add,
@@ -139,4 +147,4 @@ TEST_P(PrefsSetterTest, AKeyOfAnotherTypeIsRefusedAndKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySetter, PrefsSetterTest, testing::ValuesIn(AllSetters()),
-	[](const testing::TestParamInfo<SetterCase>& info) { return info.param.label; });
+	NameByLabel());

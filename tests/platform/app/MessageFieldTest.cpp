@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "CaseName.h"
 #include "MessageTypeCases.h"
 
 namespace {
@@ -121,14 +122,7 @@ TEST_P(MessageFieldTest, CopiesAreIndependent)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryType, MessageFieldTest, testing::ValuesIn(AllMessageTypeCases()),
-	[](const testing::TestParamInfo<MessageTypeCase>& info) {
-		std::string name = info.param.label;
-		for (char& ch : name) {
-			if (ch == ' ')
-				ch = '_';
-		}
-		return name;
-	});
+	NameByLabel());
 
 TEST(MessageFieldRules, AbsentValuesLeaveTheCallersVariablesAlone)
 {

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include <Box.h>
 #include <View.h>
 #include <Window.h>
 
+#include "CaseName.h"
+
 namespace {
 
 struct ResizeCase {
-	const char* mode;
+	const char* label;
 	uint32 resizingMode;
 	float dWidth;
 	float dHeight;
@@ -40,6 +43,12 @@ const ResizeCase kCases[] = {
 	{"all sides, shrink", B_FOLLOW_ALL_SIDES, -20, -10, BRect(10, 10, 10, 20)},
 };
 
+void
+PrintTo(const ResizeCase& c, std::ostream* out)
+{
+	*out << c.label;
+}
+
 class ResizingTest : public testing::TestWithParam<ResizeCase> {};
 
 TEST_P(ResizingTest, ChildFollowsItsParentsSizeChange)
@@ -49,10 +58,10 @@ TEST_P(ResizingTest, ChildFollowsItsParentsSizeChange)
 	BView* child = new BView(BRect(10, 10, 30, 30), "child", c.resizingMode, 0);
 	parent.AddChild(child);
 	parent.ResizeBy(c.dWidth, c.dHeight);
-	EXPECT_EQ(child->Frame(), c.expected) << c.mode;
+	EXPECT_EQ(child->Frame(), c.expected) << c.label;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ResizingTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Modes, ResizingTest, testing::ValuesIn(kCases), NameByLabel());
 
 class FrameRecorder : public BView {
 public:
