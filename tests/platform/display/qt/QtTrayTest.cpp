@@ -95,7 +95,7 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 		});
 		return !place.isEmpty();
 	})) << "the icon was not embedded in the tray";
-	EXPECT_TRUE(poll([] { return icons_in_tray() == 1; })) << icons_in_tray() << " icons in the tray";
+	EXPECT_TRUE(eventually([] { return icons_in_tray() == 1; })) << icons_in_tray() << " icons in the tray";
 	// Where the tray put the icon, as the X server knows it.
 	QRect embedded;
 	ASSERT_TRUE(eventually([&] {
