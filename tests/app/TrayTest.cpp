@@ -31,6 +31,7 @@
 #include "IconArt.h"
 #include "RecordingWindow.h"
 #include "ShelfView.h"
+#include "TrayMenu.h"
 #include "WaitableLog.h"
 
 using BPrivate::HeadlessDisplay;
@@ -145,14 +146,7 @@ protected:
 	}
 
 	// Opens the menu with a secondary click at the item's centre.
-	MenuSnapshot OpenMenu()
-	{
-		size_t open = fDriver->OpenMenus().size();
-		EXPECT_EQ(fDriver->ClickTrayItem(kTrayItemName, B_SECONDARY_MOUSE_BUTTON), B_OK);
-		MenuSnapshot menu;
-		EXPECT_TRUE(fDriver->WaitForMenu(&menu, static_cast<int32>(open) + 1));
-		return menu;
-	}
+	MenuSnapshot OpenMenu() { return open_tray_menu(*fDriver); }
 
 	ApplicationThread<RecordingApp> fAppThread;
 	RecordingApp* fApp = nullptr;

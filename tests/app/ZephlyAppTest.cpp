@@ -20,6 +20,7 @@
 #include "ApplicationThread.h"
 #include "ShelfView.h"
 #include "TempSettingsDir.h"
+#include "TrayMenu.h"
 #include "ZephlyApp.h"
 
 using BPrivate::HeadlessDisplay;
@@ -48,10 +49,7 @@ protected:
 	void Choose(const char* label)
 	{
 		ASSERT_TRUE(fDriver->WaitForTrayItems(kTrayItemName, 1));
-		size_t open = fDriver->OpenMenus().size();
-		ASSERT_EQ(fDriver->ClickTrayItem(kTrayItemName, B_SECONDARY_MOUSE_BUTTON), B_OK);
-		MenuSnapshot menu;
-		ASSERT_TRUE(fDriver->WaitForMenu(&menu, static_cast<int32>(open) + 1));
+		MenuSnapshot menu = open_tray_menu(*fDriver);
 		ASSERT_EQ(fDriver->ChooseMenuItem(menu.id, label), B_OK);
 	}
 

@@ -12,7 +12,6 @@
 #include <ListView.h>
 #include <Slider.h>
 
-#include "PrivateNetwork.h"
 #include "SettingsWindowHarness.h"
 
 using BPrivate::ViewSnapshot;
@@ -74,16 +73,7 @@ void ExpectLayout(const WindowSnapshot& shown, bool enlarged)
 	}
 }
 
-class SettingsWindowTest : public testing::Test {
-protected:
-	void SetUp() override
-	{
-		SKIP_WITHOUT_PRIVATE_NETWORK();
-		ASSERT_TRUE(harness.service->Ready()) << harness.service->Error();
-	}
-
-	SettingsWindowHarness harness;
-};
+using SettingsWindowTest = SettingsWindowTestBase;
 
 }	// namespace
 

@@ -264,26 +264,21 @@ TEST(NetEndpoint, RedirectSendsNamedConnectionsElsewhere)
 	BPrivate::NetRedirect::Set("service.name.test", 80, "127.0.0.1", target.port);
 	BPrivate::NetRedirect::Set("127.0.0.1", other.port, "127.0.0.1", target.port);
 
-	BNetEndpoint first(SOCK_STREAM);
-	first.SetTimeout(20000000);
-	EXPECT_EQ(0, first.Connect("service.name.test", 80));
-	unsigned short port;
-	char text[16];
-	first.RemoteAddr().GetAddr(text, sizeof(text), &port);
-	EXPECT_EQ(target.port, port);
-
-	BNetEndpoint second(SOCK_STREAM);
-	second.SetTimeout(20000000);
-	EXPECT_EQ(0, second.Connect("127.0.0.1", other.port));
-	second.RemoteAddr().GetAddr(text, sizeof(text), &port);
-	EXPECT_EQ(target.port, port);
+	// The port a stream connection to host:port reached.
+	auto reached = [](const char* host, unsigned short port) {
+		BNetEndpoint endpoint(SOCK_STREAM);
+		endpoint.SetTimeout(20000000);
+		EXPECT_EQ(0, endpoint.Connect(host, port)) << host << ":" << port;
+		unsigned short remote = 0;
+		char text[16];
+		endpoint.RemoteAddr().GetAddr(text, sizeof(text), &remote);
+		return remote;
+	};
+	EXPECT_EQ(target.port, reached("service.name.test", 80));
+	EXPECT_EQ(target.port, reached("127.0.0.1", other.port));
 
 	BPrivate::NetRedirect::Clear();
-	BNetEndpoint third(SOCK_STREAM);
-	third.SetTimeout(20000000);
-	EXPECT_EQ(0, third.Connect("127.0.0.1", other.port));
-	third.RemoteAddr().GetAddr(text, sizeof(text), &port);
-	EXPECT_EQ(other.port, port);
+	EXPECT_EQ(other.port, reached("127.0.0.1", other.port));
 }
 
 TEST(NetEndpoint, DatagramBoundToAnyPortReportsAMachineAddress)

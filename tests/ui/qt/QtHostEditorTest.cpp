@@ -15,6 +15,7 @@
 
 #include <DisplayConnection.h>
 
+#include "HostValues.h"
 #include "QtTestDriver.h"
 
 namespace {
@@ -123,13 +124,8 @@ TEST_F(QtHostEditor, TypingAndSaveWriteTheRecord)
 	});
 	ASSERT_TRUE(WaitForReport(kSaved));
 	EXPECT_EQ(parent->Count(kSaved), 1);
-	EXPECT_STREQ(host.getLogin(), "me@example.org");
-	EXPECT_STREQ(host.getPassword(), "n3w-pw");
-	EXPECT_STREQ(host.getHostname(), "home");
-	EXPECT_STREQ(host.getDomain(), "example.org");
-	EXPECT_STREQ(host.getGroup(), "");
-	EXPECT_TRUE(host.getProxy());
-	EXPECT_FALSE(host.getNat());
+	EXPECT_EQ(HostValues::Of(host), (HostValues{"me@example.org", "n3w-pw", "home", "example.org",
+		"", "home.example.org", true, false}));
 	EXPECT_TRUE(qt.WaitUntilHidden("Host Editor"));
 }
 
