@@ -25,17 +25,6 @@ StoredHost Host(int number)
 		number % 2 ? "" : "group" + n, number % 2 == 0, number % 3 == 0};
 }
 
-// Loads what the file holds with a plain message, apart from the store.
-BMessage LoadFile(const TempSettingsDir& dir, status_t* status = nullptr)
-{
-	std::vector<char> bytes = dir.ReadSettingsFile();
-	BMessage message;
-	status_t result = message.Unflatten(bytes.data(), static_cast<ssize_t>(bytes.size()));
-	if (status != nullptr)
-		*status = result;
-	return message;
-}
-
 class PrefsTest : public testing::Test {
 protected:
 	void TearDown() override { BPrivate::set_file_reserve_failure(B_OK); }
@@ -65,7 +54,7 @@ TEST_F(PrefsTest, FirstRunCreatesAnOwnerOnlyFileAndSavesAnEmptyMessage)
 		EXPECT_EQ(std::filesystem::file_size(fDir.SettingsFile()), 0u);
 	}
 	status_t status;
-	BMessage saved = LoadFile(fDir, &status);
+	BMessage saved = fDir.ReadSettingsMessage(&status);
 	ASSERT_EQ(status, B_OK);
 	EXPECT_EQ(saved.what, static_cast<uint32>('Pref'));
 	EXPECT_TRUE(saved.IsEmpty());

@@ -10,8 +10,6 @@
 #include <QSlider>
 #include <QTest>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,14 +54,7 @@ protected:
 	void TearDown() override { quit_looper(window); }
 
 	// The settings file as it is on disk now.
-	BMessage File() const
-	{
-		std::ifstream in(settings.Path() + "/" + kSettingsFileName, std::ios::binary);
-		std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		BMessage message;
-		message.Unflatten(bytes.data(), static_cast<ssize_t>(bytes.size()));
-		return message;
-	}
+	BMessage File() const { return settings.ReadSettingsMessage(); }
 
 	std::vector<std::string> Stored(const char* key) const
 	{
