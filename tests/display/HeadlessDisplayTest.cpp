@@ -20,7 +20,8 @@
 
 using BPrivate::HeadlessDisplay;
 using BPrivate::HeadlessDriver;
-using BPrivate::InputEvent;
+using BPrivate::ViewKind;
+using BPrivate::ViewMouseDown;
 using BPrivate::ViewSnapshot;
 using BPrivate::WindowSnapshot;
 
@@ -193,7 +194,7 @@ TEST_F(HeadlessDisplayTest, SnapshotDescribesEveryControl)
 
 	const ViewSnapshot* field = shown.FindView("TxtField");
 	ASSERT_NE(field, nullptr);
-	EXPECT_EQ(field->className, "BTextControl");
+	EXPECT_EQ(field->kind, ViewKind::kTextControl);
 	EXPECT_EQ(field->label, "Field:");
 	EXPECT_EQ(field->frameInWindow, BRect(8, 8, 292, 26));
 	EXPECT_EQ(shown.views[field->parent].name, "background");
@@ -202,11 +203,11 @@ TEST_F(HeadlessDisplayTest, SnapshotDescribesEveryControl)
 	ASSERT_NE(list, nullptr);
 	EXPECT_EQ(list->items, (std::vector<std::string>{"one.example", "two.example", "three.example"}));
 	EXPECT_EQ(list->selection, -1);
-	EXPECT_EQ(shown.views[list->parent].className, "BScrollView");
+	EXPECT_EQ(shown.views[list->parent].kind, ViewKind::kScrollView);
 
 	const ViewSnapshot* slider = shown.FindView("Slider");
 	ASSERT_NE(slider, nullptr);
-	EXPECT_EQ(slider->className, "BSlider");
+	EXPECT_EQ(slider->kind, ViewKind::kSlider);
 	EXPECT_EQ(slider->minValue, 1);
 	EXPECT_EQ(slider->maxValue, 2800);
 	EXPECT_EQ(slider->value, 1);
@@ -340,13 +341,9 @@ TEST_F(HeadlessDisplayTest, BadInputHasADefinedOutcome)
 
 	// Input for a window nobody knows, or for a view of another window, is
 	// dropped.
-	InputEvent stray;
-	stray.kind = InputEvent::kMouseDown;
-	stray.window = 987654;
-	HeadlessDisplay::Running()->Host()->DeliverInput(stray);
-	stray.window = id;
-	stray.view = 0xfffffff0;
-	HeadlessDisplay::Running()->Host()->DeliverInput(stray);
+	HeadlessDisplay::Running()->Host()->DeliverInput(ViewMouseDown{.window = 987654});
+	HeadlessDisplay::Running()->Host()->DeliverInput(
+		ViewMouseDown{.window = id, .view = 0xfffffff0});
 	Shown();
 	EXPECT_TRUE(window->Codes().empty());
 }
