@@ -13,13 +13,16 @@
 
 namespace BPrivate {
 
+// Every member has an initializer, so that a value names only the fields it
+// sets: ViewMouseDown{.window = 1, .view = 2, .buttons = B_PRIMARY_MOUSE_BUTTON}.
+
 // Input for a window: `window` is its id, `view` the id of one of its views.
 
 // A click on a view (a button, a check box, a plain view).
 struct ViewMouseDown {
 	uint32 window = 0;
 	uint32 view = 0;
-	BPoint where;				// in the view's coordinates
+	BPoint where{};				// in the view's coordinates
 	uint32 buttons = 0;
 	int32 clicks = 1;
 };
@@ -30,7 +33,7 @@ struct ViewMouseDown {
 struct TextEdited {
 	uint32 window = 0;
 	uint32 view = 0;
-	std::string text;
+	std::string text{};
 	uint64 revision = 0;
 };
 
@@ -58,7 +61,7 @@ struct RowInvoked {
 // A key pressed in the window: its bytes (B_ENTER for Enter).
 struct KeyPressed {
 	uint32 window = 0;
-	std::string bytes;
+	std::string bytes{};
 };
 
 // The window's close box.
@@ -69,7 +72,7 @@ struct CloseBoxClicked {
 // The user moved the window: its content now starts at where (screen).
 struct WindowMoved {
 	uint32 window = 0;
-	BPoint where;
+	BPoint where{};
 };
 
 // The user resized the window: its content is now width x height.
@@ -93,8 +96,8 @@ struct SyncBarrier {
 // the item is), and the click's screen point, where a menu opens.
 struct TrayMouseDown {
 	uint32 item = 0;
-	BPoint where;
-	BPoint screenWhere;
+	BPoint where{};
+	BPoint screenWhere{};
 	uint32 buttons = 0;
 	int32 clicks = 1;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -20,6 +21,7 @@
 
 using BPrivate::HeadlessDisplay;
 using BPrivate::HeadlessDriver;
+using BPrivate::TextEdited;
 using BPrivate::ViewKind;
 using BPrivate::ViewMouseDown;
 using BPrivate::ViewSnapshot;
@@ -246,6 +248,45 @@ TEST_F(HeadlessDisplayTest, HiddenTypingShowsBulletsAndNeverTheText)
 	shown = Shown();
 	EXPECT_EQ(shown.FindView("TxtSecret")->text, bullets(8));
 	EXPECT_FALSE(shows_text(shown, "hunter2"));
+}
+
+TEST_F(HeadlessDisplayTest, AFieldsSnapshotNamesTheEditItsTextCameFrom)
+{
+	uint32 secret = Shown().FindView("TxtSecret")->id;
+	auto edit = [&](const std::string& text, uint64 revision) {
+		HeadlessDisplay::Running()->Host()->DeliverInput(
+			TextEdited{.window = id, .view = secret, .text = text, .revision = revision});
+	};
+	auto setText = [&](const char* text) {
+		window->Lock();
+		window->secret->SetText(text);
+		window->Unlock();
+	};
+	const struct {
+		const char* step;
+		std::function<void()> act;
+		std::string text;
+		uint64 revision;
+	} steps[] = {
+		{"the display's edit", [&] { edit("abcd", 41); }, "abcd", 41},
+		{"the model sets the same text", [&] { setText("abcd"); }, "abcd", 41},
+		// Alike on the screen, but the model's own: no echo of edit 41.
+		{"the model sets a text of the same length", [&] { setText("wxyz"); }, "wxyz", 0},
+		{"another edit", [&] { edit("abcd", 42); }, "abcd", 42},
+		{"a key typed in the model", [&] { driver.PressKey(id, "e"); }, "abcde", 0},
+		{"an edit cut short at a NUL", [&] { edit(std::string("ab\0cd", 5), 43); }, "ab", 0},
+	};
+	for (const auto& step : steps) {
+		SCOPED_TRACE(step.step);
+		step.act();
+		const ViewSnapshot* shown = Shown().FindView("TxtSecret");
+		ASSERT_NE(shown, nullptr);
+		EXPECT_EQ(shown->text, bullets(static_cast<int>(step.text.size())));
+		EXPECT_EQ(shown->textRevision, step.revision);
+		window->Lock();
+		EXPECT_EQ(window->secret->Text(), step.text);
+		window->Unlock();
+	}
 }
 
 TEST_F(HeadlessDisplayTest, InputArrivesInOrderBeforeTheClickThatFollows)
