@@ -443,6 +443,7 @@ void BWindow::HandleInput(const BPrivate::InputEvent& event)
 	} else if (const auto* resized = std::get_if<BPrivate::WindowResized>(&event)) {
 		UserResized(resized->width, resized->height);
 	} else if (BView* view = InputView(BPrivate::input_view(event))) {
+		// Typed text, a slider value, a list row: each taken by its view.
 		view->HandleUserInput(event);
 	}
 }
