@@ -18,7 +18,6 @@
 #include <Messenger.h>
 #include <OS.h>
 #include <PrivateInputMessages.h>
-#include <PrivateLooperState.h>
 #include <PrivateWindowRegistry.h>
 #include <View.h>
 #include <WindowSnapshot.h>
@@ -158,14 +157,6 @@ void BWindow::HandleSync(const BPrivate::SyncBarrier& barrier)
 	// see the window go back.
 	fMarker = std::max(fMarker, barrier.marker);
 	fDirty = true;
-}
-
-bool BWindow::QueueIsEmpty() const
-{
-	// The queue's own short bookkeeping lock; taking it under the window's
-	// lock is what the looper itself does when it posts.
-	std::lock_guard<std::mutex> guard(fState->mutex);
-	return fState->queue.empty();
 }
 
 void BWindow::MessageReceived(BMessage* message)

@@ -149,7 +149,6 @@ private:
 	void ViewChanged();
 	void ViewDetached(BView* view);
 	void HandleSync(const BPrivate::SyncBarrier& barrier);
-	bool QueueIsEmpty() const;
 	BView* InputView(uint32 viewId);
 	// Enter goes to the default button, other keys to the focus view.
 	void DeliverKey(const char* bytes);

@@ -23,10 +23,16 @@ using BPrivate::ViewImage;
 
 namespace {
 
-// The zephly icon windows that the tray holds, by xwininfo.
+// A shell line that prints the tree below trayer's panel: the tray's icons.
+const std::string kTrayTree = "panel=$(timeout 10 xwininfo -root -tree"
+	" | awk '/\"panel\": \\(\"panel\" \"trayer\"\\)/ { print $1; exit }');"
+	" [ -n \"$panel\" ] && timeout 10 xwininfo -tree -id \"$panel\"";
+
+// The zephly icon windows that the tray holds: only those in trayer's panel
+// (Qt has other windows of the class, some only for a moment).
 int icons_in_tray()
 {
-	FILE* pipe = popen("xwininfo -root -tree | grep -c '(\"zephly\" '", "r");
+	FILE* pipe = popen((kTrayTree + " | grep -c '(\"zephly\" '").c_str(), "r");
 	if (pipe == nullptr)
 		return -1;
 	int count = -1;
@@ -39,9 +45,9 @@ int icons_in_tray()
 // The icon window inside trayer's panel: its place on the screen.
 QRect icon_in_tray()
 {
-	FILE* pipe = popen("xwininfo -root -tree | awk '/\\(\"zephly\" \"zephly\"\\)/ { print $1; exit }'"
-		" | xargs -r -I{} xwininfo -id {} | awk '/Absolute upper-left X/ {x=$4} "
-		"/Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'", "r");
+	FILE* pipe = popen((kTrayTree + " | awk '/\\(\"zephly\" \"zephly\"\\)/ { print $1; exit }'"
+		" | xargs -r -I{} timeout 10 xwininfo -id {} | awk '/Absolute upper-left X/ {x=$4} "
+		"/Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'").c_str(), "r");
 	if (pipe == nullptr)
 		return QRect();
 	int x = 0, y = 0, width = 0, height = 0;
@@ -67,6 +73,12 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 {
 	BPrivate::QtDisplay& display = SharedQtDisplay::Display();
 	RecordingDisplayHost& host = SharedQtDisplay::Host();
+	// On the desktop that ctest makes for this test a tray is always there:
+	// without one the test fails instead of passing as skipped.
+	const char* trayPromised = std::getenv("ZEPHLY_DESKTOP_TRAY");
+	const bool mustHaveTray = trayPromised != nullptr && std::string(trayPromised) == "1";
+	if (!display.HasTray() && mustHaveTray)
+		FAIL() << "the desktop's tray is not seen by the Qt display";
 	if (!display.HasTray())
 		GTEST_SKIP() << "no tray on this desktop; ctest runs this on Xvfb with trayer";
 
@@ -95,7 +107,7 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 		});
 		return !place.isEmpty();
 	})) << "the icon was not embedded in the tray";
-	EXPECT_EQ(icons_in_tray(), 1);
+	EXPECT_TRUE(poll([] { return icons_in_tray() == 1; })) << icons_in_tray() << " icons in the tray";
 	// Where the tray put the icon, as the X server knows it.
 	QRect embedded;
 	ASSERT_TRUE(poll([&] {
@@ -145,8 +157,6 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 		ASSERT_EQ(events.size(), 1u);
 		EXPECT_EQ(event_as<MenuItemChosen>(events[0]).index, 0);
 
-		display.CallOnQtThread([] { std::printf("popup after choice: %p\n", (void*)QApplication::activePopupWidget()); });
-		std::system("xwininfo -root -tree | grep zephly");
 		// Qt drops a press that comes while it is still closing the popup
 		// (a user is never that quick), so the click is repeated a few
 		// times, each after a pause, until the icon answers.

@@ -11,6 +11,7 @@
 #include <NetEndpoint.h>
 #include <NetRedirect.h>
 
+#include "PrivateNetwork.h"
 #include "ReferenceService.h"
 #include "StdoutCapture.h"
 #include "UpdateHost.h"
@@ -79,6 +80,7 @@ class Exchange : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
+		SKIP_WITHOUT_PRIVATE_NETWORK();
 		ASSERT_TRUE(service.Ready()) << service.Error();
 	}
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PrivateNetwork.h"
 #include "SettingsWindowHarness.h"
 
 namespace {
@@ -60,7 +61,11 @@ std::vector<std::string> RowsOf(const std::vector<StoredHost>& hosts)
 
 class HostListTest : public testing::Test {
 protected:
-	void SetUp() override { ASSERT_TRUE(harness.service->Ready()) << harness.service->Error(); }
+	void SetUp() override
+	{
+		SKIP_WITHOUT_PRIVATE_NETWORK();
+		ASSERT_TRUE(harness.service->Ready()) << harness.service->Error();
+	}
 
 	SettingsWindowHarness harness;
 };

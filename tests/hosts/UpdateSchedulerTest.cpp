@@ -10,6 +10,7 @@
 
 #include <ListView.h>
 
+#include "PrivateNetwork.h"
 #include "SettingsWindowHarness.h"
 #include "UpdateHost.h"
 
@@ -28,7 +29,11 @@ std::string Name(const StoredHost& host)
 
 class UpdateSchedulerTest : public testing::Test {
 protected:
-	void SetUp() override { ASSERT_TRUE(harness.service->Ready()) << harness.service->Error(); }
+	void SetUp() override
+	{
+		SKIP_WITHOUT_PRIVATE_NETWORK();
+		ASSERT_TRUE(harness.service->Ready()) << harness.service->Error();
+	}
 
 	void OpenWith(const std::vector<StoredHost>& hosts, int32 delay = 60,
 		std::vector<ServiceFault> faults = {})

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "PrivateNetwork.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -32,10 +34,23 @@ bool
 ChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
 	const std::string* input)
 {
+	// What a test starts never runs on the machine's own network.
+	if (!PrivateNetwork::Entered()) {
+		fErrors = "no private network namespace: " + PrivateNetwork::Reason();
+		return false;
+	}
 	int out[2], err[2], in[2];
 	if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0
 		|| ::pipe2(in, O_CLOEXEC) != 0)
 		return false;
+	// The whole input goes into the pipe before the child exists, and the
+	// write end is closed at once: a child that exits without reading can
+	// then never turn a write of ours into a SIGPIPE that ends the tests.
+	if (!_FillInput(in, input)) {
+		for (int end : { out[0], out[1], err[0], err[1] })
+			::close(end);
+		return false;
+	}
 
 	std::vector<std::string> words { program };
 	words.insert(words.end(), arguments.begin(), arguments.end());
@@ -59,17 +74,41 @@ ChildProcess::Start(const std::string& program, const std::vector<std::string>& 
 	::close(in[0]);
 	fOut = out[0];
 	fErr = err[0];
-	if (input != nullptr) {
+	return true;
+}
+
+
+bool
+ChildProcess::_FillInput(int pipeEnds[2], const std::string* input)
+{
+	const size_t length = input != nullptr ? input->size() : 0;
+	bool filled = true;
+	// Non-blocking, so that input too large for the pipe fails at once
+	// instead of waiting for a reader that does not exist yet.
+	if (length > 0 && ::fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK) != 0)
+		filled = false;
+	if (filled && length > 0) {
+		const int capacity = ::fcntl(pipeEnds[1], F_GETPIPE_SZ);
+		if (capacity < 0 || size_t(capacity) < length)
+			::fcntl(pipeEnds[1], F_SETPIPE_SZ, int(length));
 		size_t done = 0;
-		while (done < input->size()) {
-			const ssize_t written = ::write(in[1], input->data() + done, input->size() - done);
-			if (written <= 0)
+		while (done < length) {
+			const ssize_t written = ::write(pipeEnds[1], input->data() + done, length - done);
+			if (written < 0 && errno == EINTR)
+				continue;
+			if (written <= 0) {
+				filled = false;
 				break;
+			}
 			done += size_t(written);
 		}
 	}
-	::close(in[1]);
-	return true;
+	::close(pipeEnds[1]);
+	if (!filled) {
+		fErrors = "the input does not fit the child's pipe";
+		::close(pipeEnds[0]);
+	}
+	return filled;
 }
 
 

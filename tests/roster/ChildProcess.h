@@ -15,7 +15,8 @@ public:
 	ChildProcess& operator=(const ChildProcess&) = delete;
 
 	// Starts `program` with `arguments`; `input`, when given, is written to
-	// its standard input, which is then closed.
+	// its standard input, which is then closed. Input that does not fit a
+	// pipe makes Start fail.
 	bool Start(const std::string& program, const std::vector<std::string>& arguments,
 		const std::string* input = nullptr);
 
@@ -32,6 +33,9 @@ public:
 	pid_t Pid() const { return fPid; }
 
 private:
+	// Writes all of `input` into the pipe and closes its write end; false
+	// (with both ends closed) when it does not fit.
+	bool _FillInput(int pipeEnds[2], const std::string* input);
 	// Moves what is readable into fOutput/fErrors, waiting at most
 	// `milliseconds`; false once both pipes are at their end.
 	bool _Drain(int milliseconds);

@@ -9,12 +9,14 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "PrivateNetwork.h"
 #include <unistd.h>
 
 class RosterFixture : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
+		SKIP_WITHOUT_PRIVATE_NETWORK();
 		char pattern[] = "/tmp/roster-test-XXXXXX";
 		ASSERT_NE(::mkdtemp(pattern), nullptr);
 		fRoot = pattern;

@@ -7,6 +7,7 @@
 #include <NetBuffer.h>
 #include <NetEndpoint.h>
 
+#include "PrivateNetwork.h"
 #include "ReferenceService.h"
 #include "UpdateRequest.h"
 
@@ -35,6 +36,7 @@ std::string StatusLine(const std::string& reply)
 TEST(ReferenceService, AcceptsOnlyTheClientsRequestForm)
 {
 	ReferenceService service;
+	SKIP_WITHOUT_PRIVATE_NETWORK();
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	ServiceConfig config;
 	config.accounts.push_back(ServiceAccount {"me", "pw", "1"});
@@ -85,6 +87,7 @@ TEST(ReferenceService, AcceptsOnlyTheClientsRequestForm)
 TEST(ReferenceService, RepliesEndInTheCodeLine)
 {
 	ReferenceService service;
+	SKIP_WITHOUT_PRIVATE_NETWORK();
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	ServiceConfig config;
 	config.accounts.push_back(ServiceAccount {"me", "pw", "11"});

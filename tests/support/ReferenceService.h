@@ -26,6 +26,7 @@
 
 #include <NetRedirect.h>
 
+#include "PrivateNetwork.h"
 #include "UpdateRequest.h"
 
 struct ServiceAccount {
@@ -165,6 +166,10 @@ private:
 
 	void Start()
 	{
+		if (!PrivateNetwork::Entered()) {
+			fError = "no private network namespace: " + PrivateNetwork::Reason();
+			return;
+		}
 		char pattern[] = "/tmp/zephly-service-XXXXXX";
 		if (mkdtemp(pattern) == nullptr) {
 			fError = "mkdtemp failed";

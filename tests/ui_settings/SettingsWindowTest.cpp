@@ -12,6 +12,7 @@
 #include <ListView.h>
 #include <Slider.h>
 
+#include "PrivateNetwork.h"
 #include "SettingsWindowHarness.h"
 
 using BPrivate::ViewKind;
@@ -76,7 +77,11 @@ void ExpectLayout(const WindowSnapshot& shown, bool enlarged)
 
 class SettingsWindowTest : public testing::Test {
 protected:
-	void SetUp() override { ASSERT_TRUE(harness.service->Ready()) << harness.service->Error(); }
+	void SetUp() override
+	{
+		SKIP_WITHOUT_PRIVATE_NETWORK();
+		ASSERT_TRUE(harness.service->Ready()) << harness.service->Error();
+	}
 
 	SettingsWindowHarness harness;
 };
