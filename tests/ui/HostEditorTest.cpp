@@ -11,6 +11,8 @@
 #include <RecordingWindow.h>
 #include <UpdateHost.h>
 
+#include "HostValues.h"
+
 using BPrivate::HeadlessDriver;
 using BPrivate::ViewKind;
 using BPrivate::ViewSnapshot;
@@ -20,30 +22,6 @@ namespace {
 
 const uint32 kSaved = 'EDSV';
 const uint32 kCancelled = 'EDCN';
-
-struct HostValues {
-	std::string login, password, hostname, domain, group, text;
-	bool proxy, nat;
-
-	static HostValues Of(const UpdateHost& host)
-	{
-		return {host.getLogin(), host.getPassword(), host.getHostname(), host.getDomain(),
-			host.getGroup(), host.Text() != nullptr ? host.Text() : "", host.getProxy(),
-			host.getNat()};
-	}
-	bool operator==(const HostValues&) const = default;
-};
-
-void fill(UpdateHost* host, const HostValues& values)
-{
-	host->setLogin(values.login.c_str());
-	host->setPassword(values.password.c_str());
-	host->setHostname(values.hostname.c_str());
-	host->setDomain(values.domain.c_str());
-	host->setGroup(values.group.c_str());
-	host->setProxy(values.proxy);
-	host->setNat(values.nat);
-}
 
 const HostValues kStored = {"me@example.org", "s3cret-pw", "home", "example.org", "",
 	"home.example.org", true, false};
@@ -67,7 +45,7 @@ protected:
 			driver.Click(editorId, "BtnCancel");
 			driver.WaitUntilGone(editorId);
 		}
-		quit_window(parent);
+		quit_looper(parent);
 		// The next test looks for a parent of the same title.
 		EXPECT_TRUE(driver.WaitUntilGone(parentId));
 	}
