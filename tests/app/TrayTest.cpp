@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +114,43 @@ public:
 		archive->AddString("class", "NotAView");
 		archive->AddString("add_on", kAppSignature);
 		return B_OK;
+	}
+};
+
+// What a tray view saw of a click, on its own thread.
+struct SeenClick {
+	BPoint where;
+	BPoint onScreen;	// ConvertToScreen(where)
+	uint32 buttons = 0;
+	BRect windowFrame;
+};
+
+WaitableLog<SeenClick> sSeenClicks;
+
+// A tray view that records every click it is handed.
+class ClickProbeView : public BView {
+public:
+	ClickProbeView() : BView(BRect(0, 0, 15, 15), "ClickProbe", B_FOLLOW_NONE, B_WILL_DRAW) {}
+	explicit ClickProbeView(BMessage* archive) : BView(archive) {}
+
+	static BArchivable* Instantiate(BMessage* archive) { return new ClickProbeView(archive); }
+
+	status_t Archive(BMessage* archive, bool deep) const override
+	{
+		BView::Archive(archive, deep);
+		archive->AddString("class", "ClickProbeView");
+		archive->AddString("add_on", kAppSignature);
+		return B_OK;
+	}
+
+	void MouseDown(BPoint where) override
+	{
+		SeenClick click;
+		click.where = where;
+		click.onScreen = ConvertToScreen(where);
+		GetMouse(nullptr, &click.buttons);
+		click.windowFrame = Window()->Frame();
+		sSeenClicks.Add(click);
 	}
 };
 
@@ -230,6 +269,63 @@ TEST_F(TrayTest, SecondaryClickOpensTheMenuAtTheClickAndPrimaryOnlyFocuses)
 	ASSERT_TRUE(fApp->received.WaitForCount(1));
 	ASSERT_EQ(fAppThread.Barrier(), B_OK);
 	EXPECT_EQ(fApp->received.Count(), 1u);
+}
+
+TEST_F(TrayTest, AClickReachesTheTrayViewAtItsPointAndMovesNoWindow)
+{
+	BPrivate::register_archivable("ClickProbeView", &ClickProbeView::Instantiate);
+	BDeskbar deskbar;
+	ClickProbeView probe;
+	ASSERT_EQ(deskbar.AddItem(&probe), B_OK);
+	ASSERT_TRUE(fDriver->WaitForTrayItems("ClickProbe", 1));
+	BRect area;
+	ASSERT_TRUE(fDriver->GetTrayItemArea("ClickProbe", &area));
+	uint32 itemId = 0;
+	for (const BPrivate::TrayItemSnapshot& item : fDriver->TrayItems()) {
+		if (item.name == "ClickProbe")
+			itemId = item.id;
+	}
+	ASSERT_NE(itemId, 0u);
+
+	const BPoint center(area.left + 7.5f, area.top + 7.5f);
+	const struct {
+		const char* click;
+		std::function<void()> send;
+		BPoint where;
+		BPoint onScreen;
+		uint32 buttons;
+	} cases[] = {
+		{"at the centre of a known place",
+			[&] { fDriver->ClickTrayItem("ClickProbe", B_SECONDARY_MOUSE_BUTTON); },
+			BPoint(7.5f, 7.5f), center, B_SECONDARY_MOUSE_BUTTON},
+		{"where only the pointer is known",
+			[&] { fDriver->ClickTrayItemAt("ClickProbe", BPoint(700, 5), B_PRIMARY_MOUSE_BUTTON); },
+			BPoint(7.5f, 7.5f), BPoint(700, 5), B_PRIMARY_MOUSE_BUTTON},
+		{"placed by the display outside the view",
+			[&] {
+				HeadlessDisplay::Running()->Host()->DeliverInput(BPrivate::TrayMouseDown{
+					.item = itemId, .where = BPoint(40, -3), .screenWhere = BPoint(900, 2),
+					.buttons = B_TERTIARY_MOUSE_BUTTON});
+			},
+			BPoint(15, 0), BPoint(900, 2), B_TERTIARY_MOUSE_BUTTON},
+	};
+	size_t before = sSeenClicks.Count();
+	for (const auto& c : cases)
+		c.send();
+	ASSERT_TRUE(sSeenClicks.WaitForCount(before + std::size(cases)));
+	std::vector<SeenClick> seen = sSeenClicks.Values();
+	for (size_t i = 0; i < std::size(cases); i++) {
+		SCOPED_TRACE(cases[i].click);
+		const SeenClick& click = seen[before + i];
+		EXPECT_EQ(click.where, cases[i].where);
+		// The screen point a menu would open at.
+		EXPECT_EQ(click.onScreen, cases[i].onScreen);
+		EXPECT_EQ(click.buttons, cases[i].buttons);
+		EXPECT_EQ(click.windowFrame, seen[before].windowFrame);
+	}
+
+	ASSERT_EQ(deskbar.RemoveItem("ClickProbe"), B_OK);
+	BPrivate::unregister_archivable("ClickProbeView");
 }
 
 TEST_F(TrayTest, EachChoiceReachesTheApplication)

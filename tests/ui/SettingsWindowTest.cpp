@@ -14,6 +14,7 @@
 
 #include "SettingsWindowHarness.h"
 
+using BPrivate::ViewKind;
 using BPrivate::ViewSnapshot;
 using BPrivate::WindowSnapshot;
 
@@ -24,7 +25,7 @@ const uint32 kFieldFlags = B_WILL_DRAW | B_NAVIGABLE;
 
 struct ExpectedView {
 	const char* name;
-	const char* className;
+	ViewKind kind;
 	const char* label;
 	const char* parent;
 	uint32 resizingMode;
@@ -35,22 +36,22 @@ struct ExpectedView {
 
 // The first-run window is 310 x 160; enlarged, 190 wider and 140 higher.
 const ExpectedView kLayout[] = {
-	{"background", "BBox", "", "", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS,
+	{"background", ViewKind::kBox, "", "", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS,
 		BRect(0, 0, 310, 160), BRect(0, 0, 500, 300)},
-	{"HostScroller", "BScrollView", "", "background", B_FOLLOW_ALL_SIDES, kFieldFlags,
+	{"HostScroller", ViewKind::kScrollView, "", "background", B_FOLLOW_ALL_SIDES, kFieldFlags,
 		BRect(6, 6, 186, 106), BRect(6, 6, 376, 246)},
-	{"HostList", "BListView", "", "HostScroller", B_FOLLOW_ALL_SIDES,
+	{"HostList", ViewKind::kListView, "", "HostScroller", B_FOLLOW_ALL_SIDES,
 		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, BRect(8, 8, 170, 104),
 		BRect(8, 8, 360, 244)},
-	{"BtnAddHost", "BButton", "Add Host", "background", kTopRight, kFieldFlags,
+	{"BtnAddHost", ViewKind::kButton, "Add Host", "background", kTopRight, kFieldFlags,
 		BRect(192, 8, 302, 31), BRect(382, 8, 492, 31)},
-	{"BtnEditHost", "BButton", "Edit Host", "background", kTopRight, kFieldFlags,
+	{"BtnEditHost", ViewKind::kButton, "Edit Host", "background", kTopRight, kFieldFlags,
 		BRect(192, 39, 302, 62), BRect(382, 39, 492, 62)},
-	{"BtnRemHost", "BButton", "Remove Host", "background", kTopRight, kFieldFlags,
+	{"BtnRemHost", ViewKind::kButton, "Remove Host", "background", kTopRight, kFieldFlags,
 		BRect(192, 70, 302, 93), BRect(382, 70, 492, 93)},
-	{"BtnClose", "BButton", "Close", "background", B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM,
+	{"BtnClose", ViewKind::kButton, "Close", "background", B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM,
 		kFieldFlags, BRect(196, 125, 298, 148), BRect(386, 265, 488, 288)},
-	{"SldDelay", "BSlider", "Update Frequency", "background",
+	{"SldDelay", ViewKind::kSlider, "Update Frequency", "background",
 		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE,
 		BRect(8, 108, 188, 152), BRect(8, 248, 378, 292)},
 };
@@ -61,7 +62,7 @@ void ExpectLayout(const WindowSnapshot& shown, bool enlarged)
 		SCOPED_TRACE(expected.name);
 		const ViewSnapshot* view = shown.FindView(expected.name);
 		ASSERT_NE(view, nullptr);
-		EXPECT_EQ(view->className, expected.className);
+		EXPECT_EQ(view->kind, expected.kind);
 		EXPECT_EQ(view->label, expected.label);
 		EXPECT_EQ(view->resizingMode, expected.resizingMode);
 		EXPECT_EQ(view->flags, expected.flags);
@@ -105,7 +106,7 @@ TEST_F(SettingsWindowTest, EveryControlAtItsPlaceBeforeAndAfterEnlarging)
 	// A vertical bar only.
 	int32 bars = 0;
 	for (const ViewSnapshot& view : shown.views) {
-		if (view.className == "BScrollBar") {
+		if (view.kind == ViewKind::kScrollBar) {
 			bars++;
 			EXPECT_EQ(view.orientation, B_VERTICAL);
 		}

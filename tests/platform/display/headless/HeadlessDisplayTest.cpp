@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -20,7 +21,9 @@
 
 using BPrivate::HeadlessDisplay;
 using BPrivate::HeadlessDriver;
-using BPrivate::InputEvent;
+using BPrivate::TextEdited;
+using BPrivate::ViewKind;
+using BPrivate::ViewMouseDown;
 using BPrivate::ViewSnapshot;
 using BPrivate::WindowSnapshot;
 
@@ -193,7 +196,7 @@ TEST_F(HeadlessDisplayTest, SnapshotDescribesEveryControl)
 
 	const ViewSnapshot* field = shown.FindView("TxtField");
 	ASSERT_NE(field, nullptr);
-	EXPECT_EQ(field->className, "BTextControl");
+	EXPECT_EQ(field->kind, ViewKind::kTextControl);
 	EXPECT_EQ(field->label, "Field:");
 	EXPECT_EQ(field->frameInWindow, BRect(8, 8, 292, 26));
 	EXPECT_EQ(shown.views[field->parent].name, "background");
@@ -202,11 +205,11 @@ TEST_F(HeadlessDisplayTest, SnapshotDescribesEveryControl)
 	ASSERT_NE(list, nullptr);
 	EXPECT_EQ(list->items, (std::vector<std::string>{"one.example", "two.example", "three.example"}));
 	EXPECT_EQ(list->selection, -1);
-	EXPECT_EQ(shown.views[list->parent].className, "BScrollView");
+	EXPECT_EQ(shown.views[list->parent].kind, ViewKind::kScrollView);
 
 	const ViewSnapshot* slider = shown.FindView("Slider");
 	ASSERT_NE(slider, nullptr);
-	EXPECT_EQ(slider->className, "BSlider");
+	EXPECT_EQ(slider->kind, ViewKind::kSlider);
 	EXPECT_EQ(slider->minValue, 1);
 	EXPECT_EQ(slider->maxValue, 2800);
 	EXPECT_EQ(slider->value, 1);
@@ -245,6 +248,45 @@ TEST_F(HeadlessDisplayTest, HiddenTypingShowsBulletsAndNeverTheText)
 	shown = Shown();
 	EXPECT_EQ(shown.FindView("TxtSecret")->text, bullets(8));
 	EXPECT_FALSE(shows_text(shown, "hunter2"));
+}
+
+TEST_F(HeadlessDisplayTest, AFieldsSnapshotNamesTheEditItsTextCameFrom)
+{
+	uint32 secret = Shown().FindView("TxtSecret")->id;
+	auto edit = [&](const std::string& text, uint64 revision) {
+		HeadlessDisplay::Running()->Host()->DeliverInput(
+			TextEdited{.window = id, .view = secret, .text = text, .revision = revision});
+	};
+	auto setText = [&](const char* text) {
+		window->Lock();
+		window->secret->SetText(text);
+		window->Unlock();
+	};
+	const struct {
+		const char* step;
+		std::function<void()> act;
+		std::string text;
+		uint64 revision;
+	} steps[] = {
+		{"the display's edit", [&] { edit("abcd", 41); }, "abcd", 41},
+		{"the model sets the same text", [&] { setText("abcd"); }, "abcd", 41},
+		// Alike on the screen, but the model's own: no echo of edit 41.
+		{"the model sets a text of the same length", [&] { setText("wxyz"); }, "wxyz", 0},
+		{"another edit", [&] { edit("abcd", 42); }, "abcd", 42},
+		{"a key typed in the model", [&] { driver.PressKey(id, "e"); }, "abcde", 0},
+		{"an edit cut short at a NUL", [&] { edit(std::string("ab\0cd", 5), 43); }, "ab", 0},
+	};
+	for (const auto& step : steps) {
+		SCOPED_TRACE(step.step);
+		step.act();
+		const ViewSnapshot* shown = Shown().FindView("TxtSecret");
+		ASSERT_NE(shown, nullptr);
+		EXPECT_EQ(shown->text, bullets(static_cast<int>(step.text.size())));
+		EXPECT_EQ(shown->textRevision, step.revision);
+		window->Lock();
+		EXPECT_EQ(window->secret->Text(), step.text);
+		window->Unlock();
+	}
 }
 
 TEST_F(HeadlessDisplayTest, InputArrivesInOrderBeforeTheClickThatFollows)
@@ -340,13 +382,9 @@ TEST_F(HeadlessDisplayTest, BadInputHasADefinedOutcome)
 
 	// Input for a window nobody knows, or for a view of another window, is
 	// dropped.
-	InputEvent stray;
-	stray.kind = InputEvent::kMouseDown;
-	stray.window = 987654;
-	HeadlessDisplay::Running()->Host()->DeliverInput(stray);
-	stray.window = id;
-	stray.view = 0xfffffff0;
-	HeadlessDisplay::Running()->Host()->DeliverInput(stray);
+	HeadlessDisplay::Running()->Host()->DeliverInput(ViewMouseDown{.window = 987654});
+	HeadlessDisplay::Running()->Host()->DeliverInput(
+		ViewMouseDown{.window = id, .view = 0xfffffff0});
 	Shown();
 	EXPECT_TRUE(window->Codes().empty());
 }

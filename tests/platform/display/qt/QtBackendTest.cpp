@@ -22,10 +22,18 @@
 
 #include "SharedQtDisplay.h"
 
+using BPrivate::CloseBoxClicked;
 using BPrivate::InputEvent;
+using BPrivate::KeyPressed;
 using BPrivate::QtControl;
 using BPrivate::QtDisplay;
+using BPrivate::SyncBarrier;
+using BPrivate::TextEdited;
+using BPrivate::ViewKind;
+using BPrivate::ViewMouseDown;
 using BPrivate::ViewSnapshot;
+using BPrivate::WindowMoved;
+using BPrivate::WindowResized;
 using BPrivate::WindowSnapshot;
 
 namespace {
@@ -34,21 +42,24 @@ std::string describe(const std::vector<InputEvent>& events)
 {
 	std::string text;
 	for (const InputEvent& event : events) {
-		text += "kind " + std::to_string(event.kind) + " view " + std::to_string(event.view)
-			+ " text '" + event.text + "' size " + std::to_string(event.width) + "x"
-			+ std::to_string(event.height) + "\n";
+		text += "kind " + std::to_string(event.index()) + " window "
+			+ std::to_string(BPrivate::input_window(event)) + " view "
+			+ std::to_string(BPrivate::input_view(event));
+		if (const auto* edit = std::get_if<TextEdited>(&event))
+			text += " text '" + edit->text + "'";
+		text += "\n";
 	}
 	return text;
 }
 
-ViewSnapshot make_view(uint32 id, int32 parent, const char* name, const char* className,
+ViewSnapshot make_view(uint32 id, int32 parent, const char* name, ViewKind kind,
 	BRect frameInWindow)
 {
 	ViewSnapshot view;
 	view.id = id;
 	view.parent = parent;
 	view.name = name;
-	view.className = className;
+	view.kind = kind;
 	view.frame = frameInWindow;
 	view.frameInWindow = frameInWindow;
 	return view;
@@ -68,26 +79,26 @@ WindowSnapshot editor_like(uint32 id)
 	window.flags = B_NOT_RESIZABLE | B_ASYNCHRONOUS_CONTROLS;
 	window.modal = true;
 	window.showOrder = 2;
-	window.views.push_back(make_view(10, -1, "background", "BBox", BRect(0, 0, 200, 223)));
+	window.views.push_back(make_view(10, -1, "background", ViewKind::kBox, BRect(0, 0, 200, 223)));
 	window.views.back().borderStyle = B_PLAIN_BORDER;
-	ViewSnapshot login = make_view(11, 0, "TxtLogin", "BTextControl", BRect(8, 8, 192, 28));
+	ViewSnapshot login = make_view(11, 0, "TxtLogin", ViewKind::kTextControl, BRect(8, 8, 192, 28));
 	login.label = "Email Address:";
 	login.divider = 80;
 	window.views.push_back(login);
-	ViewSnapshot password = make_view(12, 0, "TxtPassword", "BTextControl", BRect(8, 36, 192, 54));
+	ViewSnapshot password = make_view(12, 0, "TxtPassword", ViewKind::kTextControl, BRect(8, 36, 192, 54));
 	password.label = "Password:";
 	password.divider = 80;
 	password.typingHidden = true;
 	password.text = kSixBullets;
 	window.views.push_back(password);
-	ViewSnapshot proxy = make_view(13, 0, "ChkProxy", "BCheckBox", BRect(8, 140, 192, 158));
+	ViewSnapshot proxy = make_view(13, 0, "ChkProxy", ViewKind::kCheckBox, BRect(8, 140, 192, 158));
 	proxy.label = "Proxy";
 	proxy.value = 1;
 	window.views.push_back(proxy);
-	ViewSnapshot cancel = make_view(14, 0, "BtnCancel", "BButton", BRect(8, 192, 92, 215));
+	ViewSnapshot cancel = make_view(14, 0, "BtnCancel", ViewKind::kButton, BRect(8, 192, 92, 215));
 	cancel.label = "Cancel";
 	window.views.push_back(cancel);
-	ViewSnapshot save = make_view(15, 0, "BtnOK", "BButton", BRect(104, 192, 192, 215));
+	ViewSnapshot save = make_view(15, 0, "BtnOK", ViewKind::kButton, BRect(104, 192, 192, 215));
 	save.label = "Save";
 	save.isDefault = true;
 	window.views.push_back(save);
@@ -109,12 +120,12 @@ WindowSnapshot list_window(uint32 id)
 	window.maxWidth = 630;
 	window.minHeight = 160;
 	window.maxHeight = 400;
-	window.views.push_back(make_view(20, -1, "background", "BBox", BRect(0, 0, 310, 160)));
-	window.views.push_back(make_view(21, 0, "HostScroller", "BScrollView", BRect(6, 6, 186, 106)));
-	ViewSnapshot list = make_view(22, 1, "HostList", "BListView", BRect(8, 8, 170, 104));
+	window.views.push_back(make_view(20, -1, "background", ViewKind::kBox, BRect(0, 0, 310, 160)));
+	window.views.push_back(make_view(21, 0, "HostScroller", ViewKind::kScrollView, BRect(6, 6, 186, 106)));
+	ViewSnapshot list = make_view(22, 1, "HostList", ViewKind::kListView, BRect(8, 8, 170, 104));
 	list.items = {"home.example.org", "work.example.org"};
 	window.views.push_back(list);
-	ViewSnapshot slider = make_view(23, 0, "SldDelay", "BSlider", BRect(8, 108, 188, 152));
+	ViewSnapshot slider = make_view(23, 0, "SldDelay", ViewKind::kSlider, BRect(8, 108, 188, 152));
 	slider.label = "Update Frequency";
 	slider.minValue = 1;
 	slider.maxValue = 2800;
@@ -243,19 +254,20 @@ TEST_F(QtBackend, UserInputBecomesEventsInOrder)
 	});
 	std::vector<InputEvent> events = fHost.WaitForEvents(5);
 	ASSERT_EQ(events.size(), 5u) << describe(events);
-	EXPECT_EQ(events[0].kind, InputEvent::kTextEdited);
-	EXPECT_EQ(events[0].view, 11u);
-	EXPECT_EQ(events[0].text, "a");
-	EXPECT_EQ(events[1].text, "ab");
-	EXPECT_EQ(events[2].kind, InputEvent::kMouseDown);
-	EXPECT_EQ(events[2].view, 13u);
-	EXPECT_EQ(events[2].buttons, uint32(B_PRIMARY_MOUSE_BUTTON));
-	EXPECT_EQ(events[3].kind, InputEvent::kKeyDown);
-	EXPECT_EQ(events[3].text, std::string(1, B_ENTER));
-	EXPECT_EQ(events[4].kind, InputEvent::kMouseDown);
-	EXPECT_EQ(events[4].view, 14u);
+	TextEdited first = event_as<TextEdited>(events[0]);
+	TextEdited second = event_as<TextEdited>(events[1]);
+	EXPECT_EQ(first.view, 11u);
+	EXPECT_EQ(first.text, "a");
+	EXPECT_EQ(second.text, "ab");
+	// Each edit has a revision of its own.
+	EXPECT_NE(first.revision, 0u);
+	EXPECT_GT(second.revision, first.revision);
+	EXPECT_EQ(event_as<ViewMouseDown>(events[2]).view, 13u);
+	EXPECT_EQ(event_as<ViewMouseDown>(events[2]).buttons, uint32(B_PRIMARY_MOUSE_BUTTON));
+	EXPECT_EQ(event_as<KeyPressed>(events[3]).bytes, std::string(1, B_ENTER));
+	EXPECT_EQ(event_as<ViewMouseDown>(events[4]).view, 14u);
 	for (const InputEvent& event : events)
-		EXPECT_EQ(event.window, 1u);
+		EXPECT_EQ(BPrivate::input_window(event), 1u);
 
 	OnQt([] {
 		// The check box shows the model's value until a snapshot changes it.
@@ -274,11 +286,12 @@ TEST_F(QtBackend, AHiddenFieldNeverBuildsOnTheModelsBullets)
 	});
 	std::vector<InputEvent> events = fHost.WaitForEvents(2);
 	ASSERT_EQ(events.size(), 2u);
-	EXPECT_EQ(events[0].text, "x");
-	EXPECT_EQ(events[1].text, "xy");
+	EXPECT_EQ(event_as<TextEdited>(events[0]).text, "x");
+	EXPECT_EQ(event_as<TextEdited>(events[1]).text, "xy");
 
 	// The model echoes two bullets: the user's text stays in the field.
 	editor.views[2].text = "\xE2\x80\xA2\xE2\x80\xA2";
+	editor.views[2].textRevision = event_as<TextEdited>(events[1]).revision;
 	Show(editor);
 	OnQt([&] {
 		EXPECT_EQ(password->text(), "xy");
@@ -286,9 +299,51 @@ TEST_F(QtBackend, AHiddenFieldNeverBuildsOnTheModelsBullets)
 	});
 	events = fHost.WaitForEvents(3);
 	ASSERT_EQ(events.size(), 3u);
-	EXPECT_EQ(events[2].text, "xyz");
+	EXPECT_EQ(event_as<TextEdited>(events[2]).text, "xyz");
 	for (const InputEvent& event : events)
-		EXPECT_EQ(event.text.find("\xE2\x80\xA2"), std::string::npos);
+		EXPECT_EQ(event_as<TextEdited>(event).text.find("\xE2\x80\xA2"), std::string::npos);
+}
+
+TEST_F(QtBackend, AHiddenFieldTellsItsEchoFromTheModelsTextOfTheSameLength)
+{
+	WindowSnapshot editor = editor_like(1);
+	Show(editor);
+	QLineEdit* password = nullptr;
+	OnQt([&] {
+		password = TopLevel(1)->findChild<QWidget*>("TxtPassword")->findChild<QLineEdit*>();
+		QTest::keyClicks(password, "ab");
+	});
+	std::vector<InputEvent> events = fHost.WaitForEvents(2);
+	ASSERT_EQ(events.size(), 2u);
+	const std::string twoBullets = "\xE2\x80\xA2\xE2\x80\xA2";
+
+	// The answer to the first edit, then the model's own text of the same
+	// length as the user's: only the answer is an echo.
+	editor.views[2].text = "\xE2\x80\xA2";
+	editor.views[2].textRevision = event_as<TextEdited>(events[0]).revision;
+	Show(editor);
+	OnQt([&] { EXPECT_EQ(password->text(), "ab"); });
+	editor.views[2].text = twoBullets;
+	editor.views[2].textRevision = 0;
+	Show(editor);
+	OnQt([&] {
+		EXPECT_EQ(password->text().toStdString(), twoBullets);
+		// Typing starts afresh on the model's text, never on its bullets.
+		QTest::keyClicks(password, "c");
+	});
+	events = fHost.WaitForEvents(3);
+	ASSERT_EQ(events.size(), 3u);
+	EXPECT_EQ(event_as<TextEdited>(events[2]).text, "c");
+
+	// The answer to that edit, and then the model's own text of one
+	// character: two snapshots alike but for their revisions.
+	editor.views[2].text = "\xE2\x80\xA2";
+	editor.views[2].textRevision = event_as<TextEdited>(events[2]).revision;
+	Show(editor);
+	OnQt([&] { EXPECT_EQ(password->text(), "c"); });
+	editor.views[2].textRevision = 0;
+	Show(editor);
+	OnQt([&] { EXPECT_EQ(password->text().toStdString(), "\xE2\x80\xA2"); });
 }
 
 TEST_F(QtBackend, TheCloseBoxOnlyAsksTheModel)
@@ -297,7 +352,7 @@ TEST_F(QtBackend, TheCloseBoxOnlyAsksTheModel)
 	OnQt([] { EXPECT_FALSE(TopLevel(1)->close()); });
 	std::vector<InputEvent> events = fHost.WaitForEvents(1);
 	ASSERT_EQ(events.size(), 1u);
-	EXPECT_EQ(events[0].kind, InputEvent::kCloseBox);
+	EXPECT_EQ(event_as<CloseBoxClicked>(events[0]).window, 1u);
 	OnQt([] { EXPECT_TRUE(TopLevel(1)->isVisible()); });
 
 	WindowSnapshot hidden = editor_like(1);
@@ -322,11 +377,9 @@ TEST_F(QtBackend, MovesAndResizesByTheUserReachTheModel)
 	});
 	std::vector<InputEvent> events = fHost.WaitForEvents(2);
 	ASSERT_EQ(events.size(), 2u) << describe(events);
-	EXPECT_EQ(events[0].kind, InputEvent::kResized);
-	EXPECT_EQ(events[0].width, 400);
-	EXPECT_EQ(events[0].height, 200);
-	EXPECT_EQ(events[1].kind, InputEvent::kMoved);
-	EXPECT_EQ(events[1].where, BPoint(client.x(), client.y()));
+	EXPECT_EQ(event_as<WindowResized>(events[0]).width, 400);
+	EXPECT_EQ(event_as<WindowResized>(events[0]).height, 200);
+	EXPECT_EQ(event_as<WindowMoved>(events[1]).where, BPoint(client.x(), client.y()));
 
 	// The model's answer, with the controls where its resizing modes put
 	// them, moves the widgets and reports nothing back.
@@ -362,10 +415,11 @@ TEST_F(QtBackend, SyncWaitsForTheSnapshotThatAnswersIt)
 	// carries the marker, from its own thread.
 	std::vector<std::thread> answers;
 	fHost.SetAnswer([&](const InputEvent& event) {
-		if (event.kind != InputEvent::kSync)
+		const auto* barrier = std::get_if<SyncBarrier>(&event);
+		if (barrier == nullptr)
 			return;
 		WindowSnapshot answer = settings;
-		answer.marker = event.marker;
+		answer.marker = barrier->marker;
 		answer.title = "answered";
 		answers.emplace_back([this, answer] { fDisplay.UpdateWindow(answer); });
 	});
@@ -386,10 +440,12 @@ TEST_F(QtBackend, AnswersToEarlierTypingDoNotUndoLaterTyping)
 	OnQt([] {
 		QTest::keyClicks(TopLevel(1)->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>(), "abc");
 	});
-	ASSERT_EQ(fHost.WaitForEvents(3).size(), 3u);
+	std::vector<InputEvent> events = fHost.WaitForEvents(3);
+	ASSERT_EQ(events.size(), 3u);
 	// The model answers each edit in turn, after the user has typed all.
-	for (const char* answered : {"a", "ab", "abc"}) {
-		editor.views[1].text = answered;
+	for (const InputEvent& event : events) {
+		editor.views[1].text = event_as<TextEdited>(event).text;
+		editor.views[1].textRevision = event_as<TextEdited>(event).revision;
 		Show(editor);
 		OnQt([] {
 			EXPECT_EQ(TopLevel(1)->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>()->text(), "abc");
@@ -397,6 +453,7 @@ TEST_F(QtBackend, AnswersToEarlierTypingDoNotUndoLaterTyping)
 	}
 	// A change that is the model's own still shows.
 	editor.views[1].text = "set by the model";
+	editor.views[1].textRevision = 0;
 	Show(editor);
 	OnQt([] {
 		EXPECT_EQ(TopLevel(1)->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>()->text(),

@@ -15,7 +15,10 @@
 #include "SharedQtDisplay.h"
 
 using BPrivate::AlertSnapshot;
+using BPrivate::AlertButtonPressed;
 using BPrivate::InputEvent;
+using BPrivate::MenuClosed;
+using BPrivate::MenuItemChosen;
 using BPrivate::MenuSnapshot;
 
 namespace {
@@ -84,9 +87,8 @@ TEST_F(QtMenusAndAlerts, AMenuOpensAtThePointAndReportsTheChoiceOnce)
 	});
 	std::vector<InputEvent> events = fHost.WaitForEvents(1);
 	ASSERT_EQ(events.size(), 1u);
-	EXPECT_EQ(events[0].kind, InputEvent::kMenuChosen);
-	EXPECT_EQ(events[0].view, 7u);
-	EXPECT_EQ(events[0].value, 3);
+	EXPECT_EQ(event_as<MenuItemChosen>(events[0]).menu, 7u);
+	EXPECT_EQ(event_as<MenuItemChosen>(events[0]).index, 3);
 	OnQt([] { EXPECT_EQ(OpenMenu(), nullptr); });
 	OnQt([] {});
 	EXPECT_EQ(fHost.Events().size(), 1u);
@@ -98,8 +100,7 @@ TEST_F(QtMenusAndAlerts, AMenuClosedByTheUserOrByTheModel)
 	OnQt([] { QTest::keyClick(OpenMenu(), Qt::Key_Escape); });
 	std::vector<InputEvent> events = fHost.WaitForEvents(1);
 	ASSERT_EQ(events.size(), 1u);
-	EXPECT_EQ(events[0].kind, InputEvent::kMenuClosed);
-	EXPECT_EQ(events[0].view, 8u);
+	EXPECT_EQ(event_as<MenuClosed>(events[0]).menu, 8u);
 
 	// Closed by the model: nothing is reported.
 	fHost.Clear();
@@ -150,9 +151,8 @@ TEST_F(QtMenusAndAlerts, AnAlertDoesNotBlockAndReportsItsButton)
 		});
 		std::vector<InputEvent> events = fHost.WaitForEvents(1);
 		ASSERT_EQ(events.size(), 1u);
-		EXPECT_EQ(events[0].kind, InputEvent::kAlertButton);
-		EXPECT_EQ(events[0].window, id);
-		EXPECT_EQ(events[0].value, c.reported);
+		EXPECT_EQ(event_as<AlertButtonPressed>(events[0]).alert, id);
+		EXPECT_EQ(event_as<AlertButtonPressed>(events[0]).index, c.reported);
 	}
 	// Every box disposed of itself; one the model closes reports nothing.
 	fHost.Clear();

@@ -17,6 +17,8 @@
 #include "SharedQtDisplay.h"
 
 using BPrivate::InputEvent;
+using BPrivate::MenuItemChosen;
+using BPrivate::TrayMouseDown;
 using BPrivate::TrayItemSnapshot;
 using BPrivate::ViewImage;
 
@@ -114,13 +116,14 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 		ASSERT_EQ(std::system(command.c_str()), 0);
 		std::vector<InputEvent> events = host.WaitForEvents(1);
 		ASSERT_EQ(events.size(), 1u);
-		EXPECT_EQ(events[0].kind, InputEvent::kTrayMouseDown);
-		EXPECT_EQ(events[0].view, 5u);
-		EXPECT_EQ(events[0].buttons, click.buttons);
-		// On an XEmbed tray: the icon's place on the screen.
-		EXPECT_EQ(events[0].where, BPoint(embedded.center().x(), embedded.center().y()));
-		EXPECT_EQ(events[0].area,
-			BRect(embedded.left(), embedded.top(), embedded.right(), embedded.bottom()));
+		TrayMouseDown reported = event_as<TrayMouseDown>(events[0]);
+		EXPECT_EQ(reported.item, 5u);
+		EXPECT_EQ(reported.buttons, click.buttons);
+		// On an XEmbed tray: the icon's place on the screen, and the point
+		// in the view where that place puts it.
+		EXPECT_EQ(reported.screenWhere, BPoint(embedded.center().x(), embedded.center().y()));
+		EXPECT_EQ(reported.where, BPoint(embedded.center().x() - embedded.left(),
+			embedded.center().y() - embedded.top()));
 	}
 
 	// A menu opened from the icon, chosen by keyboard, and the icon still
@@ -142,8 +145,7 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 		ASSERT_EQ(std::system("xdotool key Down Return"), 0);
 		std::vector<InputEvent> events = host.WaitForEvents(1);
 		ASSERT_EQ(events.size(), 1u);
-		EXPECT_EQ(events[0].kind, InputEvent::kMenuChosen);
-		EXPECT_EQ(events[0].value, 0);
+		EXPECT_EQ(event_as<MenuItemChosen>(events[0]).index, 0);
 
 		// Qt drops a press that comes while it is still closing the popup
 		// (a user is never that quick), so the click is repeated a few
@@ -158,7 +160,7 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 			events = host.WaitForEventsFor(1, std::chrono::seconds(2));
 		}
 		ASSERT_EQ(events.size(), 1u) << "round " << round;
-		EXPECT_EQ(events[0].kind, InputEvent::kTrayMouseDown);
+		EXPECT_TRUE(std::holds_alternative<TrayMouseDown>(events[0]));
 	}
 
 	display.RemoveTrayItem(5);

@@ -7,9 +7,23 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <variant>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <DisplayHost.h>
+
+// The event as the kind T; a failure of the test (and an empty T) when it
+// is of another kind.
+template <class T>
+T event_as(const BPrivate::InputEvent& event)
+{
+	if (const T* typed = std::get_if<T>(&event))
+		return *typed;
+	ADD_FAILURE() << "an input event of kind " << event.index() << ", not the one expected";
+	return T{};
+}
 
 class RecordingDisplayHost : public BPrivate::DisplayHost {
 public:
