@@ -229,6 +229,14 @@ TEST_F(HeadlessDisplayTest, SnapshotDescribesEveryControl)
 	EXPECT_EQ(shown.FindView("TxtField")->image, nullptr);
 }
 
+TEST_F(HeadlessDisplayTest, AMovedDividerIsShownAtOnce)
+{
+	window->Lock();
+	window->field->SetDivider(100);
+	window->Unlock();
+	EXPECT_FLOAT_EQ(Shown().FindView("TxtField")->divider, 100);
+}
+
 TEST_F(HeadlessDisplayTest, HiddenTypingShowsBulletsAndNeverTheText)
 {
 	ASSERT_EQ(driver.Type(id, "TxtField", "visible"), B_OK);
