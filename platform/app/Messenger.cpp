@@ -16,7 +16,7 @@
 // share it freely.
 struct messenger_target {
 	std::weak_ptr<looper_state> looper;
-	std::shared_ptr<handler_token> handler;	// NULL: the looper's preferred handler
+	std::shared_ptr<handler_token> handler;	// nullptr: the looper's preferred handler
 	std::string remoteSignature;			// set for an application in another process
 };
 
@@ -223,7 +223,7 @@ BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t /*delivery
 	{
 		std::lock_guard<std::mutex> guard(state->mutex);
 		// The looper would wait for itself.
-		if (state->running && state->thread == find_thread(NULL))
+		if (state->running && state->thread == find_thread(nullptr))
 			return B_MESSAGE_TO_SELF;
 	}
 

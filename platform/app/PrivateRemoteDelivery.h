@@ -18,7 +18,7 @@ public:
 	virtual status_t Deliver(const char* signature, const BMessage& message, bigtime_t timeout) = 0;
 };
 
-// The caller keeps the transport alive while installed; NULL goes back to
+// The caller keeps the transport alive while installed; nullptr goes back to
 // the per-user roster.
 void set_remote_transport(RemoteTransport* transport);
 
