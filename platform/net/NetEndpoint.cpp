@@ -11,6 +11,7 @@
 #include <NetRedirect.h>
 
 #include "PrivateLocalAddress.h"
+#include "PrivateErrno.h"
 #include "PrivateNetErrors.h"
 
 namespace {
@@ -74,11 +75,11 @@ status_t BNetEndpoint::OpenSocket()
 	// which is what gives every call its time limit.
 	int fd = socket(fFamily, fType | SOCK_NONBLOCK | SOCK_CLOEXEC, fProtocol);
 	if (fd < 0)
-		return BPrivate::StatusFromErrno(errno);
+		return BPrivate::status_from_errno(errno);
 	if (fReuseAddr) {
 		int on = 1;
 		if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0) {
-			status_t status = BPrivate::StatusFromErrno(errno);
+			status_t status = BPrivate::status_from_errno(errno);
 			::close(fd);
 			return status;
 		}
@@ -118,7 +119,7 @@ status_t BNetEndpoint::SetReuseAddr(bool enable)
 		return B_NO_INIT;
 	int on = enable ? 1 : 0;
 	if (setsockopt(fSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0)
-		return BPrivate::StatusFromErrno(errno);
+		return BPrivate::status_from_errno(errno);
 	fReuseAddr = enable;
 	return B_OK;
 }
@@ -149,7 +150,7 @@ status_t BNetEndpoint::WaitFor(short events, bigtime_t start) const
 			continue;
 		}
 		if (errno != EINTR)
-			return BPrivate::StatusFromErrno(errno);
+			return BPrivate::status_from_errno(errno);
 	}
 }
 
@@ -172,7 +173,7 @@ status_t BNetEndpoint::Bind(const BNetAddress& address)
 	if (status != B_OK)
 		return status;
 	if (bind(fSocket, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) != 0)
-		return BPrivate::StatusFromErrno(errno);
+		return BPrivate::status_from_errno(errno);
 	fBound = true;
 	return B_OK;
 }
@@ -185,7 +186,7 @@ status_t BNetEndpoint::ConnectOnce(const sockaddr_in& target)
 		return B_OK;
 	}
 	if (errno != EINPROGRESS && errno != EINTR)
-		return BPrivate::StatusFromErrno(errno);
+		return BPrivate::status_from_errno(errno);
 	if (fNonBlocking)
 		return B_WOULD_BLOCK;
 
@@ -195,9 +196,9 @@ status_t BNetEndpoint::ConnectOnce(const sockaddr_in& target)
 	int error = 0;
 	socklen_t length = sizeof(error);
 	if (getsockopt(fSocket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-		return BPrivate::StatusFromErrno(errno);
+		return BPrivate::status_from_errno(errno);
 	if (error != 0)
-		return BPrivate::StatusFromErrno(error);
+		return BPrivate::status_from_errno(error);
 	fRemote.SetTo(target);
 	return B_OK;
 }
@@ -245,7 +246,7 @@ status_t BNetEndpoint::Listen(int backlog)
 	if (fSocket < 0)
 		return B_NO_INIT;
 	if (listen(fSocket, backlog) != 0)
-		return BPrivate::StatusFromErrno(errno);
+		return BPrivate::status_from_errno(errno);
 	return B_OK;
 }
 
@@ -324,7 +325,7 @@ int32 BNetEndpoint::Send(const void* data, size_t size, int flags)
 		}
 		if (result < 0 && errno == EINTR)
 			continue;
-		status_t status = result < 0 ? BPrivate::StatusFromErrno(errno) : B_ERROR;
+		status_t status = result < 0 ? BPrivate::status_from_errno(errno) : B_ERROR;
 		if (status == B_WOULD_BLOCK && !fNonBlocking)
 			status = WaitFor(POLLOUT, start);
 		if (status != B_OK)
@@ -353,7 +354,7 @@ int32 BNetEndpoint::Receive(void* data, size_t size, int flags)
 			return static_cast<int32>(result);
 		if (errno == EINTR)
 			continue;
-		status_t status = BPrivate::StatusFromErrno(errno);
+		status_t status = BPrivate::status_from_errno(errno);
 		if (status != B_WOULD_BLOCK || fNonBlocking)
 			return status;
 		status = WaitFor(POLLIN, start);
