@@ -14,12 +14,18 @@ constexpr bigtime_t kLongestSingleWait = 365LL * 24 * 3600 * 1000000;
 }	// namespace
 
 bigtime_t
-SystemClock::Now()
+monotonic_time()
 {
 	timespec now;
 	if (clock_gettime(CLOCK_MONOTONIC, &now) != 0)
 		return 0;
 	return (bigtime_t)now.tv_sec * 1000000 + now.tv_nsec / 1000;
+}
+
+bigtime_t
+SystemClock::Now()
+{
+	return monotonic_time();
 }
 
 void

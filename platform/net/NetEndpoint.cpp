@@ -13,16 +13,7 @@
 #include "PrivateLocalAddress.h"
 #include "PrivateErrno.h"
 #include "PrivateNetErrors.h"
-
-namespace {
-
-bigtime_t Now()
-{
-	return std::chrono::duration_cast<std::chrono::microseconds>(
-		std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}
+#include "PrivateSystemClock.h"
 
 BNetEndpoint::BNetEndpoint(int type)
 	:
@@ -131,7 +122,7 @@ status_t BNetEndpoint::WaitFor(short events, bigtime_t start) const
 	while (true) {
 		int waitMs = -1;
 		if (fTimeout >= 0 && fTimeout != B_INFINITE_TIMEOUT) {
-			bigtime_t left = start + fTimeout - Now();
+			bigtime_t left = start + fTimeout - BPrivate::monotonic_time();
 			if (left < 0)
 				left = 0;
 			// Round up so a short limit still waits rather than spins.
@@ -145,7 +136,7 @@ status_t BNetEndpoint::WaitFor(short events, bigtime_t start) const
 		if (ready == 0) {
 			if (waitMs < 0)
 				continue;
-			if (Now() - start >= fTimeout)
+			if (BPrivate::monotonic_time() - start >= fTimeout)
 				return B_TIMED_OUT;
 			continue;
 		}
@@ -180,7 +171,7 @@ status_t BNetEndpoint::Bind(const BNetAddress& address)
 
 status_t BNetEndpoint::ConnectOnce(const sockaddr_in& target)
 {
-	bigtime_t start = Now();
+	bigtime_t start = BPrivate::monotonic_time();
 	if (connect(fSocket, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) == 0) {
 		fRemote.SetTo(target);
 		return B_OK;
@@ -254,7 +245,7 @@ BNetEndpoint* BNetEndpoint::Accept()
 {
 	if (fSocket < 0)
 		return nullptr;
-	bigtime_t start = Now();
+	bigtime_t start = BPrivate::monotonic_time();
 	while (true) {
 		sockaddr_in remote {};
 		socklen_t length = sizeof(remote);
@@ -314,7 +305,7 @@ int32 BNetEndpoint::Send(const void* data, size_t size, int flags)
 		size = INT32_MAX;
 	const char* bytes = static_cast<const char*>(data);
 	size_t sent = 0;
-	bigtime_t start = Now();
+	bigtime_t start = BPrivate::monotonic_time();
 	while (sent < size) {
 		// MSG_NOSIGNAL: a peer that went away is an error status, not a
 		// signal that ends the process.
@@ -347,7 +338,7 @@ int32 BNetEndpoint::Receive(void* data, size_t size, int flags)
 		return B_BAD_VALUE;
 	if (size > INT32_MAX)
 		size = INT32_MAX;
-	bigtime_t start = Now();
+	bigtime_t start = BPrivate::monotonic_time();
 	while (true) {
 		ssize_t result = recv(fSocket, data, size, flags);
 		if (result >= 0)
