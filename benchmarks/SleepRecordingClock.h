@@ -12,6 +12,7 @@
 #include <KernelClock.h>
 #include <OS.h>
 
+#include "PrivateMonotonicTime.h"
 #include "PrivateSystemClock.h"
 
 class SleepRecordingClock : public BPrivate::SystemClock {

@@ -9,7 +9,7 @@
 
 #include <OS.h>
 
-#include "PrivateSystemClock.h"
+#include "PrivateMonotonicTime.h"
 #include "PrivateThreads.h"
 
 namespace {

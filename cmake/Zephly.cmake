@@ -21,7 +21,7 @@ function(zephly_test_area area)
   # Each test program gets a private runtime directory (its own roster).
   add_executable(test_${area} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/PrivateRuntimeDirectory.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/PrivateNetwork.cpp)
-  target_link_libraries(test_${area} PRIVATE zephly_app platform GTest::gtest GTest::gmock GTest::gtest_main ${ARGN})
+  target_link_libraries(test_${area} PRIVATE zephly_app platform_internal GTest::gtest GTest::gmock GTest::gtest_main ${ARGN})
   target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_compile_definitions(test_${area} PRIVATE
     ZEPHLY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -15,7 +15,6 @@
 #include <Messenger.h>
 #include <OS.h>
 #include <PrivateInputMessages.h>
-#include <PrivateLooperState.h>
 #include <PrivateWindowRegistry.h>
 #include <View.h>
 #include <WindowSnapshot.h>
@@ -177,14 +176,6 @@ void BWindow::HandleSync(BMessage* message)
 	if (message->FindInt64(BPrivate::kFieldMarker, &marker) == B_OK && marker > 0)
 		fMarker = std::max(fMarker, static_cast<uint64>(marker));
 	fDirty = true;
-}
-
-bool BWindow::QueueIsEmpty() const
-{
-	// The queue's own short bookkeeping lock; taking it under the window's
-	// lock is what the looper itself does when it posts.
-	std::lock_guard<std::mutex> guard(fState->mutex);
-	return fState->queue.empty();
 }
 
 void BWindow::MessageReceived(BMessage* message)

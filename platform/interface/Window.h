@@ -137,7 +137,6 @@ private:
 	void ViewDetached(BView* view);
 	void HandleInput(BMessage* message);
 	void HandleSync(BMessage* message);
-	bool QueueIsEmpty() const;
 	BView* InputView(BMessage* message);
 	void UserMoved(BPoint where);
 	void UserResized(float width, float height);

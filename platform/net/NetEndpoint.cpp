@@ -4,16 +4,15 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
 #include <NetRedirect.h>
 
-#include "PrivateLocalAddress.h"
 #include "PrivateErrno.h"
+#include "PrivateLocalAddress.h"
+#include "PrivateMonotonicTime.h"
 #include "PrivateNetErrors.h"
-#include "PrivateSystemClock.h"
 
 BNetEndpoint::BNetEndpoint(int type)
 	:

@@ -52,7 +52,8 @@ zephly_claim_display() {
   mkdir -p -m 1777 "$locks" 2>/dev/null
   for number in $(seq 140 239); do
     [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
-    exec {fd}>>"$locks/$number.lock" 2>/dev/null || continue
+    # (A redirection on exec itself would stay for the whole shell.)
+    { exec {fd}>>"$locks/$number.lock"; } 2>/dev/null || continue
     if flock -n "$fd"; then
       ZEPHLY_DISPLAY_NUMBER=$number
       ZEPHLY_DISPLAY_LOCK_FD=$fd

@@ -21,10 +21,16 @@ using BPrivate::ViewImage;
 
 namespace {
 
-// The zephly icon windows that the tray holds, by xwininfo.
+// A shell line that prints the tree below trayer's panel: the tray's icons.
+const std::string kTrayTree = "panel=$(timeout 10 xwininfo -root -tree"
+	" | awk '/\"panel\": \\(\"panel\" \"trayer\"\\)/ { print $1; exit }');"
+	" [ -n \"$panel\" ] && timeout 10 xwininfo -tree -id \"$panel\"";
+
+// The zephly icon windows that the tray holds: only those in trayer's panel
+// (Qt has other windows of the class, some only for a moment).
 int icons_in_tray()
 {
-	FILE* pipe = popen("xwininfo -root -tree | grep -c '(\"zephly\" '", "r");
+	FILE* pipe = popen((kTrayTree + " | grep -c '(\"zephly\" '").c_str(), "r");
 	if (pipe == nullptr)
 		return -1;
 	int count = -1;
@@ -37,9 +43,9 @@ int icons_in_tray()
 // The icon window inside trayer's panel: its place on the screen.
 QRect icon_in_tray()
 {
-	FILE* pipe = popen("xwininfo -root -tree | awk '/\\(\"zephly\" \"zephly\"\\)/ { print $1; exit }'"
-		" | xargs -r -I{} xwininfo -id {} | awk '/Absolute upper-left X/ {x=$4} "
-		"/Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'", "r");
+	FILE* pipe = popen((kTrayTree + " | awk '/\\(\"zephly\" \"zephly\"\\)/ { print $1; exit }'"
+		" | xargs -r -I{} timeout 10 xwininfo -id {} | awk '/Absolute upper-left X/ {x=$4} "
+		"/Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'").c_str(), "r");
 	if (pipe == nullptr)
 		return QRect();
 	int x = 0, y = 0, width = 0, height = 0;
@@ -99,7 +105,7 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 		});
 		return !place.isEmpty();
 	})) << "the icon was not embedded in the tray";
-	EXPECT_EQ(icons_in_tray(), 1);
+	EXPECT_TRUE(poll([] { return icons_in_tray() == 1; })) << icons_in_tray() << " icons in the tray";
 	// Where the tray put the icon, as the X server knows it.
 	QRect embedded;
 	ASSERT_TRUE(poll([&] {

@@ -40,7 +40,7 @@ DisplayDecision decide_display_backend(const DisplayEnvironment& environment, bo
 
 // Where the Qt module may be, best first: the override alone when given;
 // else the installed layout relative to the executable (bin/ → lib/zephly/)
-// and the build tree's (application/ → lib/zephly/).
+// and the build tree's (app/ → lib/zephly/).
 std::vector<std::string> display_module_candidates(const DisplayEnvironment& environment,
 	const std::string& executablePath);
 

@@ -1,16 +1,11 @@
-// Private to the platform: the system's monotonic clock. SystemClock is the
-// kernel's default clock, waiting on the thread's condition variable.
+// Private to the kernel kit: the default clock, the system's monotonic clock
+// (PrivateMonotonicTime.h), waiting on the thread's condition variable.
 #ifndef _PRIVATE_SYSTEM_CLOCK_H
 #define _PRIVATE_SYSTEM_CLOCK_H
 
 #include <KernelClock.h>
 
 namespace BPrivate {
-
-// CLOCK_MONOTONIC in microseconds. Never replaced by a test clock: it bounds
-// waits that the system makes (poll on a socket), which a test clock cannot
-// end.
-bigtime_t monotonic_time();
 
 class SystemClock : public KernelClock {
 public:
