@@ -172,7 +172,6 @@ public:
 
 	// Replies: the sender's address travels with a message sent through a
 	// BMessenger (implemented with the messenger, in MessageReply.cpp).
-	BMessenger ReturnAddress() const;
 	status_t SendReply(uint32 command);
 	status_t SendReply(BMessage* reply);
 	bool IsSourceWaiting() const;

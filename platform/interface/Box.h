@@ -1,8 +1,6 @@
-// A box that groups views, with a border and an optional label.
+// A box that groups views, with a border.
 #ifndef _BOX_H
 #define _BOX_H
-
-#include <string>
 
 #include <View.h>
 
@@ -15,16 +13,12 @@ public:
 	virtual ~BBox();
 
 	virtual void SetBorder(border_style border);
-	border_style Border() const;
-	void SetLabel(const char* label);
-	const char* Label() const;
 
 protected:
 	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
 
 private:
 	border_style fBorder;
-	std::string fLabel;
 };
 
 #endif

@@ -9,20 +9,17 @@
 
 class BTextView : public BView {
 public:
+	// textRect has no effect: the display lays out the text.
 	BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
 		uint32 flags);
 	virtual ~BTextView();
 
 	void SetText(const char* text);
 	const char* Text() const;
-	int32 TextLength() const;
 
 	void HideTyping(bool enabled);
 	bool IsTypingHidden() const;
 	void MakeEditable(bool editable = true);
-	bool IsEditable() const;
-	BRect TextRect() const;
-	void SetTextRect(BRect rect);
 
 	// Printable keys append to the text, Backspace removes the last
 	// character; Enter and Tab are left to the window.
@@ -38,7 +35,6 @@ private:
 	void UserChangedText(const char* text);
 
 	std::string fText;
-	BRect fTextRect;
 	bool fTypingHidden = false;
 	bool fEditable = true;
 };

@@ -83,19 +83,9 @@ status_t BNetEndpoint::InitCheck() const
 	return fStatus;
 }
 
-int BNetEndpoint::Socket() const
-{
-	return fSocket;
-}
-
 void BNetEndpoint::SetNonBlocking(bool enable)
 {
 	fNonBlocking = enable;
-}
-
-bool BNetEndpoint::IsNonBlocking() const
-{
-	return fNonBlocking;
 }
 
 void BNetEndpoint::SetTimeout(bigtime_t timeout)

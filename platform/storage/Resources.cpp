@@ -54,12 +54,6 @@ status_t load_image(ResourceLocator::Reader& reader,
 
 }  // namespace
 
-BResources::BResources()
-	:
-	fStatus(B_NO_INIT)
-{
-}
-
 BResources::BResources(BFile* file, bool clobber)
 	:
 	fStatus(B_NO_INIT)
