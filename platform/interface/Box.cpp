@@ -22,6 +22,6 @@ void BBox::SetBorder(border_style border)
 void BBox::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
-	snapshot->className = "BBox";
+	snapshot->kind = BPrivate::ViewKind::kBox;
 	snapshot->borderStyle = fBorder;
 }

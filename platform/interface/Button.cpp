@@ -51,6 +51,6 @@ void BButton::MakeDefault(bool flag)
 void BButton::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BControl::FillSnapshot(snapshot);
-	snapshot->className = "BButton";
+	snapshot->kind = BPrivate::ViewKind::kButton;
 	snapshot->isDefault = fIsDefault;
 }

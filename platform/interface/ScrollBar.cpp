@@ -22,7 +22,7 @@ BScrollBar::~BScrollBar() = default;
 void BScrollBar::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
-	snapshot->className = "BScrollBar";
+	snapshot->kind = BPrivate::ViewKind::kScrollBar;
 	snapshot->orientation = fOrientation;
 	snapshot->minValue = static_cast<int32>(fMin);
 	snapshot->maxValue = static_cast<int32>(fMax);

@@ -68,6 +68,6 @@ BScrollBar* BScrollView::ScrollBar(orientation direction) const
 void BScrollView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
-	snapshot->className = "BScrollView";
+	snapshot->kind = BPrivate::ViewKind::kScrollView;
 	snapshot->borderStyle = fBorder;
 }

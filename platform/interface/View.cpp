@@ -413,6 +413,11 @@ BPoint BView::OffsetInWindow() const
 	return offset;
 }
 
+BPoint BView::ScreenOrigin() const
+{
+	return fWindow != nullptr ? fWindow->ScreenOriginOf(this) : OffsetInWindow();
+}
+
 void BView::ConvertToScreen(BPoint* point) const
 {
 	*point = ConvertToScreen(*point);
@@ -420,10 +425,7 @@ void BView::ConvertToScreen(BPoint* point) const
 
 BPoint BView::ConvertToScreen(BPoint point) const
 {
-	BPoint result = point + OffsetInWindow();
-	if (fWindow != nullptr)
-		result += fWindow->Frame().LeftTop();
-	return result;
+	return point + ScreenOrigin();
 }
 
 // #pragma mark - focus and mouse
@@ -614,7 +616,7 @@ void BView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	snapshot->id = fId;
 	snapshot->name = Name() != nullptr ? Name() : "";
-	snapshot->className = "BView";
+	snapshot->kind = BPrivate::ViewKind::kView;
 	snapshot->frame = fFrame;
 	BPoint offset = OffsetInWindow();
 	snapshot->frameInWindow = fFrame.OffsetToCopy(offset.x, offset.y);
@@ -624,6 +626,6 @@ void BView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 	snapshot->focus = IsFocus();
 }
 
-void BView::HandleUserInput(BMessage*)
+void BView::HandleUserInput(const BPrivate::InputEvent&)
 {
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "PrivateNetwork.h"
 #include "SettingsWindowHarness.h"
 
 namespace {
@@ -59,16 +58,7 @@ std::vector<std::string> RowsOf(const std::vector<StoredHost>& hosts)
 	return rows;
 }
 
-class HostListTest : public testing::Test {
-protected:
-	void SetUp() override
-	{
-		SKIP_WITHOUT_PRIVATE_NETWORK();
-		ASSERT_TRUE(harness.service->Ready()) << harness.service->Error();
-	}
-
-	SettingsWindowHarness harness;
-};
+using HostListTest = SettingsWindowTestBase;
 
 }	// namespace
 

@@ -9,8 +9,9 @@ namespace BPrivate {
 
 class DisplayHost {
 public:
-	// Posts the input to the window's queue and returns at once; never takes
-	// a looper's lock. Input for a window that is gone is dropped.
+	// Hands the input to the party it is for and returns at once; never
+	// takes a looper's lock and never waits for a looper. Input for a window
+	// (or an item, menu or alert) that is gone is dropped.
 	virtual void DeliverInput(const InputEvent& event) = 0;
 
 protected:

@@ -47,11 +47,11 @@ public:
 	// A tray item's whole state, replacing the one shown before.
 	virtual void UpdateTrayItem(TrayItemSnapshot item) { (void)item; }
 	virtual void RemoveTrayItem(uint32 itemId) { (void)itemId; }
-	// Opens the menu; the user's choice comes back as kMenuChosen or
-	// kMenuClosed. CloseMenu closes one that is still open, reporting nothing.
+	// Opens the menu; the user's choice comes back as MenuItemChosen or
+	// MenuClosed. CloseMenu closes one that is still open, reporting nothing.
 	virtual void ShowMenu(MenuSnapshot menu) { (void)menu; }
 	virtual void CloseMenu(uint32 menuId) { (void)menuId; }
-	// Opens the alert; the pressed button comes back as kAlertButton.
+	// Opens the alert; the pressed button comes back as AlertButtonPressed.
 	virtual void ShowAlert(AlertSnapshot alert) { (void)alert; }
 	virtual void CloseAlert(uint32 alertId) { (void)alertId; }
 };

@@ -1,22 +1,20 @@
-// Platform-internal: routes input from the display to the windows. Each
-// window registers its id with a messenger to itself; an input event becomes
-// a message posted to that messenger (never a lock, never a wait).
+// Platform-internal: routes input from the display to the party it is for.
+// Each window registers the queue its input goes to under its id; tray
+// clicks go to the tray host, menu input to the menu tracker, alert buttons
+// to their alert. An event reaches its party as the value the display made.
 #ifndef _INPUT_ROUTER_H
 #define _INPUT_ROUTER_H
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include <DisplayHost.h>
-#include <Messenger.h>
-
-class BMessage;
 
 namespace BPrivate {
 
-// Takes the input of open menus, which belong to no looper. Called on the
-// thread that delivers the input; it must neither wait nor take a looper's
-// lock.
+// Takes input on the thread that delivers it; it must neither wait nor take
+// a looper's lock.
 class InputSink {
 public:
 	virtual void DeliverInput(const InputEvent& event) = 0;
@@ -29,30 +27,27 @@ class InputRouter : public DisplayHost {
 public:
 	static InputRouter& Default();
 
-	void Register(uint32 windowId, const BMessenger& window);
+	void Register(uint32 windowId, std::shared_ptr<InputSink> window);
 	void Unregister(uint32 windowId);
-	// Tray clicks go to the tray host; alert buttons to their alert (alert
-	// ids are a space of their own); menu events to the menu sink.
-	void RegisterTray(const BMessenger& trayHost);
-	void RegisterAlert(uint32 alertId, const BMessenger& alert);
+	// Alert ids are a space of their own.
+	void RegisterTray(std::shared_ptr<InputSink> trayHost);
+	void RegisterAlert(uint32 alertId, std::shared_ptr<InputSink> alert);
 	void UnregisterAlert(uint32 alertId);
 	void SetMenuSink(InputSink* sink);
 
 	void DeliverInput(const InputEvent& event) override;
 
-	// The message a window receives for the event; null for an unknown kind.
-	static BMessage* MessageFor(const InputEvent& event);
-
 private:
 	InputRouter() = default;
 	~InputRouter() override = default;
 
-	// Guards fWindows only; a leaf lock: nothing else is locked under it and
-	// messages are sent after it is released.
+	// Guards the four registrations below. A leaf lock: the sink is found
+	// under it and handed the event after it is released, so nothing else
+	// is ever locked or called while it is held.
 	std::mutex fLock;
-	std::map<uint32, BMessenger> fWindows;
-	std::map<uint32, BMessenger> fAlerts;
-	BMessenger fTray;
+	std::map<uint32, std::shared_ptr<InputSink>> fWindows;
+	std::map<uint32, std::shared_ptr<InputSink>> fAlerts;
+	std::shared_ptr<InputSink> fTray;
 	// Not owned; lives for the process.
 	InputSink* fMenuSink = nullptr;
 };

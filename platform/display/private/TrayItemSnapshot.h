@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <Point.h>
+#include <Rect.h>
 #include <SupportDefs.h>
 #include <ViewSnapshot.h>
 
@@ -18,6 +20,16 @@ struct TrayItemSnapshot {
 	float height = 0;
 	// The view's drawing; never null once the item is shown.
 	std::shared_ptr<const ViewImage> image;
+
+	// Where in the view a click at screenPoint falls, the item shown at
+	// place; the view's centre when the display does not know the place
+	// (an invalid rectangle).
+	BPoint PointInView(BPoint screenPoint, BRect place) const
+	{
+		if (!place.IsValid())
+			return BPoint(width / 2, height / 2);
+		return screenPoint - place.LeftTop();
+	}
 };
 
 }	// namespace BPrivate

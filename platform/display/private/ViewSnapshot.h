@@ -23,11 +23,26 @@ struct ViewImage {
 	std::vector<uint8> rgba;
 };
 
+// The kind of view a snapshot shows; a display picks its widget by it.
+enum class ViewKind : uint8 {
+	kView,			// a plain view, or a view class of the application's own
+	kControl,		// a control of none of the kinds below
+	kBox,
+	kButton,
+	kCheckBox,
+	kListView,
+	kScrollBar,
+	kScrollView,
+	kSlider,
+	kTextControl,
+	kTextView,
+};
+
 struct ViewSnapshot {
 	uint32 id = 0;				// unique in the process for the life of the view
 	int32 parent = -1;			// index of the parent in WindowSnapshot::views; -1 at the root
 	std::string name;
-	std::string className;		// "BButton", "BTextControl", ... or "BView" for a plain view
+	ViewKind kind = ViewKind::kView;
 	BRect frame;				// in the parent's coordinates
 	BRect frameInWindow;		// in the window's coordinates
 	uint32 resizingMode = 0;
@@ -42,6 +57,10 @@ struct ViewSnapshot {
 	// bullet per character, never the text itself.
 	std::string text;
 	bool typingHidden = false;
+	// The display's edit (TextEdited::revision) the text came from; 0 when
+	// the model set the text itself. With hidden typing this is how a
+	// display tells its own echo from a new text of the same length.
+	uint64 textRevision = 0;
 	float divider = 0;			// text controls: x of the border between label and field
 	int32 value = 0;
 	int32 borderStyle = 0;		// border_style of boxes and scroll views

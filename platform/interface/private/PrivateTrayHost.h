@@ -3,11 +3,14 @@
 // window: its own looper thread rebuilds each tray view from its archive,
 // attaches it (so the view's hooks run on this thread), shows the view's
 // drawing as a tray item, and hands it the display's clicks on that item.
+// Each tray view is on the screen where the display last placed its item,
+// not in this window: its ConvertToScreen gives the screen point of a click.
 // BDeskbar talks to it only by messages; it never waits on the application.
 #ifndef _PRIVATE_TRAY_HOST_H
 #define _PRIVATE_TRAY_HOST_H
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <Messenger.h>
@@ -16,6 +19,7 @@
 namespace BPrivate {
 
 class DisplayServer;
+struct TrayMouseDown;
 struct ViewImage;
 
 class TrayHost : public BWindow {
@@ -37,6 +41,9 @@ public:
 	// The tray is not closed by a quit request.
 	bool QuitRequested() override;
 
+protected:
+	void HandleInput(const InputEvent& event) override;
+
 private:
 	struct Item {
 		uint32 id = 0;
@@ -44,6 +51,8 @@ private:
 		BView* view = nullptr;
 		std::shared_ptr<const ViewImage> shownImage;
 		DisplayServer* shownOn = nullptr;
+		// Where the view's (0, 0) was on the screen at the last click.
+		std::optional<BPoint> screenOrigin;
 	};
 
 	TrayHost();
@@ -51,7 +60,8 @@ private:
 	status_t AddItem(BMessage* archive, int32* id);
 	status_t RemoveItem(BMessage* request);
 	std::vector<Item>::iterator FindItem(BMessage* request);
-	void MouseDownOnItem(BMessage* message);
+	void MouseDownOnItem(const TrayMouseDown& click);
+	BPoint ScreenOriginOf(const BView* view) const override;
 	void PublishItems();
 
 	// The tray's own background, the parent of every item view, so that an

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include <string>
+
 #include <HeadlessDisplay.h>
 #include <InputEvent.h>
-#include <string>
 
 namespace BPrivate {
 
 std::atomic<uint64> HeadlessDriver::sNextMarker{1};
+std::atomic<uint64> HeadlessDriver::sNextRevision{1};
 
 HeadlessDriver::HeadlessDriver()
 	:
@@ -94,25 +96,24 @@ bool HeadlessDriver::WaitUntilGone(uint32 windowId, bigtime_t timeout) const
 		const std::set<uint32>& gone) { return gone.count(windowId) != 0; }, timeout);
 }
 
-status_t HeadlessDriver::Deliver(InputEvent event, bool needsShown)
+status_t HeadlessDriver::Deliver(uint32 windowId, const InputEvent& event, bool needsShown)
 {
 	if (InitCheck() != B_OK)
 		return B_NO_INIT;
 	WindowSnapshot window;
-	if (!GetWindow(event.window, &window) || (needsShown && !window.shown))
+	if (!GetWindow(windowId, &window) || (needsShown && !window.shown))
 		return B_BAD_VALUE;
 	fDisplay->Host()->DeliverInput(event);
 	return B_OK;
 }
 
-status_t HeadlessDriver::ControlEvent(uint32 windowId, const char* name, InputEvent* event)
+bool HeadlessDriver::FindControlId(uint32 windowId, const char* name, uint32* viewId) const
 {
 	ViewSnapshot control;
 	if (!FindControl(windowId, name, &control))
-		return B_BAD_VALUE;
-	event->window = windowId;
-	event->view = control.id;
-	return Deliver(*event);
+		return false;
+	*viewId = control.id;
+	return true;
 }
 
 status_t HeadlessDriver::Click(uint32 windowId, const char* name, uint32 buttons)
@@ -127,30 +128,27 @@ status_t HeadlessDriver::Click(uint32 windowId, const char* name, uint32 buttons
 status_t HeadlessDriver::ClickAt(uint32 windowId, const char* name, BPoint where,
 	uint32 buttons)
 {
-	InputEvent event;
-	event.kind = InputEvent::kMouseDown;
-	event.where = where;
-	event.buttons = buttons;
-	return ControlEvent(windowId, name, &event);
+	uint32 view = 0;
+	if (!FindControlId(windowId, name, &view))
+		return B_BAD_VALUE;
+	return Deliver(windowId,
+		ViewMouseDown{.window = windowId, .view = view, .where = where, .buttons = buttons});
 }
 
 status_t HeadlessDriver::Type(uint32 windowId, const char* name, const char* text)
 {
-	InputEvent event;
-	event.kind = InputEvent::kTextEdited;
-	event.text = text != nullptr ? text : "";
-	return ControlEvent(windowId, name, &event);
+	uint32 view = 0;
+	if (!FindControlId(windowId, name, &view))
+		return B_BAD_VALUE;
+	return Deliver(windowId, TextEdited{.window = windowId, .view = view,
+		.text = text != nullptr ? text : "", .revision = sNextRevision.fetch_add(1)});
 }
 
 status_t HeadlessDriver::PressKey(uint32 windowId, const char* bytes)
 {
 	if (bytes == nullptr || *bytes == '\0')
 		return B_BAD_VALUE;
-	InputEvent event;
-	event.kind = InputEvent::kKeyDown;
-	event.window = windowId;
-	event.text = bytes;
-	return Deliver(event);
+	return Deliver(windowId, KeyPressed{.window = windowId, .bytes = bytes});
 }
 
 status_t HeadlessDriver::PressEnter(uint32 windowId)
@@ -161,54 +159,42 @@ status_t HeadlessDriver::PressEnter(uint32 windowId)
 
 status_t HeadlessDriver::SetSliderValue(uint32 windowId, const char* name, int32 value)
 {
-	InputEvent event;
-	event.kind = InputEvent::kValueChanged;
-	event.value = value;
-	return ControlEvent(windowId, name, &event);
+	uint32 view = 0;
+	if (!FindControlId(windowId, name, &view))
+		return B_BAD_VALUE;
+	return Deliver(windowId, ValueChanged{.window = windowId, .view = view, .value = value});
 }
 
 status_t HeadlessDriver::SelectRow(uint32 windowId, const char* name, int32 row)
 {
-	InputEvent event;
-	event.kind = InputEvent::kRowSelected;
-	event.value = row;
-	return ControlEvent(windowId, name, &event);
+	uint32 view = 0;
+	if (!FindControlId(windowId, name, &view))
+		return B_BAD_VALUE;
+	return Deliver(windowId, RowSelected{.window = windowId, .view = view, .row = row});
 }
 
 status_t HeadlessDriver::InvokeRow(uint32 windowId, const char* name, int32 row)
 {
-	InputEvent event;
-	event.kind = InputEvent::kRowInvoked;
-	event.value = row;
-	event.clicks = 2;
-	return ControlEvent(windowId, name, &event);
+	uint32 view = 0;
+	if (!FindControlId(windowId, name, &view))
+		return B_BAD_VALUE;
+	return Deliver(windowId, RowInvoked{.window = windowId, .view = view, .row = row});
 }
 
 status_t HeadlessDriver::ClickCloseBox(uint32 windowId)
 {
-	InputEvent event;
-	event.kind = InputEvent::kCloseBox;
-	event.window = windowId;
-	return Deliver(event);
+	return Deliver(windowId, CloseBoxClicked{.window = windowId});
 }
 
 status_t HeadlessDriver::MoveWindow(uint32 windowId, BPoint leftTop)
 {
-	InputEvent event;
-	event.kind = InputEvent::kMoved;
-	event.window = windowId;
-	event.where = leftTop;
-	return Deliver(event);
+	return Deliver(windowId, WindowMoved{.window = windowId, .where = leftTop});
 }
 
 status_t HeadlessDriver::ResizeWindow(uint32 windowId, float width, float height)
 {
-	InputEvent event;
-	event.kind = InputEvent::kResized;
-	event.window = windowId;
-	event.width = width;
-	event.height = height;
-	return Deliver(event);
+	return Deliver(windowId,
+		WindowResized{.window = windowId, .width = width, .height = height});
 }
 
 std::vector<TrayItemSnapshot> HeadlessDriver::TrayItems() const
@@ -260,14 +246,8 @@ status_t HeadlessDriver::ClickTrayItem(const char* name, uint32 buttons)
 	if (entry == nullptr)
 		return B_BAD_VALUE;
 	BRect area = entry->area;
-	InputEvent event;
-	event.kind = InputEvent::kTrayMouseDown;
-	event.view = entry->item.id;
-	event.where = BPoint(area.left + area.Width() / 2, area.top + area.Height() / 2);
-	event.area = area;
-	event.buttons = buttons;
-	fDisplay->Host()->DeliverInput(event);
-	return B_OK;
+	return ClickTray(entry->item, BPoint(area.left + area.Width() / 2, area.top + area.Height() / 2),
+		area, buttons);
 }
 
 status_t HeadlessDriver::ClickTrayItemAt(const char* name, BPoint screenPoint, uint32 buttons)
@@ -278,12 +258,15 @@ status_t HeadlessDriver::ClickTrayItemAt(const char* name, BPoint screenPoint, u
 	const HeadlessShell::TrayItem* entry = shell.FindTrayItem(name);
 	if (entry == nullptr)
 		return B_BAD_VALUE;
-	InputEvent event;
-	event.kind = InputEvent::kTrayMouseDown;
-	event.view = entry->item.id;
-	event.where = screenPoint;
-	event.buttons = buttons;
-	fDisplay->Host()->DeliverInput(event);
+	return ClickTray(entry->item, screenPoint, BRect(), buttons);
+}
+
+status_t HeadlessDriver::ClickTray(const TrayItemSnapshot& item, BPoint screenPoint, BRect place,
+	uint32 buttons)
+{
+	fDisplay->Host()->DeliverInput(TrayMouseDown{.item = item.id,
+		.where = item.PointInView(screenPoint, place), .screenWhere = screenPoint,
+		.buttons = buttons});
 	return B_OK;
 }
 
@@ -329,11 +312,7 @@ status_t HeadlessDriver::ChooseMenuItem(uint32 menuId, const char* label)
 	}
 	if (menu.id != menuId || index < 0 || !fDisplay->TakeMenu(menuId, nullptr))
 		return B_BAD_VALUE;
-	InputEvent event;
-	event.kind = InputEvent::kMenuChosen;
-	event.view = menuId;
-	event.value = index;
-	fDisplay->Host()->DeliverInput(event);
+	fDisplay->Host()->DeliverInput(MenuItemChosen{.menu = menuId, .index = index});
 	return B_OK;
 }
 
@@ -343,10 +322,7 @@ status_t HeadlessDriver::DismissMenu(uint32 menuId)
 		return B_NO_INIT;
 	if (!fDisplay->TakeMenu(menuId, nullptr))
 		return B_BAD_VALUE;
-	InputEvent event;
-	event.kind = InputEvent::kMenuClosed;
-	event.view = menuId;
-	fDisplay->Host()->DeliverInput(event);
+	fDisplay->Host()->DeliverInput(MenuClosed{.menu = menuId});
 	return B_OK;
 }
 
@@ -383,11 +359,7 @@ status_t HeadlessDriver::PressAlertButton(uint32 alertId, const char* label)
 	}
 	if (index < 0 || !fDisplay->TakeAlert(alertId, nullptr))
 		return B_BAD_VALUE;
-	InputEvent event;
-	event.kind = InputEvent::kAlertButton;
-	event.window = alertId;
-	event.value = index;
-	fDisplay->Host()->DeliverInput(event);
+	fDisplay->Host()->DeliverInput(AlertButtonPressed{.alert = alertId, .index = index});
 	return B_OK;
 }
 
@@ -395,14 +367,10 @@ status_t HeadlessDriver::Sync(uint32 windowId, bigtime_t timeout)
 {
 	if (fDisplay != nullptr && fDisplay->IsGone(windowId))
 		return B_OK;
-	InputEvent event;
-	event.kind = InputEvent::kSync;
-	event.window = windowId;
-	event.marker = sNextMarker.fetch_add(1);
-	status_t status = Deliver(event, false);
+	uint64 marker = sNextMarker.fetch_add(1);
+	status_t status = Deliver(windowId, SyncBarrier{.window = windowId, .marker = marker}, false);
 	if (status != B_OK)
 		return status;
-	uint64 marker = event.marker;
 	bool caughtUp = fDisplay->WaitFor([windowId, marker](
 		const std::map<uint32, WindowSnapshot>& windows, const std::set<uint32>& gone) {
 		if (gone.count(windowId) != 0)

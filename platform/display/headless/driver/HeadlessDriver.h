@@ -93,11 +93,16 @@ public:
 	status_t Sync(uint32 windowId, bigtime_t timeout = kDefaultTimeout);
 
 private:
-	status_t Deliver(InputEvent event, bool needsShown = true);
-	status_t ControlEvent(uint32 windowId, const char* name, InputEvent* event);
+	status_t Deliver(uint32 windowId, const InputEvent& event, bool needsShown = true);
+	bool FindControlId(uint32 windowId, const char* name, uint32* viewId) const;
+	// A click at screenPoint on the item shown at place (invalid: unknown).
+	status_t ClickTray(const TrayItemSnapshot& item, BPoint screenPoint, BRect place,
+		uint32 buttons);
 
 	HeadlessDisplay* fDisplay;
 	static std::atomic<uint64> sNextMarker;
+	// The driver numbers its edits as every display does.
+	static std::atomic<uint64> sNextRevision;
 };
 
 }	// namespace BPrivate
