@@ -26,7 +26,6 @@ public:
 	BPoint LeftTop() const { return BPoint(left, top); }
 
 	BRect& OffsetBy(float dx, float dy) { left += dx; right += dx; top += dy; bottom += dy; return *this; }
-	BRect& OffsetBy(BPoint delta) { return OffsetBy(delta.x, delta.y); }
 	BRect& OffsetTo(float x, float y) { return OffsetBy(x - left, y - top); }
 	BRect& OffsetTo(BPoint where) { return OffsetTo(where.x, where.y); }
 	BRect OffsetToCopy(float x, float y) const { BRect r(*this); return r.OffsetTo(x, y); }

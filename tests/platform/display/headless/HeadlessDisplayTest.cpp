@@ -33,6 +33,7 @@ const uint32 kSubmit = 'SBMT';
 const uint32 kSelected = 'SELD';
 const uint32 kSlid = 'SLID';
 const uint32 kChecked = 'CHKD';
+const uint32 kModified = 'MODF';
 
 const char kBullet[] = "\xe2\x80\xa2";
 
@@ -361,6 +362,35 @@ TEST_F(HeadlessDisplayTest, SliderAndCheckBoxSendTheirValue)
 	EXPECT_EQ(shown.FindView("Slider")->value, 1);
 	EXPECT_EQ(window->Count(kChecked), 1);
 	EXPECT_EQ(window->Count(kSlid), 1);
+}
+
+TEST_F(HeadlessDisplayTest, EditsSendAModificationMessageOnlyOnceOneIsSet)
+{
+	ASSERT_EQ(driver.Type(id, "TxtField", "one"), B_OK);
+	ASSERT_EQ(driver.SetSliderValue(id, "Slider", 10), B_OK);
+	Shown();
+	EXPECT_EQ(window->Codes(), std::vector<uint32>{kSlid});
+
+	window->Lock();
+	window->field->SetModificationMessage(new BMessage(kModified));
+	window->slider->SetModificationMessage(new BMessage(kModified));
+	EXPECT_EQ(window->field->ModificationMessage()->what, kModified);
+	EXPECT_EQ(window->slider->ModificationMessage()->what, kModified);
+	window->Unlock();
+	ASSERT_EQ(driver.Type(id, "TxtField", "two"), B_OK);
+	Shown();
+	EXPECT_EQ(window->Codes(), (std::vector<uint32>{kSlid, kModified}));
+	void* source = nullptr;
+	EXPECT_EQ(window->LastMessage().FindPointer("source", &source), B_OK);
+	EXPECT_EQ(source, window->field);
+
+	// The slider's modification message goes first, then its own; a value
+	// that does not change sends neither.
+	ASSERT_EQ(driver.SetSliderValue(id, "Slider", 20), B_OK);
+	ASSERT_EQ(driver.SetSliderValue(id, "Slider", 20), B_OK);
+	Shown();
+	EXPECT_EQ(window->Codes(), (std::vector<uint32>{kSlid, kModified, kModified, kSlid}));
+	EXPECT_EQ(window->LastMessage().FindInt32("be:value"), 20);
 }
 
 TEST_F(HeadlessDisplayTest, MouseDownReportsWhereAndWhichButton)
