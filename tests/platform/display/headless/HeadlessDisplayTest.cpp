@@ -281,7 +281,9 @@ TEST_F(HeadlessDisplayTest, AFieldsSnapshotNamesTheEditItsTextCameFrom)
 	for (const auto& step : steps) {
 		SCOPED_TRACE(step.step);
 		step.act();
-		const ViewSnapshot* shown = Shown().FindView("TxtSecret");
+		// FindView points into the snapshot, which must outlive its use.
+		const WindowSnapshot snapshot = Shown();
+		const ViewSnapshot* shown = snapshot.FindView("TxtSecret");
 		ASSERT_NE(shown, nullptr);
 		EXPECT_EQ(shown->text, bullets(static_cast<int>(step.text.size())));
 		EXPECT_EQ(shown->textRevision, step.revision);
