@@ -34,23 +34,10 @@ void BSlider::SetLimits(int32 minimum, int32 maximum)
 	NotifyChanged();
 }
 
-void BSlider::GetLimits(int32* minimum, int32* maximum) const
-{
-	if (minimum != NULL)
-		*minimum = fMin;
-	if (maximum != NULL)
-		*maximum = fMax;
-}
-
 void BSlider::SetHashMarks(hash_mark_location where)
 {
 	fHashMarks = where;
 	NotifyChanged();
-}
-
-hash_mark_location BSlider::HashMarks() const
-{
-	return fHashMarks;
 }
 
 void BSlider::SetHashMarkCount(int32 count)
@@ -59,42 +46,17 @@ void BSlider::SetHashMarkCount(int32 count)
 	NotifyChanged();
 }
 
-int32 BSlider::HashMarkCount() const
-{
-	return fHashMarkCount;
-}
-
 void BSlider::SetLimitLabels(const char* minLabel, const char* maxLabel)
 {
-	fMinLabel = minLabel != NULL ? minLabel : "";
-	fMaxLabel = maxLabel != NULL ? maxLabel : "";
+	fMinLabel = minLabel != nullptr ? minLabel : "";
+	fMaxLabel = maxLabel != nullptr ? maxLabel : "";
 	NotifyChanged();
-}
-
-const char* BSlider::MinLimitLabel() const
-{
-	return fMinLabel.empty() ? NULL : fMinLabel.c_str();
-}
-
-const char* BSlider::MaxLimitLabel() const
-{
-	return fMaxLabel.empty() ? NULL : fMaxLabel.c_str();
 }
 
 void BSlider::SetKeyIncrementValue(int32 value)
 {
 	fKeyIncrement = value;
 	NotifyChanged();
-}
-
-int32 BSlider::KeyIncrementValue() const
-{
-	return fKeyIncrement;
-}
-
-thumb_style BSlider::Style() const
-{
-	return fStyle;
 }
 
 void BSlider::SetStyle(thumb_style style)

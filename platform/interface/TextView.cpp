@@ -19,11 +19,9 @@ std::string bullets_for(const std::string& text)
 
 }	// namespace
 
-BTextView::BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
-	uint32 flags)
+BTextView::BTextView(BRect frame, const char* name, BRect, uint32 resizingMode, uint32 flags)
 	:
-	BView(frame, name, resizingMode, flags),
-	fTextRect(textRect)
+	BView(frame, name, resizingMode, flags)
 {
 }
 
@@ -31,7 +29,7 @@ BTextView::~BTextView() = default;
 
 void BTextView::SetText(const char* text)
 {
-	std::string newText = text != NULL ? text : "";
+	std::string newText = text != nullptr ? text : "";
 	if (newText == fText)
 		return;
 	fText = std::move(newText);
@@ -42,11 +40,6 @@ void BTextView::SetText(const char* text)
 const char* BTextView::Text() const
 {
 	return fText.c_str();
-}
-
-int32 BTextView::TextLength() const
-{
-	return static_cast<int32>(fText.size());
 }
 
 void BTextView::HideTyping(bool enabled)
@@ -66,21 +59,6 @@ void BTextView::MakeEditable(bool editable)
 {
 	fEditable = editable;
 	NotifyChanged();
-}
-
-bool BTextView::IsEditable() const
-{
-	return fEditable;
-}
-
-BRect BTextView::TextRect() const
-{
-	return fTextRect;
-}
-
-void BTextView::SetTextRect(BRect rect)
-{
-	fTextRect = rect;
 }
 
 void BTextView::KeyDown(const char* bytes, int32 numBytes)

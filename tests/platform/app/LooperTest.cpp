@@ -55,7 +55,7 @@ public:
 
 	void MessageReceived(BMessage* message) override
 	{
-		lockedWhileHandling.Add(IsLocked() && LockingThread() == find_thread(NULL)
+		lockedWhileHandling.Add(IsLocked() && LockingThread() == find_thread(nullptr)
 			&& CurrentMessage() == message);
 		received.Add(message->what);
 	}
@@ -174,7 +174,7 @@ TEST(LooperTest, LockIsRecursiveForItsOwnerAndMakesOthersWait)
 	EXPECT_EQ(looper->CountLocks(), 2);
 	looper->Unlock();
 	EXPECT_EQ(looper->CountLocks(), 1);
-	EXPECT_EQ(looper->LockingThread(), find_thread(NULL));
+	EXPECT_EQ(looper->LockingThread(), find_thread(nullptr));
 	looper->Quit();
 }
 
@@ -251,10 +251,13 @@ TEST(LooperTest, MessagesReachTheirHandlerOrThePreferredOne)
 	ASSERT_TRUE(toFirst.IsValid());
 	EXPECT_EQ(toFirst.SendMessage('one1'), B_OK);
 	EXPECT_EQ(looper->PostMessage('one2', &first), B_OK);
+	BMessage third('one3');
+	EXPECT_EQ(looper->PostMessage(&third, &first), B_OK);
 	RecordingHandler stranger("stranger");
 	EXPECT_EQ(looper->PostMessage('nope', &stranger), B_MISMATCHED_VALUES);
-	ASSERT_TRUE(first.received.WaitForCount(2));
-	EXPECT_EQ(first.received.Values(), (std::vector<uint32>{'one1', 'one2'}));
+	EXPECT_EQ(looper->PostMessage(&third, &stranger), B_MISMATCHED_VALUES);
+	ASSERT_TRUE(first.received.WaitForCount(3));
+	EXPECT_EQ(first.received.Values(), (std::vector<uint32>{'one1', 'one2', 'one3'}));
 
 	looper->Lock();
 	looper->SetPreferredHandler(&preferred);
@@ -310,7 +313,7 @@ TEST(LooperTest, RemovedOrDestroyedHandlersGetNothingMore)
 TEST(LooperTest, LooperForThreadFindsTheRunningLooper)
 {
 	auto* looper = new RecordingLooper;
-	EXPECT_EQ(BLooper::LooperForThread(find_thread(NULL)), nullptr);
+	EXPECT_EQ(BLooper::LooperForThread(find_thread(nullptr)), nullptr);
 	thread_id thread = looper->Run();
 	ASSERT_GT(thread, 0);
 	EXPECT_EQ(looper->Thread(), thread);
@@ -334,7 +337,7 @@ TEST(LooperTest, SubclassHooksFrameTheLoopOnItsThread)
 		void MessageReceived(BMessage* message) override { Note(message->what); }
 		void Note(uint32 what)
 		{
-			seen.Add({what, IsLocked() && find_thread(NULL) == Thread()});
+			seen.Add({what, IsLocked() && find_thread(nullptr) == Thread()});
 		}
 	};
 
