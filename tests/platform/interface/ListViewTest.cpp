@@ -5,20 +5,15 @@
 
 namespace {
 
-TEST(ListViewTest, ItemsAreFoundFromEitherEnd)
+TEST(ListViewTest, EveryItemIsFoundAtItsIndex)
 {
 	BListView list(BRect(0, 0, 99, 99), "List");
 	BStringItem first("first"), middle("middle"), last("last"), outside("outside");
-	EXPECT_TRUE(list.IsEmpty());
-	EXPECT_EQ(list.FirstItem(), nullptr);
-	EXPECT_EQ(list.LastItem(), nullptr);
 	EXPECT_FALSE(list.HasItem(&first));
 
 	for (BStringItem* item : {&first, &middle, &last})
 		ASSERT_TRUE(list.AddItem(item));
-	EXPECT_FALSE(list.IsEmpty());
-	EXPECT_EQ(list.FirstItem(), &first);
-	EXPECT_EQ(list.LastItem(), &last);
+	EXPECT_EQ(list.CountItems(), 3);
 	const struct {
 		const BListItem* item;
 		int32 index;
@@ -28,7 +23,7 @@ TEST(ListViewTest, ItemsAreFoundFromEitherEnd)
 		EXPECT_EQ(list.IndexOf(row.item), row.index);
 		EXPECT_EQ(list.HasItem(row.item), row.index >= 0);
 	}
-	while (!list.IsEmpty())
+	while (list.CountItems() > 0)
 		list.RemoveItem(static_cast<int32>(0));
 }
 

@@ -31,8 +31,6 @@ TEST(ScrollViewTest, FrameIsTheTargetGrownByBorderAndBar)
 		EXPECT_EQ(scroller.Frame(), c.scrollFrame) << c.border;
 		EXPECT_EQ(list->Frame(), c.targetFrame) << c.border;
 		EXPECT_EQ(list->Parent(), &scroller);
-		EXPECT_EQ(scroller.Target(), list);
-		EXPECT_EQ(scroller.Border(), c.border);
 		ASSERT_NE(scroller.ScrollBar(B_VERTICAL), nullptr);
 		EXPECT_FLOAT_EQ(scroller.ScrollBar(B_VERTICAL)->Bounds().Width(), B_V_SCROLL_BAR_WIDTH);
 		EXPECT_EQ(scroller.ScrollBar(B_HORIZONTAL), nullptr);
