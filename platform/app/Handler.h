@@ -13,17 +13,15 @@ class BMessage;
 
 class BHandler : public BArchivable {
 public:
-	explicit BHandler(const char* name = NULL);
+	explicit BHandler(const char* name = nullptr);
 	virtual ~BHandler();
 
 	virtual void MessageReceived(BMessage* message);
 
 	BLooper* Looper() const;
-	void SetName(const char* name);
 	const char* Name() const;
 
 	void SetNextHandler(BHandler* handler);
-	BHandler* NextHandler() const;
 
 private:
 	friend class BLooper;

@@ -15,7 +15,7 @@ class BMessage;
 
 class BLooper : public BHandler {
 public:
-	explicit BLooper(const char* name = NULL, int32 priority = B_NORMAL_PRIORITY,
+	explicit BLooper(const char* name = nullptr, int32 priority = B_NORMAL_PRIORITY,
 		int32 portCapacity = B_LOOPER_PORT_DEFAULT_CAPACITY);
 	virtual ~BLooper();
 
@@ -23,8 +23,8 @@ public:
 	// returns at once. Messages are handled one at a time, in arrival order.
 	status_t PostMessage(uint32 command);
 	status_t PostMessage(BMessage* message);
-	status_t PostMessage(uint32 command, BHandler* handler, BHandler* replyTo = NULL);
-	status_t PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo = NULL);
+	status_t PostMessage(uint32 command, BHandler* handler, BHandler* replyTo = nullptr);
+	status_t PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo = nullptr);
 
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);
 	virtual void MessageReceived(BMessage* message);
@@ -34,8 +34,6 @@ public:
 	void AddHandler(BHandler* handler);
 	bool RemoveHandler(BHandler* handler);
 	int32 CountHandlers() const;
-	BHandler* HandlerAt(int32 index) const;
-	BHandler* PreferredHandler() const;
 	void SetPreferredHandler(BHandler* handler);
 
 	// Loop control. Run starts the looper's own thread (BApplication runs the
@@ -69,6 +67,10 @@ protected:
 	// deleted.
 	void RunLoopOnCurrentThread();
 
+	// Whether no message waits in the queue (the one being handled does not
+	// count). BWindow's barrier asks it.
+	bool QueueIsEmpty() const;
+
 	// Hooks for subclasses (BWindow, BApplication), both called on the
 	// looper's thread with the looper locked. LoopStarting() runs before the
 	// first message is handled; LoopEnded() after the last one, just before
@@ -82,7 +84,6 @@ protected:
 private:
 	friend class BMessenger;
 	friend class BApplication;
-	friend class BWindow;
 
 	static status_t _LoopThreadEntry(void* looper);
 	BHandler* _ResolveTarget(const struct queued_message& entry) const;

@@ -32,7 +32,7 @@ public:
 	// Null buttons are left out; an alert given none gets one "OK" button,
 	// so that it can always be dismissed. A null title or text is empty.
 	BAlert(const char* title, const char* text, const char* button0,
-		const char* button1 = NULL, const char* button2 = NULL,
+		const char* button1 = nullptr, const char* button2 = nullptr,
 		button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
 	virtual ~BAlert();
 
@@ -43,11 +43,11 @@ public:
 	// opened). Takes ownership of the invoker, which may be null.
 	status_t Go(BInvoker* invoker);
 
-	const char* Text() const;
 	int32 CountButtons() const;
-	alert_type Type() const;
 
-	virtual void MessageReceived(BMessage* message) override;
+protected:
+	// Platform-internal: takes the display's button press.
+	virtual void HandleInput(const BPrivate::InputEvent& event) override;
 
 private:
 	struct Waiter;

@@ -38,24 +38,19 @@ void BButton::KeyDown(const char* bytes, int32 numBytes)
 void BButton::MakeDefault(bool flag)
 {
 	BWindow* window = Window();
-	if (window == NULL) {
+	if (window == nullptr) {
 		fIsDefault = flag;
 		return;
 	}
 	if (flag)
 		window->SetDefaultButton(this);
 	else if (window->DefaultButton() == this)
-		window->SetDefaultButton(NULL);
-}
-
-bool BButton::IsDefault() const
-{
-	return fIsDefault;
+		window->SetDefaultButton(nullptr);
 }
 
 void BButton::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BControl::FillSnapshot(snapshot);
-	snapshot->className = "BButton";
+	snapshot->kind = BPrivate::ViewKind::kButton;
 	snapshot->isDefault = fIsDefault;
 }

@@ -11,7 +11,7 @@ BControl::BControl(BRect frame, const char* name, const char* label, BMessage* m
 	uint32 resizingMode, uint32 flags)
 	:
 	BView(frame, name, resizingMode, flags),
-	fLabel(label != NULL ? label : "")
+	fLabel(label != nullptr ? label : "")
 {
 	SetMessage(message);
 }
@@ -27,13 +27,8 @@ void BControl::AttachedToWindow()
 
 void BControl::SetLabel(const char* label)
 {
-	fLabel = label != NULL ? label : "";
+	fLabel = label != nullptr ? label : "";
 	NotifyChanged();
-}
-
-const char* BControl::Label() const
-{
-	return fLabel.c_str();
 }
 
 void BControl::SetValue(int32 value)
@@ -69,9 +64,9 @@ bool BControl::IsEnabled() const
 
 status_t BControl::Invoke(BMessage* message)
 {
-	if (message == NULL)
+	if (message == nullptr)
 		message = Message();
-	if (message == NULL)
+	if (message == nullptr)
 		return B_BAD_VALUE;
 	BMessage copy(*message);
 	copy.AddInt64("when", system_time());
@@ -83,7 +78,7 @@ status_t BControl::Invoke(BMessage* message)
 void BControl::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
-	snapshot->className = "BControl";
+	snapshot->kind = BPrivate::ViewKind::kControl;
 	snapshot->label = fLabel;
 	snapshot->value = fValue;
 	snapshot->enabled = fEnabled;

@@ -23,7 +23,6 @@ public:
 	virtual void AttachedToWindow() override;
 
 	virtual void SetLabel(const char* label);
-	const char* Label() const;
 	virtual void SetValue(int32 value);
 	int32 Value() const;
 	virtual void SetEnabled(bool enabled);
@@ -31,7 +30,7 @@ public:
 
 	// Sends a copy of the message (or the control's own) with "when" (int64,
 	// microseconds), "source" (pointer to the control) and "be:value" added.
-	virtual status_t Invoke(BMessage* message = NULL) override;
+	virtual status_t Invoke(BMessage* message = nullptr) override;
 
 protected:
 	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;

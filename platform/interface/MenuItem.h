@@ -20,13 +20,11 @@ public:
 
 	const char* Label() const;
 	virtual void SetLabel(const char* label);
-	char Shortcut(uint32* modifiers = NULL) const;
+	char Shortcut(uint32* modifiers = nullptr) const;
 	virtual void SetEnabled(bool enabled);
 	bool IsEnabled() const;
 	virtual void SetMarked(bool marked);
 	bool IsMarked() const;
-	// The menu that holds the item, or null.
-	BMenu* Menu() const;
 
 protected:
 	// Platform-internal: a separator is drawn as a line and never chosen.

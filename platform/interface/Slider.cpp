@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include <InputEvent.h>
 #include <Message.h>
-#include <PrivateInputMessages.h>
 #include <ViewSnapshot.h>
 
 BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* message,
@@ -34,23 +34,10 @@ void BSlider::SetLimits(int32 minimum, int32 maximum)
 	NotifyChanged();
 }
 
-void BSlider::GetLimits(int32* minimum, int32* maximum) const
-{
-	if (minimum != NULL)
-		*minimum = fMin;
-	if (maximum != NULL)
-		*maximum = fMax;
-}
-
 void BSlider::SetHashMarks(hash_mark_location where)
 {
 	fHashMarks = where;
 	NotifyChanged();
-}
-
-hash_mark_location BSlider::HashMarks() const
-{
-	return fHashMarks;
 }
 
 void BSlider::SetHashMarkCount(int32 count)
@@ -59,42 +46,17 @@ void BSlider::SetHashMarkCount(int32 count)
 	NotifyChanged();
 }
 
-int32 BSlider::HashMarkCount() const
-{
-	return fHashMarkCount;
-}
-
 void BSlider::SetLimitLabels(const char* minLabel, const char* maxLabel)
 {
-	fMinLabel = minLabel != NULL ? minLabel : "";
-	fMaxLabel = maxLabel != NULL ? maxLabel : "";
+	fMinLabel = minLabel != nullptr ? minLabel : "";
+	fMaxLabel = maxLabel != nullptr ? maxLabel : "";
 	NotifyChanged();
-}
-
-const char* BSlider::MinLimitLabel() const
-{
-	return fMinLabel.empty() ? NULL : fMinLabel.c_str();
-}
-
-const char* BSlider::MaxLimitLabel() const
-{
-	return fMaxLabel.empty() ? NULL : fMaxLabel.c_str();
 }
 
 void BSlider::SetKeyIncrementValue(int32 value)
 {
 	fKeyIncrement = value;
 	NotifyChanged();
-}
-
-int32 BSlider::KeyIncrementValue() const
-{
-	return fKeyIncrement;
-}
-
-thumb_style BSlider::Style() const
-{
-	return fStyle;
 }
 
 void BSlider::SetStyle(thumb_style style)
@@ -113,14 +75,13 @@ BMessage* BSlider::ModificationMessage() const
 	return fModificationMessage.get();
 }
 
-void BSlider::HandleUserInput(BMessage* input)
+void BSlider::HandleUserInput(const BPrivate::InputEvent& input)
 {
-	int32 value = 0;
-	if (input->what != BPrivate::kMsgValueChanged || !IsEnabled()
-		|| input->FindInt32(BPrivate::kFieldValue, &value) != B_OK)
+	const auto* moved = std::get_if<BPrivate::ValueChanged>(&input);
+	if (moved == nullptr || !IsEnabled())
 		return;
 	int32 old = Value();
-	SetValue(value);
+	SetValue(moved->value);
 	if (Value() == old)
 		return;
 	if (fModificationMessage)
@@ -131,7 +92,7 @@ void BSlider::HandleUserInput(BMessage* input)
 void BSlider::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BControl::FillSnapshot(snapshot);
-	snapshot->className = "BSlider";
+	snapshot->kind = BPrivate::ViewKind::kSlider;
 	snapshot->minValue = fMin;
 	snapshot->maxValue = fMax;
 	snapshot->minLabel = fMinLabel;

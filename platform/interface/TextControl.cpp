@@ -19,7 +19,7 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label, con
 	BControl(frame, name, label, message, resizingMode, flags)
 {
 	BRect bounds = Bounds();
-	fDivider = (label != NULL && *label != '\0') ? StringWidth(label) + kLabelGap : 0;
+	fDivider = (label != nullptr && *label != '\0') ? StringWidth(label) + kLabelGap : 0;
 	fDivider = std::min(fDivider, bounds.Width());
 	BRect fieldFrame(fDivider, 0, bounds.right, bounds.bottom);
 	fTextView = new BTextView(fieldFrame, "_input_",
@@ -58,11 +58,6 @@ void BTextControl::SetDivider(float position)
 	NotifyChanged();
 }
 
-float BTextControl::Divider() const
-{
-	return fDivider;
-}
-
 void BTextControl::SetModificationMessage(BMessage* message)
 {
 	fModificationMessage.reset(message);
@@ -84,7 +79,7 @@ void BTextControl::MakeFocus(bool focus)
 	fTextView->MakeFocus(focus);
 }
 
-void BTextControl::HandleUserInput(BMessage* input)
+void BTextControl::HandleUserInput(const BPrivate::InputEvent& input)
 {
 	if (IsEnabled())
 		fTextView->HandleUserInput(input);
@@ -95,17 +90,18 @@ void BTextControl::TextEditedByUser()
 	NotifyChanged();
 	if (fModificationMessage)
 		Invoke(fModificationMessage.get());
-	if (Message() != NULL)
+	if (Message() != nullptr)
 		Invoke();
 }
 
 void BTextControl::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BControl::FillSnapshot(snapshot);
-	snapshot->className = "BTextControl";
+	snapshot->kind = BPrivate::ViewKind::kTextControl;
 	snapshot->divider = fDivider;
 	snapshot->typingHidden = fTextView->IsTypingHidden();
 	BPrivate::ViewSnapshot field;
 	fTextView->FillSnapshot(&field);
 	snapshot->text = field.text;
+	snapshot->textRevision = field.textRevision;
 }

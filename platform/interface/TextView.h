@@ -9,20 +9,17 @@
 
 class BTextView : public BView {
 public:
+	// textRect has no effect: the display lays out the text.
 	BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
 		uint32 flags);
 	virtual ~BTextView();
 
 	void SetText(const char* text);
 	const char* Text() const;
-	int32 TextLength() const;
 
 	void HideTyping(bool enabled);
 	bool IsTypingHidden() const;
 	void MakeEditable(bool editable = true);
-	bool IsEditable() const;
-	BRect TextRect() const;
-	void SetTextRect(BRect rect);
 
 	// Printable keys append to the text, Backspace removes the last
 	// character; Enter and Tab are left to the window.
@@ -30,15 +27,17 @@ public:
 
 protected:
 	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
-	virtual void HandleUserInput(BMessage* input) override;
+	virtual void HandleUserInput(const BPrivate::InputEvent& input) override;
 
 private:
 	friend class BTextControl;
 
-	void UserChangedText(const char* text);
+	// revision: the display's edit the text comes from, 0 for none.
+	void UserChangedText(const std::string& text, uint64 revision);
 
 	std::string fText;
-	BRect fTextRect;
+	// The display's edit fText came from; 0 when the text was set otherwise.
+	uint64 fTextRevision = 0;
 	bool fTypingHidden = false;
 	bool fEditable = true;
 };

@@ -20,6 +20,7 @@ class BMessage;
 class BWindow;
 
 namespace BPrivate {
+struct InputEvent;
 class TrayHost;
 struct ViewImage;
 struct ViewSnapshot;
@@ -54,13 +55,11 @@ public:
 
 	// The tree. AddChild fails quietly (the child is not taken) when the child
 	// already has a parent or window, or is this view or one of its parents.
-	void AddChild(BView* child, BView* before = NULL);
+	void AddChild(BView* child, BView* before = nullptr);
 	bool RemoveChild(BView* child);
 	bool RemoveSelf();
 	int32 CountChildren() const;
 	BView* ChildAt(int32 index) const;
-	BView* NextSibling() const;
-	BView* PreviousSibling() const;
 	BView* Parent() const;
 	BWindow* Window() const;
 	// This view or the first view of its subtree with the name, depth first.
@@ -72,7 +71,6 @@ public:
 	BRect Bounds() const;
 	void MoveTo(BPoint where);
 	void MoveTo(float x, float y);
-	void MoveBy(float dx, float dy);
 	void ResizeTo(float width, float height);
 	void ResizeBy(float dWidth, float dHeight);
 	uint32 ResizingMode() const;
@@ -80,18 +78,8 @@ public:
 	uint32 Flags() const;
 	virtual void SetFlags(uint32 flags);
 
-	void ConvertToParent(BPoint* point) const;
-	BPoint ConvertToParent(BPoint point) const;
-	void ConvertFromParent(BPoint* point) const;
-	BPoint ConvertFromParent(BPoint point) const;
 	void ConvertToScreen(BPoint* point) const;
 	BPoint ConvertToScreen(BPoint point) const;
-	void ConvertToScreen(BRect* rect) const;
-	BRect ConvertToScreen(BRect rect) const;
-	void ConvertFromScreen(BPoint* point) const;
-	BPoint ConvertFromScreen(BPoint point) const;
-	void ConvertFromScreen(BRect* rect) const;
-	BRect ConvertFromScreen(BRect rect) const;
 
 	// Focus and the mouse.
 	virtual void MakeFocus(bool focus = true);
@@ -103,38 +91,31 @@ public:
 	// Drawing, into the view's off-screen image. Before Draw is called the
 	// image is filled with the view colour.
 	virtual void SetViewColor(rgb_color color);
-	void SetViewColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255);
 	rgb_color ViewColor() const;
 	virtual void SetHighColor(rgb_color color);
-	rgb_color HighColor() const;
 	virtual void SetLowColor(rgb_color color);
-	rgb_color LowColor() const;
 	virtual void SetDrawingMode(drawing_mode mode);
 	drawing_mode DrawingMode() const;
-	void MovePenTo(BPoint where);
 	void MovePenTo(float x, float y);
-	void MovePenBy(float dx, float dy);
-	BPoint PenLocation() const;
 	void FillRect(BRect rect, pattern fill = B_SOLID_HIGH);
 	// Draws the bitmap with its left-top pixel at the pen (or at where) in
 	// the drawing mode: B_OP_COPY writes every pixel, B_OP_OVER leaves the
 	// image untouched under transparent ones.
 	void DrawBitmap(const BBitmap* bitmap);
 	void DrawBitmap(const BBitmap* bitmap, BPoint where);
-	void StrokeRect(BRect rect, pattern fill = B_SOLID_HIGH);
 	virtual void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
 	void GetFont(BFont* font) const;
 	float StringWidth(const char* string) const;
 	void Invalidate();
-	void Invalidate(BRect rect);
 
 protected:
 	// Platform-internal: what a display shows of the view. Subclasses add
 	// their own state and call their base first.
 	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const;
-	// Platform-internal: user input other than clicks and keys (typed text,
-	// a slider value, a list row), already checked against modality.
-	virtual void HandleUserInput(BMessage* input);
+	// Platform-internal: the display's input for this view other than
+	// clicks and keys (typed text, a slider value, a list row), already
+	// checked against modality. Each class takes the kinds it knows.
+	virtual void HandleUserInput(const BPrivate::InputEvent& input);
 	// Tells the window that what its display shows of this view changed.
 	void NotifyChanged();
 
@@ -151,6 +132,8 @@ private:
 	bool IsAncestorOf(const BView* view) const;
 	BView* FindViewById(uint32 id);
 	BPoint OffsetInWindow() const;
+	// Where the view's (0, 0) is on the screen; in the window without one.
+	BPoint ScreenOrigin() const;
 	// Draws the view into its image when it changed; the image to show.
 	std::shared_ptr<const BPrivate::ViewImage> RenderedImage();
 	BPrivate::ViewImage* Canvas();

@@ -1,7 +1,7 @@
 // A window: a looper whose thread starts at the first Show, and the tree of
 // views it shows. The window's lock guards its views and everything they
-// hold; the window handles the display's input messages in DispatchMessage
-// with the lock held.
+// hold; the window handles the display's input in DispatchMessage with the
+// lock held.
 #ifndef _WINDOW_H
 #define _WINDOW_H
 
@@ -18,6 +18,9 @@ class BMessage;
 class BView;
 
 namespace BPrivate {
+struct InputEvent;
+class InputQueue;
+struct SyncBarrier;
 class TrayHost;
 struct WindowSnapshot;
 }
@@ -90,40 +93,42 @@ public:
 	// Hide on a hidden one do nothing.
 	virtual void Show();
 	virtual void Hide();
-	bool IsHidden() const;
 
 	// The frame of the window's content, in screen coordinates.
 	BRect Frame() const;
 	BRect Bounds() const;
 	void MoveTo(BPoint where);
 	void MoveTo(float x, float y);
-	void MoveBy(float dx, float dy);
 	// Brought within the size limits; the root views follow by their
 	// resizing modes.
 	void ResizeTo(float width, float height);
-	void ResizeBy(float dWidth, float dHeight);
 	void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
 	void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
 		float* maxHeight) const;
 
-	void AddChild(BView* child, BView* before = NULL);
+	void AddChild(BView* child, BView* before = nullptr);
 	bool RemoveChild(BView* child);
 	int32 CountChildren() const;
 	BView* ChildAt(int32 index) const;
 	BView* FindView(const char* name) const;
 
 	const char* Title() const;
-	void SetTitle(const char* title);
-	window_look Look() const;
-	window_feel Feel() const;
-	uint32 Flags() const;
-	uint32 Workspaces() const;
 	bool IsModal() const;
 
 	// The button that Enter invokes; BButton::MakeDefault calls this.
 	void SetDefaultButton(BButton* button);
 	BButton* DefaultButton() const;
 	BView* CurrentFocus() const;
+
+protected:
+	// Platform-internal: one piece of the display's input for this window,
+	// on its thread with the lock held. Checks modality (a barrier passes
+	// always), then applies the input to the window or hands it to its view.
+	// The tray host and alerts take their own kinds of input first.
+	virtual void HandleInput(const BPrivate::InputEvent& event);
+	// Platform-internal: where the display's input for this window waits
+	// (an alert has it routed under its alert id too).
+	const std::shared_ptr<BPrivate::InputQueue>& DisplayInputQueue() const;
 
 private:
 	friend class BView;
@@ -135,10 +140,13 @@ private:
 	void SetFocusView(BView* view);
 	void ViewChanged();
 	void ViewDetached(BView* view);
-	void HandleInput(BMessage* message);
-	void HandleSync(BMessage* message);
-	bool QueueIsEmpty() const;
-	BView* InputView(BMessage* message);
+	void HandleSync(const BPrivate::SyncBarrier& barrier);
+	BView* InputView(uint32 viewId);
+	// Enter goes to the default button, other keys to the focus view.
+	void DeliverKey(const char* bytes);
+	// Where the view's (0, 0) is on the screen: the window's place plus the
+	// view's offset in it. The tray host places its views on its own.
+	virtual BPoint ScreenOriginOf(const BView* view) const;
 	void UserMoved(BPoint where);
 	void UserResized(float width, float height);
 	void PublishSnapshot();
@@ -158,6 +166,9 @@ private:
 	// The root of the view tree, covering the window's bounds; the
 	// application's views are its children.
 	std::unique_ptr<BView> fTopView;
+	// Shared with the input router, which may hand it an event while the
+	// window is being deleted.
+	std::shared_ptr<BPrivate::InputQueue> fInput;
 	BButton* fDefaultButton = nullptr;
 	BView* fFocus = nullptr;
 	BPoint fMouseWhere;

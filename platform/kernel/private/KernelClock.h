@@ -1,0 +1,50 @@
+// The clock behind system_time() and snooze(). The kernel keeps the wake-up
+// bookkeeping of every thread (SleepChannel); a clock only tells the time and
+// blocks a thread until a deadline or until its channel is woken. Tests swap
+// in a ManualClock so that hour-long sleeps can be observed and ended at once.
+#ifndef _KERNEL_CLOCK_H
+#define _KERNEL_CLOCK_H
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include <SupportDefs.h>
+
+namespace BPrivate {
+
+// The wake-up state of one thread. `mutex` guards the flags; send_signal sets
+// `woken` only while `sleeping` is true, so a signal outside a sleep leaves
+// nothing behind, and several during one sleep count as one.
+struct SleepChannel {
+	std::mutex mutex;
+	std::condition_variable condition;
+	bool sleeping = false;
+	bool woken = false;
+	thread_id thread = -1;
+};
+
+class KernelClock {
+public:
+	virtual ~KernelClock() = default;
+
+	// Microseconds on a monotonic time line.
+	virtual bigtime_t Now() = 0;
+
+	// Called by the sleeping thread with `lock` holding channel->mutex; returns
+	// (with the lock held again) once channel->woken is true or Now() has
+	// reached `deadline`. Whoever sets `woken` notifies channel->condition
+	// while holding channel->mutex.
+	virtual void WaitUntil(const std::shared_ptr<SleepChannel>& channel,
+		std::unique_lock<std::mutex>& lock, bigtime_t deadline) = 0;
+};
+
+// The clock in use: the system's monotonic clock unless a test installed
+// another. Install a clock only while no thread sleeps; the caller keeps it
+// alive while installed. nullptr restores the system clock.
+KernelClock& kernel_clock();
+void set_kernel_clock(KernelClock* clock);
+
+}	// namespace BPrivate
+
+#endif
