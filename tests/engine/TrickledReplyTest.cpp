@@ -2,8 +2,12 @@
 // still read to its end: the last line decides the outcome.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <linux/sockios.h>
+#include <netinet/in.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +29,31 @@ int QueuedBytes(int socket, unsigned long request)
 {
 	int bytes = 0;
 	return ioctl(socket, request, &bytes) == 0 ? bytes : -1;
+}
+
+// The descriptor of this process's connection from localPort to remotePort:
+// the endpoints keep their sockets to themselves.
+int SocketWithPorts(unsigned short localPort, unsigned short remotePort)
+{
+	long limit = sysconf(_SC_OPEN_MAX);
+	for (int socket = 0; socket < (limit > 0 && limit < 65536 ? limit : 65536); socket++) {
+		sockaddr_in local {}, remote {};
+		socklen_t localSize = sizeof(local), remoteSize = sizeof(remote);
+		if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &localSize) == 0
+			&& getpeername(socket, reinterpret_cast<sockaddr*>(&remote), &remoteSize) == 0
+			&& local.sin_family == AF_INET && ntohs(local.sin_port) == localPort
+			&& ntohs(remote.sin_port) == remotePort)
+			return socket;
+	}
+	return -1;
+}
+
+unsigned short PortOf(const BNetAddress& address)
+{
+	in_addr ignored;
+	unsigned short port = 0;
+	address.GetAddr(ignored, &port);
+	return port;
 }
 
 // Waits for a condition of the sockets, until the exchange is over at the
@@ -49,9 +78,7 @@ TEST(TrickledReply, ReplyInOneBytePiecesIsReadWhole)
 	BNetEndpoint listener(SOCK_STREAM);
 	ASSERT_EQ(B_OK, listener.Bind(BNetAddress("127.0.0.1", 0)));
 	ASSERT_EQ(B_OK, listener.Listen());
-	in_addr ignored;
-	unsigned short port = 0;
-	listener.LocalAddr().GetAddr(ignored, &port);
+	unsigned short port = PortOf(listener.LocalAddr());
 	BNetEndpoint client(SOCK_STREAM);
 	ASSERT_EQ(0, client.Connect("127.0.0.1", port));
 	std::unique_ptr<BNetEndpoint> server(listener.Accept());
@@ -60,7 +87,11 @@ TEST(TrickledReply, ReplyInOneBytePiecesIsReadWhole)
 	// Each byte goes only once the client has read the one before, so every
 	// read the client makes returns a single byte.
 	std::atomic<bool> exchangeOver {false};
-	const int clientSocket = client.Socket();
+	const unsigned short clientPort = PortOf(client.LocalAddr());
+	const int clientSocket = SocketWithPorts(clientPort, port);
+	const int serverSocket = SocketWithPorts(port, clientPort);
+	ASSERT_GE(clientSocket, 0);
+	ASSERT_GE(serverSocket, 0);
 	std::thread peer([&] {
 		std::string request;
 		char byte;
@@ -69,7 +100,7 @@ TEST(TrickledReply, ReplyInOneBytePiecesIsReadWhole)
 		for (char piece : reply) {
 			if (server->Send(&piece, 1) != 1)
 				return;
-			if (!WaitFor([&] { return QueuedBytes(server->Socket(), SIOCOUTQ) == 0; }, exchangeOver)
+			if (!WaitFor([&] { return QueuedBytes(serverSocket, SIOCOUTQ) == 0; }, exchangeOver)
 				|| !WaitFor([&] { return QueuedBytes(clientSocket, FIONREAD) == 0; }, exchangeOver))
 				return;
 		}

@@ -9,6 +9,7 @@
 #include <Window.h>
 
 using BPrivate::HeadlessDriver;
+using BPrivate::ViewKind;
 using BPrivate::ViewSnapshot;
 using BPrivate::WindowSnapshot;
 
@@ -29,11 +30,14 @@ TEST(HostEditorLook, ModalWindowOnAPlainPanel)
 	EXPECT_EQ(shown.feel, B_MODAL_APP_WINDOW_FEEL);
 	const ViewSnapshot* background = shown.FindView("background");
 	ASSERT_NE(background, nullptr);
-	EXPECT_EQ(background->className, "BBox");
+	EXPECT_EQ(background->kind, ViewKind::kBox);
 	EXPECT_EQ(background->borderStyle, B_PLAIN_BORDER);
 	EXPECT_EQ(background->viewColor, ui_color(B_PANEL_BACKGROUND_COLOR));
 
 	ASSERT_EQ(driver.Click(shown.id, "BtnCancel"), B_OK);
 	EXPECT_TRUE(driver.WaitUntilGone(shown.id));
-	quit_window(parent);
+	WindowSnapshot parentShown;
+	ASSERT_TRUE(driver.FindWindow("Editor look parent", &parentShown));
+	quit_looper(parent);
+	EXPECT_TRUE(driver.WaitUntilGone(parentShown.id));
 }
