@@ -1,8 +1,8 @@
 // A looper: a message queue served by its own thread, and a lock that the
 // thread holds while it handles a message. BApplication and BWindow are
 // loopers.
-#ifndef _LOOPER_H
-#define _LOOPER_H
+#ifndef LOOPER_H
+#define LOOPER_H
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // application of this user that runs in another process. Without a transport
 // of its own (tests install one), the per-user roster's sockets are used
 // (PrivateRosterTransport.h, docs/roster.md).
-#ifndef _PRIVATE_REMOTE_DELIVERY_H
-#define _PRIVATE_REMOTE_DELIVERY_H
+#ifndef PRIVATE_REMOTE_DELIVERY_H
+#define PRIVATE_REMOTE_DELIVERY_H
 
 #include <SupportDefs.h>
 

@@ -6,8 +6,8 @@
 // "zephly-<uid>" inside $TMPDIR (when absolute) or /tmp. The directory is
 // created 0700 and, before any use, must be a real directory (not a symbolic
 // link), owned by this user, with mode 0700 exactly; anything else is refused.
-#ifndef _PRIVATE_ROSTER_ADDRESS_H
-#define _PRIVATE_ROSTER_ADDRESS_H
+#ifndef PRIVATE_ROSTER_ADDRESS_H
+#define PRIVATE_ROSTER_ADDRESS_H
 
 #include <string>
 

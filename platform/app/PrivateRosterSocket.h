@@ -1,8 +1,8 @@
 // Private to the platform: one Unix-domain stream socket of the per-user
 // roster, owned by this object (closed by its destructor), with reads and
 // writes bounded by a deadline and the peer's credentials at hand.
-#ifndef _PRIVATE_ROSTER_SOCKET_H
-#define _PRIVATE_ROSTER_SOCKET_H
+#ifndef PRIVATE_ROSTER_SOCKET_H
+#define PRIVATE_ROSTER_SOCKET_H
 
 #include <string>
 

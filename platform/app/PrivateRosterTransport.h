@@ -1,8 +1,8 @@
 // Private to the platform: the messengers' way to an application of this
 // user in another process, over the per-user roster's sockets. It is the
 // remote transport used when no other one is installed.
-#ifndef _PRIVATE_ROSTER_TRANSPORT_H
-#define _PRIVATE_ROSTER_TRANSPORT_H
+#ifndef PRIVATE_ROSTER_TRANSPORT_H
+#define PRIVATE_ROSTER_TRANSPORT_H
 
 #include "PrivateRemoteDelivery.h"
 

@@ -5,8 +5,8 @@
 // from a signalfd and posts B_QUIT_REQUESTED. Threads that existed before and
 // do not block them run a handler that only writes one byte to a pipe, which
 // the watcher reads as well.
-#ifndef _PRIVATE_SIGNAL_WATCHER_H
-#define _PRIVATE_SIGNAL_WATCHER_H
+#ifndef PRIVATE_SIGNAL_WATCHER_H
+#define PRIVATE_SIGNAL_WATCHER_H
 
 #include <pthread.h>
 #include <signal.h>

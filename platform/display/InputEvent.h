@@ -1,8 +1,8 @@
 // Platform-internal: one piece of user input, as a display reports it. The
 // platform turns it into a message posted to the window's queue; the window
 // applies it to its model under its own lock.
-#ifndef _INPUT_EVENT_H
-#define _INPUT_EVENT_H
+#ifndef INPUT_EVENT_H
+#define INPUT_EVENT_H
 
 #include <string>
 

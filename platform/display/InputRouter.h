@@ -1,8 +1,8 @@
 // Platform-internal: routes input from the display to the windows. Each
 // window registers its id with a messenger to itself; an input event becomes
 // a message posted to that messenger (never a lock, never a wait).
-#ifndef _INPUT_ROUTER_H
-#define _INPUT_ROUTER_H
+#ifndef INPUT_ROUTER_H
+#define INPUT_ROUTER_H
 
 #include <map>
 #include <mutex>

@@ -1,7 +1,7 @@
 // Platform-internal: the messages that carry user input from the display to a
 // window's queue, and their fields. Only the platform sends them.
-#ifndef _PRIVATE_INPUT_MESSAGES_H
-#define _PRIVATE_INPUT_MESSAGES_H
+#ifndef PRIVATE_INPUT_MESSAGES_H
+#define PRIVATE_INPUT_MESSAGES_H
 
 #include <Message.h>
 

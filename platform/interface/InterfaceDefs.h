@@ -1,8 +1,8 @@
 // Constants shared by views, windows and controls: resizing modes, view
 // flags, mouse buttons, keys, borders, orientations and the user-interface
 // colours.
-#ifndef _INTERFACE_DEFS_H
-#define _INTERFACE_DEFS_H
+#ifndef INTERFACE_DEFS_H
+#define INTERFACE_DEFS_H
 
 #include <GraphicsDefs.h>
 #include <SupportDefs.h>

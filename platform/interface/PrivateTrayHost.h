@@ -4,8 +4,8 @@
 // attaches it (so the view's hooks run on this thread), shows the view's
 // drawing as a tray item, and hands it the display's clicks on that item.
 // BDeskbar talks to it only by messages; it never waits on the application.
-#ifndef _PRIVATE_TRAY_HOST_H
-#define _PRIVATE_TRAY_HOST_H
+#ifndef PRIVATE_TRAY_HOST_H
+#define PRIVATE_TRAY_HOST_H
 
 #include <memory>
 #include <vector>

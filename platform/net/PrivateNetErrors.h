@@ -1,7 +1,7 @@
 // Private to the network kit: maps the C library's error numbers onto the
 // platform's status codes, and resolves names the one way the kit needs.
-#ifndef _PRIVATE_NET_ERRORS_H
-#define _PRIVATE_NET_ERRORS_H
+#ifndef PRIVATE_NET_ERRORS_H
+#define PRIVATE_NET_ERRORS_H
 
 #include <netinet/in.h>
 

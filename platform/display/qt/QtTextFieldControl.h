@@ -4,8 +4,8 @@
 // A hidden field never learns the model's text: snapshots carry one bullet
 // per character. So a field that shows the model's masked text is cleared
 // when the user starts to change it; an edit is never built on the bullets.
-#ifndef _QT_TEXT_FIELD_CONTROL_H
-#define _QT_TEXT_FIELD_CONTROL_H
+#ifndef QT_TEXT_FIELD_CONTROL_H
+#define QT_TEXT_FIELD_CONTROL_H
 
 #include <deque>
 #include <string>
