@@ -41,7 +41,7 @@ protected:
 	virtual void LoopStarting() override;
 
 private:
-	void _RunStopHooks();
+	void RunStopHooks();
 
 	std::string fSignature;
 	status_t fInitStatus;

@@ -84,9 +84,9 @@ private:
 	friend class BApplication;
 	friend class BWindow;
 
-	static status_t _LoopThreadEntry(void* looper);
-	BHandler* _ResolveTarget(const struct queued_message& entry) const;
-	status_t _Post(BMessage* message, BHandler* handler, BHandler* replyTo);
+	static status_t LoopThreadEntry(void* looper);
+	BHandler* ResolveTarget(const struct queued_message& entry) const;
+	status_t Post(BMessage* message, BHandler* handler, BHandler* replyTo);
 
 	// The looper's queue and lock live in a shared state so that messengers
 	// and the queue outlive the looper safely: posting to a looper that is

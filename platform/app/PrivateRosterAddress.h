@@ -34,7 +34,7 @@ public:
 	static status_t SocketPath(const char* signature, std::string* path);
 
 private:
-	static status_t _Verify(const std::string& directory);
+	static status_t Verify(const std::string& directory);
 };
 
 }	// namespace BPrivate

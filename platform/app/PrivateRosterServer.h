@@ -51,7 +51,7 @@ public:
 	const std::string& Path() const { return fPath; }
 
 private:
-	void _Serve();
+	void Serve();
 
 	std::string fPath;
 	RosterSocket fListener;

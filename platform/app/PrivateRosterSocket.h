@@ -46,7 +46,7 @@ public:
 
 private:
 	// Waits until the socket is ready for `events` or the deadline passes.
-	status_t _Wait(short events, RosterDeadline deadline) const;
+	status_t WaitFor(short events, RosterDeadline deadline) const;
 
 	int fFD = -1;
 };

@@ -30,8 +30,8 @@ public:
 	void Stop();
 
 private:
-	void _Watch();
-	void _CloseAll();
+	void Watch();
+	void CloseAll();
 
 	BMessenger fApplication;
 	int fPipe[2] = {-1, -1};

@@ -74,7 +74,7 @@ ChildProcess::Start(const std::string& program, const std::vector<std::string>& 
 
 
 bool
-ChildProcess::_Drain(int milliseconds)
+ChildProcess::Drain(int milliseconds)
 {
 	struct pollfd entries[2] = { { fOut, POLLIN, 0 }, { fErr, POLLIN, 0 } };
 	if (fOut < 0 && fErr < 0)
@@ -104,7 +104,7 @@ ChildProcess::WaitForOutput(const std::string& text)
 {
 	const auto giveUp = std::chrono::steady_clock::now() + kPatience;
 	while (fOutput.find(text) == std::string::npos) {
-		if (std::chrono::steady_clock::now() > giveUp || !_Drain(100))
+		if (std::chrono::steady_clock::now() > giveUp || !Drain(100))
 			return fOutput.find(text) != std::string::npos;
 	}
 	return true;
@@ -118,14 +118,14 @@ ChildProcess::Wait()
 		return fStatus;
 	const auto giveUp = std::chrono::steady_clock::now() + kPatience;
 	for (;;) {
-		_Drain(50);
+		Drain(50);
 		int status = 0;
 		const pid_t done = ::waitpid(fPid, &status, WNOHANG);
 		if (done == fPid) {
 			// The pipes end with the program, unless it left a child
 			// of its own holding them.
 			const auto drained = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-			while (_Drain(100) && std::chrono::steady_clock::now() < drained) {
+			while (Drain(100) && std::chrono::steady_clock::now() < drained) {
 			}
 			fStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 			return fStatus;

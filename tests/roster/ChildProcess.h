@@ -34,7 +34,7 @@ public:
 private:
 	// Moves what is readable into fOutput/fErrors, waiting at most
 	// `milliseconds`; false once both pipes are at their end.
-	bool _Drain(int milliseconds);
+	bool Drain(int milliseconds);
 
 	pid_t fPid = -1;
 	int fOut = -1;
