@@ -105,6 +105,6 @@ void ShelfView::MessageReceived(BMessage* message)
 
 void ShelfView::SendMessageToApplication(BMessage* message)
 {
-	BMessenger messenger(kAppSignature, -1, NULL);
-	messenger.SendMessage(message, static_cast<BHandler*>(NULL), B_INFINITE_TIMEOUT);
+	BMessenger messenger(kAppSignature, -1, nullptr);
+	messenger.SendMessage(message, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
 }

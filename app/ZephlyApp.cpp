@@ -46,14 +46,14 @@ void ZephlyApp::ReadyToRun()
 		BDeskbar deskbar;
 		deskbar.RemoveItem(kTrayItemName);
 		ShelfView* view = new ShelfView();
-		status = deskbar.AddItem(view, NULL);
+		status = deskbar.AddItem(view, nullptr);
 		// The tray works on its own copy, rebuilt from the view's archive.
 		delete view;
 	}
 	if (status != B_OK) {
-		BAlert* alert = new BAlert(NULL, strerror(status), "OK", NULL, NULL, B_WIDTH_AS_USUAL,
+		BAlert* alert = new BAlert(nullptr, strerror(status), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
 			B_INFO_ALERT);
-		alert->Go(NULL);
+		alert->Go(nullptr);
 	}
 }
 
@@ -69,9 +69,9 @@ bool ZephlyApp::QuitRequested()
 
 void ZephlyApp::AboutRequested()
 {
-	BAlert* alert = new BAlert(NULL, kAboutText, "OK", NULL, NULL, B_WIDTH_AS_USUAL,
+	BAlert* alert = new BAlert(nullptr, kAboutText, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
 		B_INFO_ALERT);
-	alert->Go(NULL);
+	alert->Go(nullptr);
 }
 
 void ZephlyApp::MessageReceived(BMessage* message)

@@ -50,7 +50,7 @@ void SettingsWindow::AddHost()
 	if (EditorOpen())
 		return;
 	editing = false;
-	OpenEditor(NULL);
+	OpenEditor(nullptr);
 }
 
 void SettingsWindow::EditHost()
@@ -67,7 +67,7 @@ void SettingsWindow::HostSaved()
 	if (editing) {
 		int32 selection = hostList->CurrentSelection(0);
 		UpdateHost* host = static_cast<UpdateHost*>(hostList->ItemAt(selection));
-		if (host == NULL)
+		if (host == nullptr)
 			return;
 		hostList->InvalidateItem(selection);
 		Prefs prefs;
@@ -75,13 +75,13 @@ void SettingsWindow::HostSaved()
 		return;
 	}
 
-	if (newHost == NULL)
+	if (newHost == nullptr)
 		return;
 	Prefs prefs;
 	SettingsLayout::AppendHost(prefs, ToStored(*newHost));
 	// The list owns it from here on.
 	hostList->AddItem(newHost);
-	newHost = NULL;
+	newHost = nullptr;
 }
 
 void SettingsWindow::HostCancelled()
@@ -89,7 +89,7 @@ void SettingsWindow::HostCancelled()
 	if (editing)
 		return;
 	delete newHost;
-	newHost = NULL;
+	newHost = nullptr;
 }
 
 void SettingsWindow::RemoveHost()

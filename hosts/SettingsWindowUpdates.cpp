@@ -105,6 +105,6 @@ void SettingsWindow::StopUpdateThread()
 		updateEndChanged.wait_for(lock, std::chrono::milliseconds(10));
 	}
 	lock.unlock();
-	wait_for_thread(updateThread, NULL);
+	wait_for_thread(updateThread, nullptr);
 	updateThread = -1;
 }

@@ -21,7 +21,7 @@ Prefs::Prefs()
 {
 	// A failure of either step leaves `path` empty, so the open below fails
 	// and `status` takes its error.
-	find_directory(B_USER_SETTINGS_DIRECTORY, &path, false, NULL);
+	find_directory(B_USER_SETTINGS_DIRECTORY, &path, false, nullptr);
 	path.Append(kSettingsFileName, false);
 
 	BFile file(path.Path(), B_READ_WRITE | B_CREATE_FILE);

@@ -9,7 +9,7 @@ namespace {
 std::string StringAt(const BMessage& settings, const char* key, int32 index)
 {
 	const char* text = settings.FindString(key, index);
-	return text != NULL ? text : "";
+	return text != nullptr ? text : "";
 }
 
 void Keep(status_t* first, status_t status)

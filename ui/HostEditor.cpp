@@ -24,7 +24,7 @@ HostEditor::HostEditor(BWindow* parentWindow)
 	:
 	BWindow(BRect(0, 0, 200, 250), "Host Editor", B_MODAL_WINDOW,
 		B_NOT_RESIZABLE | B_ASYNCHRONOUS_CONTROLS, B_CURRENT_WORKSPACE),
-	editHost(NULL),
+	editHost(nullptr),
 	parent(parentWindow)
 {
 	Lock();
@@ -47,7 +47,7 @@ HostEditor::HostEditor(BWindow* parentWindow)
 	};
 	auto addTextRow = [&](const char* name, const char* label) {
 		BTextControl* control = new BTextControl(BRect(left, top, right, bottom), name, label,
-			"", NULL, kControlResizing, kControlFlags);
+			"", nullptr, kControlResizing, kControlFlags);
 		control->SetTarget(this);
 		return control;
 	};
@@ -68,12 +68,12 @@ HostEditor::HostEditor(BWindow* parentWindow)
 	txtGroup = addTextRow("TxtGroup", "Group:");
 	background->AddChild(txtGroup);
 	nextRow();
-	chkProxy = new BCheckBox(BRect(left, top, right, bottom), "ChkProxy", "Proxy", NULL,
+	chkProxy = new BCheckBox(BRect(left, top, right, bottom), "ChkProxy", "Proxy", nullptr,
 		kControlResizing, kControlFlags);
 	chkProxy->SetTarget(this);
 	background->AddChild(chkProxy);
 	nextRow();
-	chkNat = new BCheckBox(BRect(left, top, right, bottom), "ChkNat", "Use NAT (Gateway)", NULL,
+	chkNat = new BCheckBox(BRect(left, top, right, bottom), "ChkNat", "Use NAT (Gateway)", nullptr,
 		kControlResizing, kControlFlags);
 	chkNat->SetTarget(this);
 	background->AddChild(chkNat);
@@ -110,7 +110,7 @@ HostEditor::~HostEditor()
 
 void HostEditor::SetEditHost(UpdateHost* host)
 {
-	if (host != NULL) {
+	if (host != nullptr) {
 		txtLogin->SetText(host->getLogin());
 		txtPassword->SetText(host->getPassword());
 		txtHostname->SetText(host->getHostname());
@@ -124,11 +124,11 @@ void HostEditor::SetEditHost(UpdateHost* host)
 
 void HostEditor::SaveData()
 {
-	if (editHost == NULL)
+	if (editHost == nullptr)
 		return;
 	// The parent's lock guards every record in its host list. A parent whose
 	// lock cannot be had is going away with its list: write nothing then.
-	if (parent != NULL && !parent->Lock())
+	if (parent != nullptr && !parent->Lock())
 		return;
 	editHost->setLogin(txtLogin->Text());
 	editHost->setPassword(txtPassword->Text());
@@ -137,7 +137,7 @@ void HostEditor::SaveData()
 	editHost->setGroup(txtGroup->Text());
 	editHost->setProxy(chkProxy->Value() == B_CONTROL_ON);
 	editHost->setNat(chkNat->Value() == B_CONTROL_ON);
-	if (parent != NULL)
+	if (parent != nullptr)
 		parent->Unlock();
 }
 
@@ -146,12 +146,12 @@ void HostEditor::MessageReceived(BMessage* message)
 	switch (message->what) {
 		case kMsgSave:
 			SaveData();
-			if (parent != NULL)
+			if (parent != nullptr)
 				parent->PostMessage(kMsgSaved);
 			PostMessage(B_QUIT_REQUESTED);
 			break;
 		case kMsgCancel:
-			if (parent != NULL)
+			if (parent != nullptr)
 				parent->PostMessage(kMsgCancelled);
 			PostMessage(B_QUIT_REQUESTED);
 			break;

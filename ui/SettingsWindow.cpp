@@ -32,16 +32,16 @@ SettingsWindow::SettingsWindow()
 	BWindow(kFirstRunFrame, "Zephly Client Settings", B_TITLED_WINDOW_LOOK,
 		B_MODAL_APP_WINDOW_FEEL, B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS, B_CURRENT_WORKSPACE),
 	updateThread(-1),
-	background(NULL),
-	hostList(NULL),
-	hostScroller(NULL),
-	btnAddHost(NULL),
-	btnEditHost(NULL),
-	btnRemHost(NULL),
-	btnClose(NULL),
-	sldDelay(NULL),
-	editor(NULL),
-	newHost(NULL),
+	background(nullptr),
+	hostList(nullptr),
+	hostScroller(nullptr),
+	btnAddHost(nullptr),
+	btnEditHost(nullptr),
+	btnRemHost(nullptr),
+	btnClose(nullptr),
+	sldDelay(nullptr),
+	editor(nullptr),
+	newHost(nullptr),
 	editing(false),
 	stopUpdates(false),
 	updateThreadEnded(false)
@@ -70,7 +70,7 @@ SettingsWindow::SettingsWindow()
 	// platform gives its border and bar.
 	float scrollerWidth = hostScroller->Bounds().Width();
 	BScrollBar* verticalBar = hostScroller->ScrollBar(B_VERTICAL);
-	float barWidth = verticalBar != NULL ? verticalBar->Bounds().Width() : 0;
+	float barWidth = verticalBar != nullptr ? verticalBar->Bounds().Width() : 0;
 	float columnLeft = (boxWidth - scrollerWidth) + 48 + barWidth;
 	float columnRight = boxWidth - kMargin;
 
@@ -154,7 +154,7 @@ SettingsWindow::~SettingsWindow()
 	while (hostList->CountItems() > 0)
 		delete static_cast<UpdateHost*>(hostList->RemoveItem(hostList->CountItems() - 1));
 	delete newHost;
-	newHost = NULL;
+	newHost = nullptr;
 
 	// The box takes every control, the scroll view and the list with it.
 	RemoveChild(background);
@@ -206,7 +206,7 @@ void SettingsWindow::OpenEditor(UpdateHost* host)
 	float y = frame.top + (frame.bottom - frame.top) * 0.5f
 		- (editorBounds.bottom - editorBounds.top) * 0.5f;
 	editor->MoveTo(x, y);
-	if (host == NULL) {
+	if (host == nullptr) {
 		// An editor closed by its close box reports nothing, so the host it
 		// was filling in may still be pending here.
 		delete newHost;

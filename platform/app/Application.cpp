@@ -155,7 +155,7 @@ BApplication::Run()
 	RunLoopOnCurrentThread();
 	Unlock();
 	RunStopHooks();
-	return find_thread(NULL);
+	return find_thread(nullptr);
 }
 
 void
@@ -177,7 +177,7 @@ BApplication::Quit()
 	}
 	if (!running)
 		return;
-	if (loopThread == find_thread(NULL)) {
+	if (loopThread == find_thread(nullptr)) {
 		state->endAfterDispatch = true;
 		return;
 	}

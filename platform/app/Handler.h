@@ -13,7 +13,7 @@ class BMessage;
 
 class BHandler : public BArchivable {
 public:
-	explicit BHandler(const char* name = NULL);
+	explicit BHandler(const char* name = nullptr);
 	virtual ~BHandler();
 
 	virtual void MessageReceived(BMessage* message);

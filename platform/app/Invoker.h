@@ -16,7 +16,7 @@ class BInvoker {
 public:
 	BInvoker();
 	// Takes ownership of the message.
-	BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper = NULL);
+	BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper = nullptr);
 	BInvoker(BMessage* message, BMessenger target);
 	virtual ~BInvoker();
 
@@ -27,15 +27,15 @@ public:
 
 	// A handler that is not yet in a looper is no valid target: the call
 	// returns B_BAD_HANDLER and the invoker then has no target.
-	virtual status_t SetTarget(const BHandler* handler, const BLooper* looper = NULL);
+	virtual status_t SetTarget(const BHandler* handler, const BLooper* looper = nullptr);
 	virtual status_t SetTarget(BMessenger messenger);
 	bool IsTargetLocal() const;
-	BHandler* Target(BLooper** looper = NULL) const;
+	BHandler* Target(BLooper** looper = nullptr) const;
 	BMessenger Messenger() const;
 
 	// Sends a copy of `message`, or of the invoker's own message when NULL,
 	// to the target. B_BAD_VALUE when there is no message to send.
-	virtual status_t Invoke(BMessage* message = NULL);
+	virtual status_t Invoke(BMessage* message = nullptr);
 
 private:
 	std::unique_ptr<BMessage> fMessage;

@@ -26,7 +26,7 @@ namespace BPrivate {
 status_t
 lock_looper_state(looper_state& state, bigtime_t timeout)
 {
-	thread_id me = find_thread(NULL);
+	thread_id me = find_thread(nullptr);
 	std::unique_lock<std::mutex> lock(state.mutex);
 	if (state.owner == me && state.lockCount > 0) {
 		state.lockCount++;
@@ -51,7 +51,7 @@ lock_looper_state(looper_state& state, bigtime_t timeout)
 void
 unlock_looper_state(looper_state& state)
 {
-	thread_id me = find_thread(NULL);
+	thread_id me = find_thread(nullptr);
 	std::lock_guard<std::mutex> guard(state.mutex);
 	if (state.owner != me || state.lockCount == 0)
 		return;
@@ -315,7 +315,7 @@ BLooper::RunLoopOnCurrentThread()
 	std::shared_ptr<looper_state> state = fState;
 	{
 		std::lock_guard<std::mutex> guard(state->mutex);
-		state->thread = find_thread(NULL);
+		state->thread = find_thread(nullptr);
 		state->running = true;
 	}
 	// The caller holds the lock here, once.
@@ -369,7 +369,7 @@ void
 BLooper::Quit()
 {
 	std::shared_ptr<looper_state> state = fState;
-	thread_id me = find_thread(NULL);
+	thread_id me = find_thread(nullptr);
 	thread_id loopThread;
 	bool running;
 	{
@@ -442,7 +442,7 @@ BLooper::Unlock()
 bool
 BLooper::IsLocked() const
 {
-	thread_id me = find_thread(NULL);
+	thread_id me = find_thread(nullptr);
 	std::lock_guard<std::mutex> guard(fState->mutex);
 	return fState->owner == me && fState->lockCount > 0;
 }

@@ -86,31 +86,31 @@ BMessage::Field* BMessage::FindField(const char* name)
 
 const BMessage::Field* BMessage::FindField(const char* name) const
 {
-	if (name == NULL)
-		return NULL;
+	if (name == nullptr)
+		return nullptr;
 	for (const Field& field : fFields) {
 		if (field.name == name)
 			return &field;
 	}
-	return NULL;
+	return nullptr;
 }
 
 status_t BMessage::FindValue(const char* name, type_code type, int32 index, const void** data,
 	ssize_t* numBytes) const
 {
-	if (name == NULL)
+	if (name == nullptr)
 		return B_BAD_VALUE;
 	const Field* field = FindField(name);
-	if (field == NULL)
+	if (field == nullptr)
 		return B_NAME_NOT_FOUND;
 	if (type != B_ANY_TYPE && field->type != type)
 		return B_BAD_TYPE;
 	if (!ValidIndex(index, field->values.size()))
 		return B_BAD_INDEX;
 	const std::string& value = field->values[static_cast<size_t>(index)];
-	if (data != NULL)
+	if (data != nullptr)
 		*data = value.data();
-	if (numBytes != NULL)
+	if (numBytes != nullptr)
 		*numBytes = static_cast<ssize_t>(value.size());
 	return B_OK;
 }
@@ -123,7 +123,7 @@ status_t BMessage::FindFixed(const char* name, type_code type, int32 index, void
 	status_t status = FindValue(name, type, index, &data, &numBytes);
 	if (status != B_OK)
 		return status;
-	if (value == NULL)
+	if (value == nullptr)
 		return B_BAD_VALUE;
 	// Values of fixed-size types are checked on the way in, so the size
 	// always matches; the test guards the copy anyway.
@@ -150,11 +150,11 @@ status_t BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFoun
 			continue;
 		// The name stays owned by the message; the pointer lives until the
 		// field is removed.
-		if (nameFound != NULL)
+		if (nameFound != nullptr)
 			*nameFound = const_cast<char*>(field.name.c_str());
-		if (typeFound != NULL)
+		if (typeFound != nullptr)
 			*typeFound = field.type;
-		if (countFound != NULL)
+		if (countFound != nullptr)
 			*countFound = static_cast<int32>(field.values.size());
 		return B_OK;
 	}
@@ -163,28 +163,28 @@ status_t BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFoun
 
 status_t BMessage::GetInfo(const char* name, type_code* typeFound, int32* countFound) const
 {
-	if (name == NULL)
+	if (name == nullptr)
 		return B_BAD_VALUE;
 	const Field* field = FindField(name);
-	if (field == NULL)
+	if (field == nullptr)
 		return B_NAME_NOT_FOUND;
-	if (typeFound != NULL)
+	if (typeFound != nullptr)
 		*typeFound = field->type;
-	if (countFound != NULL)
+	if (countFound != nullptr)
 		*countFound = static_cast<int32>(field->values.size());
 	return B_OK;
 }
 
 status_t BMessage::GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const
 {
-	if (name == NULL)
+	if (name == nullptr)
 		return B_BAD_VALUE;
 	const Field* field = FindField(name);
-	if (field == NULL)
+	if (field == nullptr)
 		return B_NAME_NOT_FOUND;
-	if (typeFound != NULL)
+	if (typeFound != nullptr)
 		*typeFound = field->type;
-	if (fixedSize != NULL)
+	if (fixedSize != nullptr)
 		*fixedSize = field->fixedSize;
 	return B_OK;
 }
@@ -216,7 +216,7 @@ bool BMessage::HasSameData(const BMessage& other) const
 		return false;
 	for (const Field& field : fFields) {
 		const Field* theirs = other.FindField(field.name.c_str());
-		if (theirs == NULL || theirs->type != field.type
+		if (theirs == nullptr || theirs->type != field.type
 			|| theirs->values.size() != field.values.size())
 			return false;
 		for (size_t i = 0; i < field.values.size(); i++) {
@@ -242,10 +242,10 @@ bool BMessage::HasSameData(const BMessage& other) const
 
 status_t BMessage::RemoveData(const char* name, int32 index)
 {
-	if (name == NULL)
+	if (name == nullptr)
 		return B_BAD_VALUE;
 	Field* field = FindField(name);
-	if (field == NULL)
+	if (field == nullptr)
 		return B_NAME_NOT_FOUND;
 	if (!ValidIndex(index, field->values.size()))
 		return B_BAD_INDEX;
@@ -257,10 +257,10 @@ status_t BMessage::RemoveData(const char* name, int32 index)
 
 status_t BMessage::RemoveName(const char* name)
 {
-	if (name == NULL)
+	if (name == nullptr)
 		return B_BAD_VALUE;
 	Field* field = FindField(name);
-	if (field == NULL)
+	if (field == nullptr)
 		return B_NAME_NOT_FOUND;
 	fFields.erase(fFields.begin() + (field - fFields.data()));
 	return B_OK;
@@ -271,22 +271,22 @@ status_t BMessage::RemoveName(const char* name)
 status_t BMessage::AddData(const char* name, type_code type, const void* data, ssize_t numBytes,
 	bool isFixedSize, int32 /*count: a size hint only*/)
 {
-	if (name == NULL || type == B_ANY_TYPE || numBytes < 0 || (data == NULL && numBytes > 0))
+	if (name == nullptr || type == B_ANY_TYPE || numBytes < 0 || (data == nullptr && numBytes > 0))
 		return B_BAD_VALUE;
 	if (std::strlen(name) > kMaxFieldNameLength)
 		return B_NAME_TOO_LONG;
 	Field* field = FindField(name);
-	if (field != NULL && field->type != type)
+	if (field != nullptr && field->type != type)
 		return B_BAD_TYPE;
 	size_t size = static_cast<size_t>(numBytes);
 	status_t status = CheckValue(type, data, size, 0);
 	if (status != B_OK)
 		return status;
-	if (field != NULL && field->fixedSize && field->values.front().size() != size)
+	if (field != nullptr && field->fixedSize && field->values.front().size() != size)
 		return B_BAD_VALUE;
 
 	std::string value(static_cast<const char*>(data), size);
-	if (field == NULL) {
+	if (field == nullptr) {
 		bool fixedSize = BPrivate::fixed_size_of_type(type) != 0 || isFixedSize;
 		fFields.push_back(Field{name, type, fixedSize, {}});
 		field = &fFields.back();
@@ -298,7 +298,7 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
 status_t BMessage::FindData(const char* name, type_code type, int32 index, const void** data,
 	ssize_t* numBytes) const
 {
-	if (data == NULL || numBytes == NULL)
+	if (data == nullptr || numBytes == nullptr)
 		return B_BAD_VALUE;
 	return FindValue(name, type, index, data, numBytes);
 }
@@ -312,10 +312,10 @@ status_t BMessage::FindData(const char* name, type_code type, const void** data,
 status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, const void* data,
 	ssize_t numBytes)
 {
-	if (name == NULL || type == B_ANY_TYPE || numBytes < 0 || (data == NULL && numBytes > 0))
+	if (name == nullptr || type == B_ANY_TYPE || numBytes < 0 || (data == nullptr && numBytes > 0))
 		return B_BAD_VALUE;
 	Field* field = FindField(name);
-	if (field == NULL)
+	if (field == nullptr)
 		return B_NAME_NOT_FOUND;
 	if (field->type != type)
 		return B_BAD_TYPE;
@@ -339,7 +339,7 @@ status_t BMessage::ReplaceData(const char* name, type_code type, const void* dat
 
 bool BMessage::HasData(const char* name, type_code type, int32 index) const
 {
-	return FindValue(name, type, index, NULL, NULL) == B_OK;
+	return FindValue(name, type, index, nullptr, nullptr) == B_OK;
 }
 
 // #pragma mark - typed values
@@ -358,7 +358,7 @@ status_t BMessage::AddPoint(const char* name, BPoint point)
 
 status_t BMessage::AddString(const char* name, const char* string)
 {
-	if (string == NULL)
+	if (string == nullptr)
 		return B_BAD_VALUE;
 	return AddData(name, B_STRING_TYPE, string, static_cast<ssize_t>(std::strlen(string) + 1), false);
 }
@@ -413,7 +413,7 @@ status_t BMessage::AddPointer(const char* name, const void* pointer)
 
 status_t BMessage::AddMessage(const char* name, const BMessage* message)
 {
-	if (message == NULL)
+	if (message == nullptr)
 		return B_BAD_VALUE;
 	ssize_t size = message->FlattenedSize();
 	std::string flat(static_cast<size_t>(size), '\0');
@@ -425,7 +425,7 @@ status_t BMessage::AddMessage(const char* name, const BMessage* message)
 
 status_t BMessage::AddFlat(const char* name, const BFlattenable* object, int32 count)
 {
-	if (object == NULL)
+	if (object == nullptr)
 		return B_BAD_VALUE;
 	ssize_t size = object->FlattenedSize();
 	if (size < 0)
@@ -448,7 +448,7 @@ status_t BMessage::FindRect(const char* name, int32 index, BRect* rect) const
 	status_t status = FindFixed(name, B_RECT_TYPE, index, edges, sizeof(edges));
 	if (status != B_OK)
 		return status;
-	if (rect == NULL)
+	if (rect == nullptr)
 		return B_BAD_VALUE;
 	rect->Set(edges[0], edges[1], edges[2], edges[3]);
 	return B_OK;
@@ -465,7 +465,7 @@ status_t BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
 	status_t status = FindFixed(name, B_POINT_TYPE, index, coordinates, sizeof(coordinates));
 	if (status != B_OK)
 		return status;
-	if (point == NULL)
+	if (point == nullptr)
 		return B_BAD_VALUE;
 	point->Set(coordinates[0], coordinates[1]);
 	return B_OK;
@@ -483,7 +483,7 @@ status_t BMessage::FindString(const char* name, int32 index, const char** string
 	status_t status = FindValue(name, B_STRING_TYPE, index, &data, &size);
 	if (status != B_OK)
 		return status;
-	if (string == NULL)
+	if (string == nullptr)
 		return B_BAD_VALUE;
 	// Every stored string ends in a NUL (checked on the way in).
 	*string = static_cast<const char*>(data);
@@ -501,7 +501,7 @@ status_t BMessage::FindString(const char* name, int32 index, std::string* string
 	status_t status = FindString(name, index, &text);
 	if (status != B_OK)
 		return status;
-	if (string == NULL)
+	if (string == nullptr)
 		return B_BAD_VALUE;
 	string->assign(text);
 	return B_OK;
@@ -560,7 +560,7 @@ status_t BMessage::FindBool(const char* name, int32 index, bool* value) const
 	status_t status = FindFixed(name, B_BOOL_TYPE, index, &byte, sizeof(byte));
 	if (status != B_OK)
 		return status;
-	if (value == NULL)
+	if (value == nullptr)
 		return B_BAD_VALUE;
 	*value = byte != 0;
 	return B_OK;
@@ -597,7 +597,7 @@ status_t BMessage::FindPointer(const char* name, int32 index, void** pointer) co
 	status_t status = FindFixed(name, B_POINTER_TYPE, index, &bits, sizeof(bits));
 	if (status != B_OK)
 		return status;
-	if (pointer == NULL)
+	if (pointer == nullptr)
 		return B_BAD_VALUE;
 	*pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(bits));
 	return B_OK;
@@ -615,7 +615,7 @@ status_t BMessage::FindMessage(const char* name, int32 index, BMessage* message)
 	status_t status = FindValue(name, B_MESSAGE_TYPE, index, &data, &size);
 	if (status != B_OK)
 		return status;
-	if (message == NULL)
+	if (message == nullptr)
 		return B_BAD_VALUE;
 	// Checked when it was stored; this cannot fail on a stored value.
 	BMessage found;
@@ -632,10 +632,10 @@ status_t BMessage::FindFlat(const char* name, BFlattenable* object) const
 
 status_t BMessage::FindFlat(const char* name, int32 index, BFlattenable* object) const
 {
-	if (name == NULL || object == NULL)
+	if (name == nullptr || object == nullptr)
 		return B_BAD_VALUE;
 	const Field* field = FindField(name);
-	if (field == NULL)
+	if (field == nullptr)
 		return B_NAME_NOT_FOUND;
 	if (!object->AllowsTypeCode(field->type))
 		return B_BAD_TYPE;
@@ -659,8 +659,8 @@ bool BMessage::FindBool(const char* name, int32 index) const
 
 const char* BMessage::FindString(const char* name, int32 index) const
 {
-	const char* value = NULL;
-	return FindString(name, index, &value) == B_OK ? value : NULL;
+	const char* value = nullptr;
+	return FindString(name, index, &value) == B_OK ? value : nullptr;
 }
 
 status_t BMessage::ReplaceRect(const char* name, BRect rect)
@@ -692,7 +692,7 @@ status_t BMessage::ReplaceString(const char* name, const char* string)
 
 status_t BMessage::ReplaceString(const char* name, int32 index, const char* string)
 {
-	if (string == NULL)
+	if (string == nullptr)
 		return B_BAD_VALUE;
 	return ReplaceData(name, B_STRING_TYPE, index, string,
 		static_cast<ssize_t>(std::strlen(string) + 1));
@@ -787,7 +787,7 @@ status_t BMessage::ReplaceMessage(const char* name, const BMessage* message)
 
 status_t BMessage::ReplaceMessage(const char* name, int32 index, const BMessage* message)
 {
-	if (message == NULL)
+	if (message == nullptr)
 		return B_BAD_VALUE;
 	ssize_t size = message->FlattenedSize();
 	std::string flat(static_cast<size_t>(size), '\0');
@@ -804,7 +804,7 @@ status_t BMessage::ReplaceFlat(const char* name, const BFlattenable* object)
 
 status_t BMessage::ReplaceFlat(const char* name, int32 index, const BFlattenable* object)
 {
-	if (object == NULL)
+	if (object == nullptr)
 		return B_BAD_VALUE;
 	ssize_t size = object->FlattenedSize();
 	if (size < 0)
@@ -883,5 +883,5 @@ bool BMessage::HasFlat(const char* name, const BFlattenable* object) const
 
 bool BMessage::HasFlat(const char* name, int32 index, const BFlattenable* object) const
 {
-	return object != NULL && HasData(name, object->TypeCode(), index);
+	return object != nullptr && HasData(name, object->TypeCode(), index);
 }

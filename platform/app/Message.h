@@ -43,8 +43,8 @@ public:
 
 	// Field information
 	status_t GetInfo(type_code typeRequested, int32 index, char** nameFound, type_code* typeFound,
-		int32* countFound = NULL) const;
-	status_t GetInfo(const char* name, type_code* typeFound, int32* countFound = NULL) const;
+		int32* countFound = nullptr) const;
+	status_t GetInfo(const char* name, type_code* typeFound, int32* countFound = nullptr) const;
 	status_t GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const;
 	int32 CountNames(type_code type) const;
 	bool IsEmpty() const;
@@ -56,7 +56,7 @@ public:
 	// exactly one message and leaves the message empty when it fails.
 	ssize_t FlattenedSize() const;
 	status_t Flatten(char* buffer, ssize_t size) const;
-	status_t Flatten(BDataIO* stream, ssize_t* size = NULL) const;
+	status_t Flatten(BDataIO* stream, ssize_t* size = nullptr) const;
 	status_t Unflatten(const char* flatBuffer);
 	status_t Unflatten(const char* flatBuffer, ssize_t size);
 	status_t Unflatten(BDataIO* stream);

@@ -135,7 +135,7 @@ status_t BMessage::Flatten(char* buffer, ssize_t size) const
 	size_t needed = ComputeFlattenedSize();
 	if (needed > kMaxFlattenedMessageSize)
 		return B_BAD_VALUE;
-	if (buffer == NULL || size < 0 || static_cast<size_t>(size) < needed)
+	if (buffer == nullptr || size < 0 || static_cast<size_t>(size) < needed)
 		return B_BAD_VALUE;
 	WriteFlat(reinterpret_cast<uint8*>(buffer));
 	return B_OK;
@@ -143,7 +143,7 @@ status_t BMessage::Flatten(char* buffer, ssize_t size) const
 
 status_t BMessage::Flatten(BDataIO* stream, ssize_t* size) const
 {
-	if (stream == NULL)
+	if (stream == nullptr)
 		return B_BAD_VALUE;
 	size_t needed = ComputeFlattenedSize();
 	if (needed > kMaxFlattenedMessageSize)
@@ -157,7 +157,7 @@ status_t BMessage::Flatten(BDataIO* stream, ssize_t* size) const
 	WriteFlat(flat.data());
 	size_t written = 0;
 	status_t status = stream->WriteExactly(flat.data(), flat.size(), &written);
-	if (size != NULL)
+	if (size != nullptr)
 		*size = static_cast<ssize_t>(written);
 	return status;
 }
@@ -215,7 +215,7 @@ status_t BMessage::Parse(const uint8* data, size_t available, int32 depth, BMess
 			|| !reader.Take(nameLength, &name) || !reader.Read32(&valueCount))
 			return B_BAD_DATA;
 		if ((flags & ~kFlagFixedSize) != 0 || valueCount == 0 || type == B_ANY_TYPE
-			|| std::memchr(name, '\0', nameLength) != NULL)
+			|| std::memchr(name, '\0', nameLength) != nullptr)
 			return B_BAD_DATA;
 		std::string fieldName(reinterpret_cast<const char*>(name), nameLength);
 		for (const Field& earlier : fields) {
@@ -247,7 +247,7 @@ status_t BMessage::Parse(const uint8* data, size_t available, int32 depth, BMess
 
 status_t BMessage::Unflatten(const char* flatBuffer)
 {
-	if (flatBuffer == NULL) {
+	if (flatBuffer == nullptr) {
 		MakeEmpty();
 		return B_BAD_VALUE;
 	}
@@ -264,7 +264,7 @@ status_t BMessage::Unflatten(const char* flatBuffer)
 status_t BMessage::Unflatten(const char* flatBuffer, ssize_t size)
 {
 	status_t status = B_BAD_VALUE;
-	if (flatBuffer != NULL && size >= 0)
+	if (flatBuffer != nullptr && size >= 0)
 		status = Parse(reinterpret_cast<const uint8*>(flatBuffer), static_cast<size_t>(size), 0,
 			this);
 	if (status != B_OK)
@@ -275,7 +275,7 @@ status_t BMessage::Unflatten(const char* flatBuffer, ssize_t size)
 status_t BMessage::Unflatten(BDataIO* stream)
 {
 	MakeEmpty();
-	if (stream == NULL)
+	if (stream == nullptr)
 		return B_BAD_VALUE;
 
 	std::vector<uint8> flat(8);

@@ -223,7 +223,7 @@ BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t /*delivery
 	{
 		std::lock_guard<std::mutex> guard(state->mutex);
 		// The looper would wait for itself.
-		if (state->running && state->thread == find_thread(NULL))
+		if (state->running && state->thread == find_thread(nullptr))
 			return B_MESSAGE_TO_SELF;
 	}
 

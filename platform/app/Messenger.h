@@ -15,8 +15,8 @@ class BMessage;
 class BMessenger {
 public:
 	BMessenger();
-	BMessenger(const BHandler* handler, const BLooper* looper = NULL, status_t* result = NULL);
-	BMessenger(const char* signature, team_id team = -1, status_t* result = NULL);
+	BMessenger(const BHandler* handler, const BLooper* looper = nullptr, status_t* result = nullptr);
+	BMessenger(const char* signature, team_id team = -1, status_t* result = nullptr);
 	BMessenger(const BMessenger& other);
 	BMessenger& operator=(const BMessenger& other);
 	~BMessenger();
@@ -29,8 +29,8 @@ public:
 
 	// Queues a copy of the message at the target. The timeout bounds only the
 	// wait for room in the target's queue, not the handling.
-	status_t SendMessage(uint32 command, BHandler* replyTo = NULL) const;
-	status_t SendMessage(BMessage* message, BHandler* replyTo = NULL,
+	status_t SendMessage(uint32 command, BHandler* replyTo = nullptr) const;
+	status_t SendMessage(BMessage* message, BHandler* replyTo = nullptr,
 		bigtime_t timeout = B_INFINITE_TIMEOUT) const;
 	status_t SendMessage(BMessage* message, BMessenger replyTo,
 		bigtime_t timeout = B_INFINITE_TIMEOUT) const;

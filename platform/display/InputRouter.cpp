@@ -150,7 +150,7 @@ void InputRouter::DeliverInput(const InputEvent& event)
 	std::unique_ptr<BMessage> message(MessageFor(event));
 	// A zero timeout: the display never waits for room in a looper's queue.
 	if (message)
-		target.SendMessage(message.get(), static_cast<BHandler*>(NULL), 0);
+		target.SendMessage(message.get(), static_cast<BHandler*>(nullptr), 0);
 }
 
 }	// namespace BPrivate

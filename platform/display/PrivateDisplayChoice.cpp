@@ -24,7 +24,7 @@ namespace {
 std::optional<std::string> environment_value(const char* name)
 {
 	const char* value = std::getenv(name);
-	if (value == NULL)
+	if (value == nullptr)
 		return std::nullopt;
 	return std::string(value);
 }
@@ -125,7 +125,7 @@ DisplayServer* create_chosen_display(const DisplayEnvironment& environment,
 		return nullptr;
 	}
 	DisplayServer* server = loaded->CreateServer(&reason);
-	if (server == NULL) {
+	if (server == nullptr) {
 		std::fprintf(stderr, "zephly: the Qt display cannot start (%s); "
 			"using the headless display\n", reason.c_str());
 	}

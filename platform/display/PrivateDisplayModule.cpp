@@ -13,7 +13,7 @@ namespace {
 std::string last_dl_error()
 {
 	const char* text = dlerror();
-	return text != NULL ? text : "unknown dynamic-loader error";
+	return text != nullptr ? text : "unknown dynamic-loader error";
 }
 
 }	// namespace
@@ -28,7 +28,7 @@ DisplayModule::DisplayModule(void* handle, const display_module_info* info, std:
 
 DisplayModule::~DisplayModule()
 {
-	if (!fKeepMapped && fHandle != NULL)
+	if (!fKeepMapped && fHandle != nullptr)
 		dlclose(fHandle);
 }
 
@@ -37,20 +37,20 @@ std::unique_ptr<DisplayModule> DisplayModule::Load(const std::string& path, std:
 	// RTLD_LOCAL keeps Qt's symbols out of the global namespace; the module
 	// reaches the platform only through the objects it is handed.
 	void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-	if (handle == NULL) {
+	if (handle == nullptr) {
 		*reason = last_dl_error();
 		return nullptr;
 	}
 	dlerror();
 	auto entry = reinterpret_cast<display_module_entry>(
 		dlsym(handle, ZEPHLY_DISPLAY_MODULE_SYMBOL));
-	if (entry == NULL) {
+	if (entry == nullptr) {
 		*reason = path + ": no " ZEPHLY_DISPLAY_MODULE_SYMBOL " entry point";
 		dlclose(handle);
 		return nullptr;
 	}
 	const display_module_info* info = entry();
-	if (info == NULL || info->abi == NULL || info->create == NULL || info->name == NULL) {
+	if (info == nullptr || info->abi == nullptr || info->create == nullptr || info->name == nullptr) {
 		*reason = path + ": incomplete module description";
 		dlclose(handle);
 		return nullptr;
@@ -83,10 +83,10 @@ std::unique_ptr<DisplayModule> DisplayModule::LoadFirst(const std::vector<std::s
 DisplayServer* DisplayModule::CreateServer(std::string* reason)
 {
 	char why[512] = {};
-	DisplayServer* server = NULL;
+	DisplayServer* server = nullptr;
 	status_t status = fInfo->create(&server, why, sizeof(why));
 	why[sizeof(why) - 1] = '\0';
-	if (status != B_OK || server == NULL) {
+	if (status != B_OK || server == nullptr) {
 		*reason = why[0] != '\0' ? why : "the display module could not start";
 		// The module may have started Qt before it failed.
 		fKeepMapped = true;

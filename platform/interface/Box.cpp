@@ -26,13 +26,13 @@ border_style BBox::Border() const
 
 void BBox::SetLabel(const char* label)
 {
-	fLabel = label != NULL ? label : "";
+	fLabel = label != nullptr ? label : "";
 	NotifyChanged();
 }
 
 const char* BBox::Label() const
 {
-	return fLabel.empty() ? NULL : fLabel.c_str();
+	return fLabel.empty() ? nullptr : fLabel.c_str();
 }
 
 void BBox::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const

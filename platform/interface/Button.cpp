@@ -38,14 +38,14 @@ void BButton::KeyDown(const char* bytes, int32 numBytes)
 void BButton::MakeDefault(bool flag)
 {
 	BWindow* window = Window();
-	if (window == NULL) {
+	if (window == nullptr) {
 		fIsDefault = flag;
 		return;
 	}
 	if (flag)
 		window->SetDefaultButton(this);
 	else if (window->DefaultButton() == this)
-		window->SetDefaultButton(NULL);
+		window->SetDefaultButton(nullptr);
 }
 
 bool BButton::IsDefault() const

@@ -11,7 +11,7 @@ BControl::BControl(BRect frame, const char* name, const char* label, BMessage* m
 	uint32 resizingMode, uint32 flags)
 	:
 	BView(frame, name, resizingMode, flags),
-	fLabel(label != NULL ? label : "")
+	fLabel(label != nullptr ? label : "")
 {
 	SetMessage(message);
 }
@@ -27,7 +27,7 @@ void BControl::AttachedToWindow()
 
 void BControl::SetLabel(const char* label)
 {
-	fLabel = label != NULL ? label : "";
+	fLabel = label != nullptr ? label : "";
 	NotifyChanged();
 }
 
@@ -69,9 +69,9 @@ bool BControl::IsEnabled() const
 
 status_t BControl::Invoke(BMessage* message)
 {
-	if (message == NULL)
+	if (message == nullptr)
 		message = Message();
-	if (message == NULL)
+	if (message == nullptr)
 		return B_BAD_VALUE;
 	BMessage copy(*message);
 	copy.AddInt64("when", system_time());

@@ -31,7 +31,7 @@ public:
 
 	// Sends a copy of the message (or the control's own) with "when" (int64,
 	// microseconds), "source" (pointer to the control) and "be:value" added.
-	virtual status_t Invoke(BMessage* message = NULL) override;
+	virtual status_t Invoke(BMessage* message = nullptr) override;
 
 protected:
 	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;

@@ -22,7 +22,7 @@ public:
 	// archive's class is not registered; B_BAD_VALUE for a null view or an
 	// "add_on" that names no running application; B_BAD_TYPE when the
 	// rebuilt object is not a view. The item's id goes to *id when given.
-	status_t AddItem(BView* archivableView, int32* id = NULL);
+	status_t AddItem(BView* archivableView, int32* id = nullptr);
 	// Removes the first item with the view name, or the id, and destroys
 	// its view on the tray host's thread. B_NAME_NOT_FOUND when none.
 	status_t RemoveItem(const char* name);

@@ -32,7 +32,7 @@ BFont::BFont(const BFont& font) = default;
 
 BFont::BFont(const BFont* font)
 	:
-	fSize(font != NULL ? font->fSize : kDefaultSize)
+	fSize(font != nullptr ? font->fSize : kDefaultSize)
 {
 }
 
@@ -51,21 +51,21 @@ float BFont::Size() const
 
 float BFont::StringWidth(const char* string) const
 {
-	if (string == NULL)
+	if (string == nullptr)
 		return 0;
 	return StringWidth(string, static_cast<int32>(std::strlen(string)));
 }
 
 float BFont::StringWidth(const char* string, int32 length) const
 {
-	if (string == NULL || length <= 0)
+	if (string == nullptr || length <= 0)
 		return 0;
 	return std::ceil(count_characters(string, length) * fSize * 0.5f);
 }
 
 void BFont::GetHeight(font_height* height) const
 {
-	if (height == NULL)
+	if (height == nullptr)
 		return;
 	height->ascent = std::ceil(fSize * 0.8f);
 	height->descent = std::ceil(fSize * 0.25f);

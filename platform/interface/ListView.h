@@ -57,7 +57,7 @@ public:
 	BMessage* InvocationMessage() const;
 	// Sends the invocation message (or the given one) with "index" (the
 	// selected row), "when" and "source" added.
-	virtual status_t Invoke(BMessage* message = NULL) override;
+	virtual status_t Invoke(BMessage* message = nullptr) override;
 
 	virtual void SelectionChanged();
 

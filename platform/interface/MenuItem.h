@@ -20,7 +20,7 @@ public:
 
 	const char* Label() const;
 	virtual void SetLabel(const char* label);
-	char Shortcut(uint32* modifiers = NULL) const;
+	char Shortcut(uint32* modifiers = nullptr) const;
 	virtual void SetEnabled(bool enabled);
 	bool IsEnabled() const;
 	virtual void SetMarked(bool marked);

@@ -95,7 +95,7 @@ void MenuTracker::DeliverInput(const InputEvent& event)
 		message.AddInt64("when", system_time());
 		message.AddInt32("index", chosen);
 		// A zero timeout: the display never waits for a looper.
-		choice.target.SendMessage(&message, static_cast<BHandler*>(NULL), 0);
+		choice.target.SendMessage(&message, static_cast<BHandler*>(nullptr), 0);
 	}
 }
 

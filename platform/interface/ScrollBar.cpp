@@ -45,9 +45,9 @@ void BScrollBar::SetRange(float min, float max)
 
 void BScrollBar::GetRange(float* min, float* max) const
 {
-	if (min != NULL)
+	if (min != nullptr)
 		*min = fMin;
-	if (max != NULL)
+	if (max != nullptr)
 		*max = fMax;
 }
 
@@ -72,9 +72,9 @@ void BScrollBar::SetSteps(float smallStep, float largeStep)
 
 void BScrollBar::GetSteps(float* smallStep, float* largeStep) const
 {
-	if (smallStep != NULL)
+	if (smallStep != nullptr)
 		*smallStep = fSmallStep;
-	if (largeStep != NULL)
+	if (largeStep != nullptr)
 		*largeStep = fLargeStep;
 }
 

@@ -36,9 +36,9 @@ void BSlider::SetLimits(int32 minimum, int32 maximum)
 
 void BSlider::GetLimits(int32* minimum, int32* maximum) const
 {
-	if (minimum != NULL)
+	if (minimum != nullptr)
 		*minimum = fMin;
-	if (maximum != NULL)
+	if (maximum != nullptr)
 		*maximum = fMax;
 }
 
@@ -66,19 +66,19 @@ int32 BSlider::HashMarkCount() const
 
 void BSlider::SetLimitLabels(const char* minLabel, const char* maxLabel)
 {
-	fMinLabel = minLabel != NULL ? minLabel : "";
-	fMaxLabel = maxLabel != NULL ? maxLabel : "";
+	fMinLabel = minLabel != nullptr ? minLabel : "";
+	fMaxLabel = maxLabel != nullptr ? maxLabel : "";
 	NotifyChanged();
 }
 
 const char* BSlider::MinLimitLabel() const
 {
-	return fMinLabel.empty() ? NULL : fMinLabel.c_str();
+	return fMinLabel.empty() ? nullptr : fMinLabel.c_str();
 }
 
 const char* BSlider::MaxLimitLabel() const
 {
-	return fMaxLabel.empty() ? NULL : fMaxLabel.c_str();
+	return fMaxLabel.empty() ? nullptr : fMaxLabel.c_str();
 }
 
 void BSlider::SetKeyIncrementValue(int32 value)

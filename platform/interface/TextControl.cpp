@@ -19,7 +19,7 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label, con
 	BControl(frame, name, label, message, resizingMode, flags)
 {
 	BRect bounds = Bounds();
-	fDivider = (label != NULL && *label != '\0') ? StringWidth(label) + kLabelGap : 0;
+	fDivider = (label != nullptr && *label != '\0') ? StringWidth(label) + kLabelGap : 0;
 	fDivider = std::min(fDivider, bounds.Width());
 	BRect fieldFrame(fDivider, 0, bounds.right, bounds.bottom);
 	fTextView = new BTextView(fieldFrame, "_input_",
@@ -95,7 +95,7 @@ void BTextControl::TextEditedByUser()
 	NotifyChanged();
 	if (fModificationMessage)
 		Invoke(fModificationMessage.get());
-	if (Message() != NULL)
+	if (Message() != nullptr)
 		Invoke();
 }
 

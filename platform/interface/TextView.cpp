@@ -32,7 +32,7 @@ BTextView::~BTextView() = default;
 
 void BTextView::SetText(const char* text)
 {
-	std::string newText = text != NULL ? text : "";
+	std::string newText = text != nullptr ? text : "";
 	if (newText == fText)
 		return;
 	fText = std::move(newText);
@@ -105,7 +105,7 @@ void BTextView::HandleUserInput(BMessage* input)
 {
 	if (input->what != BPrivate::kMsgTextEdited || !fEditable)
 		return;
-	const char* text = NULL;
+	const char* text = nullptr;
 	if (input->FindString(BPrivate::kFieldText, &text) != B_OK)
 		return;
 	MakeFocus(true);

@@ -54,7 +54,7 @@ public:
 
 	// The tree. AddChild fails quietly (the child is not taken) when the child
 	// already has a parent or window, or is this view or one of its parents.
-	void AddChild(BView* child, BView* before = NULL);
+	void AddChild(BView* child, BView* before = nullptr);
 	bool RemoveChild(BView* child);
 	bool RemoveSelf();
 	int32 CountChildren() const;

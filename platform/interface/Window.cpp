@@ -520,7 +520,7 @@ void BWindow::ViewChanged()
 		return;
 	// On the window's own thread the snapshot goes out after the message
 	// being handled; from elsewhere the window is told to publish it.
-	if (find_thread(NULL) == Thread())
+	if (find_thread(nullptr) == Thread())
 		return;
 	fFlushPending = true;
 	PostMessage(BPrivate::kMsgFlushSnapshot);

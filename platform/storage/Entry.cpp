@@ -27,7 +27,7 @@ entry_ref::entry_ref(const char* entryPath)
 
 status_t entry_ref::set_name(const char* name)
 {
-	if (name == NULL || name[0] == '\0' || std::strchr(name, '/') != NULL || path.empty())
+	if (name == nullptr || name[0] == '\0' || std::strchr(name, '/') != nullptr || path.empty())
 		return B_BAD_VALUE;
 	size_t slash = path.rfind('/');
 	path = path.substr(0, slash + 1) + name;
@@ -37,7 +37,7 @@ status_t entry_ref::set_name(const char* name)
 const char* entry_ref::name() const
 {
 	if (path.empty())
-		return NULL;
+		return nullptr;
 	return path.c_str() + path.rfind('/') + 1;
 }
 
@@ -73,14 +73,14 @@ status_t BEntry::SetTo(const char* path, bool traverse)
 	if (traverse) {
 		// Follows symbolic links; an entry that does not exist stays as named.
 		char real[PATH_MAX];
-		if (realpath(resolved.c_str(), real) != NULL)
+		if (realpath(resolved.c_str(), real) != nullptr)
 			resolved = real;
 	}
 	// An entry may be abstract (not yet on disk) but its directory must exist.
 	BPath parent;
 	BPath(resolved.c_str()).GetParent(&parent);
 	struct stat info;
-	if (resolved != "/" && stat(parent.Path() != NULL ? parent.Path() : "/", &info) != 0) {
+	if (resolved != "/" && stat(parent.Path() != nullptr ? parent.Path() : "/", &info) != 0) {
 		fStatus = status_from_errno(errno);
 		return fStatus;
 	}
@@ -95,7 +95,7 @@ status_t BEntry::SetTo(const char* path, bool traverse)
 
 status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
 {
-	if (ref == NULL || ref->path.empty()) {
+	if (ref == nullptr || ref->path.empty()) {
 		fPath.clear();
 		fStatus = B_BAD_VALUE;
 		return fStatus;
@@ -111,7 +111,7 @@ bool BEntry::Exists() const
 
 status_t BEntry::GetRef(entry_ref* ref) const
 {
-	if (ref == NULL)
+	if (ref == nullptr)
 		return B_BAD_VALUE;
 	if (fStatus != B_OK)
 		return fStatus;
@@ -121,7 +121,7 @@ status_t BEntry::GetRef(entry_ref* ref) const
 
 status_t BEntry::GetPath(BPath* path) const
 {
-	if (path == NULL)
+	if (path == nullptr)
 		return B_BAD_VALUE;
 	if (fStatus != B_OK)
 		return fStatus;
@@ -130,7 +130,7 @@ status_t BEntry::GetPath(BPath* path) const
 
 status_t BEntry::GetName(char* buffer) const
 {
-	if (buffer == NULL)
+	if (buffer == nullptr)
 		return B_BAD_VALUE;
 	if (fStatus != B_OK)
 		return fStatus;

@@ -90,7 +90,7 @@ BFile::~BFile()
 status_t BFile::SetTo(const char* path, uint32 openMode)
 {
 	Unset();
-	if (path == NULL || path[0] == '\0' || (openMode & ~kKnownModes) != 0
+	if (path == nullptr || path[0] == '\0' || (openMode & ~kKnownModes) != 0
 		|| (openMode & kAccessMask) == kAccessMask) {
 		fStatus = B_BAD_VALUE;
 		return fStatus;
@@ -148,7 +148,7 @@ status_t BFile::SetTo(const char* path, uint32 openMode)
 
 status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
 {
-	if (ref == NULL) {
+	if (ref == nullptr) {
 		Unset();
 		fStatus = B_BAD_VALUE;
 		return fStatus;
@@ -159,7 +159,7 @@ status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
 status_t BFile::SetTo(const BEntry* entry, uint32 openMode)
 {
 	entry_ref ref;
-	if (entry == NULL || entry->GetRef(&ref) != B_OK) {
+	if (entry == nullptr || entry->GetRef(&ref) != B_OK) {
 		Unset();
 		fStatus = B_BAD_VALUE;
 		return fStatus;
@@ -274,7 +274,7 @@ status_t BFile::SetSize(off_t size)
 
 status_t BFile::GetSize(off_t* size) const
 {
-	if (size == NULL)
+	if (size == nullptr)
 		return B_BAD_VALUE;
 	if (fStatus != B_OK)
 		return fStatus;
@@ -306,7 +306,7 @@ status_t BFile::Reserve(off_t length)
 
 status_t BFile::GetPermissions(mode_t* permissions) const
 {
-	if (permissions == NULL)
+	if (permissions == nullptr)
 		return B_BAD_VALUE;
 	if (fStatus != B_OK)
 		return fStatus;

@@ -15,7 +15,7 @@ namespace {
 
 bool IsAbsolute(const char* path)
 {
-	return path != NULL && path[0] == '/';
+	return path != nullptr && path[0] == '/';
 }
 
 status_t HomeDirectory(std::string* home)
@@ -28,11 +28,11 @@ status_t HomeDirectory(std::string* home)
 	long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
 	std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
 	passwd entry;
-	passwd* found = NULL;
+	passwd* found = nullptr;
 	int error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
 	if (error != 0)
 		return BPrivate::status_from_errno(error);
-	if (found == NULL || !IsAbsolute(found->pw_dir))
+	if (found == nullptr || !IsAbsolute(found->pw_dir))
 		return B_ENTRY_NOT_FOUND;
 	*home = found->pw_dir;
 	return B_OK;
@@ -58,7 +58,7 @@ status_t CreateDirectories(const std::string& path)
 
 status_t find_directory(directory_which which, BPath* path, bool createIt, BVolume*)
 {
-	if (path == NULL)
+	if (path == nullptr)
 		return B_BAD_VALUE;
 	path->Unset();
 	if (which != B_USER_SETTINGS_DIRECTORY)

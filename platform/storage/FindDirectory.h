@@ -17,6 +17,6 @@ enum directory_which {
 // the directory may be missing. `volume` is accepted and ignored: there is
 // one file-system tree.
 status_t find_directory(directory_which which, BPath* path, bool createIt = false,
-	BVolume* volume = NULL);
+	BVolume* volume = nullptr);
 
 #endif

@@ -56,7 +56,7 @@ status_t MakeAbsolute(const char* dir, std::string* absolute)
 		return B_OK;
 	}
 	char cwd[B_PATH_NAME_LENGTH];
-	if (getcwd(cwd, sizeof(cwd)) == NULL)
+	if (getcwd(cwd, sizeof(cwd)) == nullptr)
 		return BPrivate::status_from_errno(errno);
 	*absolute = std::string(cwd) + "/" + dir;
 	return B_OK;
@@ -90,7 +90,7 @@ status_t BPath::InitCheck() const
 status_t BPath::SetTo(const char* dir, const char* leaf, bool normalize)
 {
 	Unset();
-	if (dir == NULL || dir[0] == '\0' || (leaf != NULL && leaf[0] == '/')) {
+	if (dir == nullptr || dir[0] == '\0' || (leaf != nullptr && leaf[0] == '/')) {
 		fStatus = B_BAD_VALUE;
 		return fStatus;
 	}
@@ -100,7 +100,7 @@ status_t BPath::SetTo(const char* dir, const char* leaf, bool normalize)
 		fStatus = status;
 		return fStatus;
 	}
-	if (leaf != NULL && leaf[0] != '\0')
+	if (leaf != nullptr && leaf[0] != '\0')
 		path += std::string("/") + leaf;
 	path = normalize ? NormalizeText(path) : TidySlashes(path);
 	if (path.size() >= B_PATH_NAME_LENGTH) {
@@ -114,7 +114,7 @@ status_t BPath::SetTo(const char* dir, const char* leaf, bool normalize)
 
 status_t BPath::SetTo(const entry_ref* ref)
 {
-	if (ref == NULL || ref->path.empty()) {
+	if (ref == nullptr || ref->path.empty()) {
 		Unset();
 		fStatus = B_BAD_VALUE;
 		return fStatus;
@@ -126,7 +126,7 @@ status_t BPath::Append(const char* path, bool normalize)
 {
 	if (fStatus != B_OK)
 		return fStatus;
-	if (path == NULL || path[0] == '/') {
+	if (path == nullptr || path[0] == '/') {
 		// A failed append leaves no path behind, so that nothing is later
 		// opened at the directory by mistake.
 		Unset();
@@ -145,19 +145,19 @@ void BPath::Unset()
 
 const char* BPath::Path() const
 {
-	return fStatus == B_OK ? fPath.c_str() : NULL;
+	return fStatus == B_OK ? fPath.c_str() : nullptr;
 }
 
 const char* BPath::Leaf() const
 {
 	if (fStatus != B_OK)
-		return NULL;
+		return nullptr;
 	return fPath.c_str() + fPath.rfind('/') + 1;
 }
 
 status_t BPath::GetParent(BPath* parent) const
 {
-	if (parent == NULL)
+	if (parent == nullptr)
 		return B_BAD_VALUE;
 	if (fStatus != B_OK)
 		return fStatus;

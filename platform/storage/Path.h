@@ -11,7 +11,7 @@ struct entry_ref;
 class BPath {
 public:
 	BPath();
-	BPath(const char* dir, const char* leaf = NULL, bool normalize = false);
+	BPath(const char* dir, const char* leaf = nullptr, bool normalize = false);
 	BPath(const BPath& other);
 	explicit BPath(const entry_ref* ref);
 	BPath& operator=(const BPath& other);
@@ -22,7 +22,7 @@ public:
 	// A relative `dir` is taken relative to the working directory. With
 	// `normalize`, "." and ".." and repeated slashes are resolved in the
 	// text (symbolic links are not followed).
-	status_t SetTo(const char* dir, const char* leaf = NULL, bool normalize = false);
+	status_t SetTo(const char* dir, const char* leaf = nullptr, bool normalize = false);
 	status_t SetTo(const entry_ref* ref);
 	// Adds a relative path below the current one.
 	status_t Append(const char* path, bool normalize = false);

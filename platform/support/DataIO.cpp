@@ -71,7 +71,7 @@ status_t BDataIO::ReadExactly(void* buffer, size_t size, size_t* bytesRead)
 		}
 		done += static_cast<size_t>(got);
 	}
-	if (bytesRead != NULL)
+	if (bytesRead != nullptr)
 		*bytesRead = done;
 	return result;
 }
@@ -93,7 +93,7 @@ status_t BDataIO::WriteExactly(const void* buffer, size_t size, size_t* bytesWri
 		}
 		done += static_cast<size_t>(put);
 	}
-	if (bytesWritten != NULL)
+	if (bytesWritten != nullptr)
 		*bytesWritten = done;
 	return result;
 }
@@ -142,7 +142,7 @@ status_t BPositionIO::ReadAtExactly(off_t position, void* buffer, size_t size, s
 		}
 		done += static_cast<size_t>(got);
 	}
-	if (bytesRead != NULL)
+	if (bytesRead != nullptr)
 		*bytesRead = done;
 	return result;
 }
@@ -165,7 +165,7 @@ status_t BPositionIO::WriteAtExactly(off_t position, const void* buffer, size_t 
 		}
 		done += static_cast<size_t>(put);
 	}
-	if (bytesWritten != NULL)
+	if (bytesWritten != nullptr)
 		*bytesWritten = done;
 	return result;
 }
@@ -177,7 +177,7 @@ status_t BPositionIO::SetSize(off_t)
 
 status_t BPositionIO::GetSize(off_t* size) const
 {
-	if (size == NULL)
+	if (size == nullptr)
 		return B_BAD_VALUE;
 	// Seek is not const, and finding the end through it would move the
 	// position; streams that know their size override this.
@@ -188,8 +188,8 @@ status_t BPositionIO::GetSize(off_t* size) const
 
 BMemoryIO::BMemoryIO(void* data, size_t length)
 	: fBuffer(static_cast<char*>(data)),
-	  fLength(data != NULL ? length : 0),
-	  fCapacity(data != NULL ? length : 0),
+	  fLength(data != nullptr ? length : 0),
+	  fCapacity(data != nullptr ? length : 0),
 	  fPosition(0),
 	  fReadOnly(false)
 {
@@ -197,8 +197,8 @@ BMemoryIO::BMemoryIO(void* data, size_t length)
 
 BMemoryIO::BMemoryIO(const void* data, size_t length)
 	: fBuffer(const_cast<char*>(static_cast<const char*>(data))),
-	  fLength(data != NULL ? length : 0),
-	  fCapacity(data != NULL ? length : 0),
+	  fLength(data != nullptr ? length : 0),
+	  fCapacity(data != nullptr ? length : 0),
 	  fPosition(0),
 	  fReadOnly(true)
 {
@@ -208,7 +208,7 @@ BMemoryIO::~BMemoryIO() = default;
 
 ssize_t BMemoryIO::ReadAt(off_t position, void* buffer, size_t size)
 {
-	if (position < 0 || (buffer == NULL && size > 0))
+	if (position < 0 || (buffer == nullptr && size > 0))
 		return B_BAD_VALUE;
 	size_t count = BytesInside(position, size, fLength);
 	if (count > 0)
@@ -220,7 +220,7 @@ ssize_t BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
 {
 	if (fReadOnly)
 		return B_NOT_ALLOWED;
-	if (position < 0 || (buffer == NULL && size > 0))
+	if (position < 0 || (buffer == nullptr && size > 0))
 		return B_BAD_VALUE;
 	size_t count = BytesInside(position, size, fCapacity);
 	if (count > 0) {
@@ -255,7 +255,7 @@ status_t BMemoryIO::SetSize(off_t size)
 
 status_t BMemoryIO::GetSize(off_t* size) const
 {
-	if (size == NULL)
+	if (size == nullptr)
 		return B_BAD_VALUE;
 	*size = static_cast<off_t>(fLength);
 	return B_OK;
@@ -268,7 +268,7 @@ BMallocIO::~BMallocIO() = default;
 
 ssize_t BMallocIO::ReadAt(off_t position, void* buffer, size_t size)
 {
-	if (position < 0 || (buffer == NULL && size > 0))
+	if (position < 0 || (buffer == nullptr && size > 0))
 		return B_BAD_VALUE;
 	size_t count = BytesInside(position, size, fData.size());
 	if (count > 0)
@@ -278,7 +278,7 @@ ssize_t BMallocIO::ReadAt(off_t position, void* buffer, size_t size)
 
 ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
 {
-	if (position < 0 || (buffer == NULL && size > 0))
+	if (position < 0 || (buffer == nullptr && size > 0))
 		return B_BAD_VALUE;
 	if (size == 0)
 		return 0;
@@ -322,7 +322,7 @@ status_t BMallocIO::SetSize(off_t size)
 
 status_t BMallocIO::GetSize(off_t* size) const
 {
-	if (size == NULL)
+	if (size == nullptr)
 		return B_BAD_VALUE;
 	*size = static_cast<off_t>(fData.size());
 	return B_OK;

@@ -23,8 +23,8 @@ public:
 	// Loop over short transfers. Reading past the end gives B_BAD_DATA,
 	// a stream that stops taking bytes B_IO_ERROR; the count moved so far is
 	// reported either way.
-	status_t ReadExactly(void* buffer, size_t size, size_t* bytesRead = NULL);
-	status_t WriteExactly(const void* buffer, size_t size, size_t* bytesWritten = NULL);
+	status_t ReadExactly(void* buffer, size_t size, size_t* bytesRead = nullptr);
+	status_t WriteExactly(const void* buffer, size_t size, size_t* bytesWritten = nullptr);
 
 private:
 	BDataIO(const BDataIO&) = delete;
@@ -43,9 +43,9 @@ public:
 	virtual ssize_t ReadAt(off_t position, void* buffer, size_t size) = 0;
 	virtual ssize_t WriteAt(off_t position, const void* buffer, size_t size) = 0;
 
-	status_t ReadAtExactly(off_t position, void* buffer, size_t size, size_t* bytesRead = NULL);
+	status_t ReadAtExactly(off_t position, void* buffer, size_t size, size_t* bytesRead = nullptr);
 	status_t WriteAtExactly(off_t position, const void* buffer, size_t size,
-		size_t* bytesWritten = NULL);
+		size_t* bytesWritten = nullptr);
 
 	// seekMode is SEEK_SET, SEEK_CUR or SEEK_END; returns the new position
 	// or a negative status.

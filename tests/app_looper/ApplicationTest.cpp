@@ -87,7 +87,7 @@ TEST(ApplicationTest, RunCallsReadyToRunFirstAndReturnsAfterAGrantedQuit)
 	EXPECT_TRUE(be_app_messenger.IsValid());
 
 	thread_id thread = app->Run();
-	EXPECT_EQ(thread, find_thread(NULL));
+	EXPECT_EQ(thread, find_thread(nullptr));
 	// "_ABR" became AboutRequested and never reached MessageReceived; the
 	// first quit request was refused and changed nothing, the second ended
 	// the loop.

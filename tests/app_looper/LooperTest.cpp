@@ -54,7 +54,7 @@ public:
 
 	void MessageReceived(BMessage* message) override
 	{
-		lockedWhileHandling.Add(IsLocked() && LockingThread() == find_thread(NULL)
+		lockedWhileHandling.Add(IsLocked() && LockingThread() == find_thread(nullptr)
 			&& CurrentMessage() == message);
 		received.Add(message->what);
 	}
@@ -181,7 +181,7 @@ TEST(LooperTest, LockIsRecursiveForItsOwnerAndMakesOthersWait)
 	EXPECT_EQ(looper->CountLocks(), 2);
 	looper->Unlock();
 	EXPECT_EQ(looper->CountLocks(), 1);
-	EXPECT_EQ(looper->LockingThread(), find_thread(NULL));
+	EXPECT_EQ(looper->LockingThread(), find_thread(nullptr));
 	looper->Quit();
 }
 
@@ -317,7 +317,7 @@ TEST(LooperTest, RemovedOrDestroyedHandlersGetNothingMore)
 TEST(LooperTest, LooperForThreadFindsTheRunningLooper)
 {
 	auto* looper = new RecordingLooper;
-	EXPECT_EQ(BLooper::LooperForThread(find_thread(NULL)), nullptr);
+	EXPECT_EQ(BLooper::LooperForThread(find_thread(nullptr)), nullptr);
 	thread_id thread = looper->Run();
 	ASSERT_GT(thread, 0);
 	EXPECT_EQ(looper->Thread(), thread);
@@ -341,7 +341,7 @@ TEST(LooperTest, SubclassHooksFrameTheLoopOnItsThread)
 		void MessageReceived(BMessage* message) override { Note(message->what); }
 		void Note(uint32 what)
 		{
-			seen.Add({what, IsLocked() && find_thread(NULL) == Thread()});
+			seen.Add({what, IsLocked() && find_thread(nullptr) == Thread()});
 		}
 	};
 

@@ -128,8 +128,8 @@ protected:
 		window->Lock();
 		BBox* box = new BBox(window->Bounds(), "background", B_FOLLOW_ALL_SIDES);
 		window->AddChild(box);
-		window->field = new BTextControl(BRect(8, 8, 292, 26), "TxtField", "Field:", "", NULL);
-		window->secret = new BTextControl(BRect(8, 34, 292, 52), "TxtSecret", "Secret:", "", NULL);
+		window->field = new BTextControl(BRect(8, 8, 292, 26), "TxtField", "Field:", "", nullptr);
+		window->secret = new BTextControl(BRect(8, 34, 292, 52), "TxtSecret", "Secret:", "", nullptr);
 		window->secret->TextView()->HideTyping(true);
 		window->list = new BListView(BRect(8, 60, 150, 120), "List");
 		window->slider = new BSlider(BRect(8, 130, 292, 170), "Slider", "Slide",

@@ -31,7 +31,7 @@ observe(void* data)
 	pthread_getname_np(pthread_self(), observation->kernelName, sizeof(observation->kernelName));
 	errno = 0;
 	observation->nice = getpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid));
-	observation->ownId = find_thread(NULL);
+	observation->ownId = find_thread(nullptr);
 	observation->ran = true;
 	return 4711;
 }
@@ -122,15 +122,15 @@ TEST(ThreadTest, WaitingOnASuspendedThreadStartsIt)
 
 TEST(ThreadTest, EveryThreadHasAStableIdOfItsOwn)
 {
-	thread_id mine = find_thread(NULL);
+	thread_id mine = find_thread(nullptr);
 	EXPECT_GT(mine, 0);
-	EXPECT_EQ(find_thread(NULL), mine);
+	EXPECT_EQ(find_thread(nullptr), mine);
 
 	thread_id other = -1;
 	thread_id otherAgain = -2;
 	std::thread foreign([&] {
-		other = find_thread(NULL);
-		otherAgain = find_thread(NULL);
+		other = find_thread(nullptr);
+		otherAgain = find_thread(nullptr);
 	});
 	foreign.join();
 	EXPECT_GT(other, 0);
@@ -147,5 +147,5 @@ TEST(ThreadTest, BadArgumentsAreRefused)
 	EXPECT_EQ(send_signal(987654321, SIGCONT), B_BAD_THREAD_ID);
 	char name[8];
 	EXPECT_EQ(get_thread_name(987654321, name, sizeof(name)), B_BAD_THREAD_ID);
-	EXPECT_EQ(get_thread_name(find_thread(NULL), nullptr, 0), B_BAD_VALUE);
+	EXPECT_EQ(get_thread_name(find_thread(nullptr), nullptr, 0), B_BAD_VALUE);
 }

@@ -73,7 +73,7 @@ inline NamespaceOutcome RunInMountNamespace(const std::function<std::string()>& 
 		if (!WriteProcFile("/proc/self/setgroups", "deny")
 			|| !WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
 			|| !WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")
-			|| mount("none", "/", NULL, MS_REC | MS_PRIVATE, NULL) != 0) {
+			|| mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
 			Send(channel[1], 'S', "could not set up the user and mount namespaces");
 			_exit(0);
 		}
@@ -105,8 +105,8 @@ inline NamespaceOutcome RunInMountNamespace(const std::function<std::string()>& 
 // Mount helpers for bodies; each returns "" or "skip: <why>".
 inline std::string BindReadOnly(const std::string& directory)
 {
-	if (mount(directory.c_str(), directory.c_str(), NULL, MS_BIND, NULL) != 0
-		|| mount(NULL, directory.c_str(), NULL, MS_REMOUNT | MS_BIND | MS_RDONLY, NULL) != 0)
+	if (mount(directory.c_str(), directory.c_str(), nullptr, MS_BIND, nullptr) != 0
+		|| mount(nullptr, directory.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
 		return "skip: a read-only bind mount is not allowed here";
 	return "";
 }

@@ -17,7 +17,7 @@ public:
 	TempSettingsDir()
 	{
 		std::string pattern = (std::filesystem::temp_directory_path() / "zephly-settings-XXXXXX").string();
-		if (mkdtemp(pattern.data()) == NULL)
+		if (mkdtemp(pattern.data()) == nullptr)
 			throw std::runtime_error("mkdtemp failed");
 		fPath = pattern;
 		if (const char* old = std::getenv("XDG_CONFIG_HOME"))

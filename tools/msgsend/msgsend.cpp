@@ -73,7 +73,7 @@ main(int argc, char** argv)
 	}
 	for (size_t i = 0; i < codes.size(); i++) {
 		BMessage message(codes[i]);
-		const status_t status = messenger.SendMessage(&message, (BHandler*)NULL, kSendTimeout);
+		const status_t status = messenger.SendMessage(&message, (BHandler*)nullptr, kSendTimeout);
 		if (status != B_OK) {
 			std::fprintf(stderr, "msgsend: could not send \"%s\" to \"%s\" (status %d)\n",
 				argv[i + 2], signature, int(status));

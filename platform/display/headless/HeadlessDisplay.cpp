@@ -245,7 +245,7 @@ bool HeadlessDisplay::GetWindow(uint32 windowId, WindowSnapshot* window) const
 	auto found = fWindows.find(windowId);
 	if (found == fWindows.end())
 		return false;
-	if (window != NULL)
+	if (window != nullptr)
 		*window = found->second;
 	return true;
 }
