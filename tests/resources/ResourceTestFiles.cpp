@@ -38,7 +38,7 @@ std::vector<uint8_t> ResourceTestFiles::ReadAll(const std::string& path)
 
 std::string ResourceTestFiles::Write(const std::string& name, const std::vector<uint8_t>& bytes)
 {
-	const std::string path = fDirectory + "/" + name;
+	std::string path = fDirectory + "/" + name;
 	std::ofstream out(path, std::ios::binary | std::ios::trunc);
 	out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 	return path;
