@@ -47,8 +47,9 @@ private:
 	InputRouter() = default;
 	~InputRouter() override = default;
 
-	// Guards fWindows only; a leaf lock: nothing else is locked under it and
-	// messages are sent after it is released.
+	// Guards the window and alert tables, the tray target and the menu sink; a
+	// leaf lock: nothing else is locked under it and messages are sent after it
+	// is released.
 	std::mutex fLock;
 	std::map<uint32, BMessenger> fWindows;
 	std::map<uint32, BMessenger> fAlerts;
