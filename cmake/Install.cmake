@@ -3,35 +3,29 @@
 # to enable start at login (see README).
 include(GNUInstallDirs)
 
-if(TARGET zephly)
-  install(TARGETS zephly RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS zephly RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET zephly_display_qt)
   # bin/zephly finds it at ../<libdir>/zephly/ (display/PrivateDisplayChoice.cpp).
   install(TARGETS zephly_display_qt LIBRARY DESTINATION ${ZEPHLY_MODULE_INSTALL_DIR})
 endif()
 
 set(zephly_desktop_dir ${CMAKE_SOURCE_DIR}/app/desktop)
-if(EXISTS ${zephly_desktop_dir}/zephly.desktop)
-  install(FILES ${zephly_desktop_dir}/zephly.desktop
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-endif()
+install(FILES ${zephly_desktop_dir}/zephly.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${zephly_desktop_dir}/zephly-autostart.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/zephly)
 
 # The desktop icon is the program's own large icon, read back from the
 # resources attached to the built executable.
-if(TARGET zephly AND TARGET icon2png)
-  set(zephly_icon_png ${CMAKE_BINARY_DIR}/share/zephly.png)
-  add_custom_command(OUTPUT ${zephly_icon_png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share
-    COMMAND icon2png $<TARGET_FILE:zephly> ${zephly_icon_png} 32
-    DEPENDS zephly icon2png
-    COMMENT "Desktop icon from the program's resources")
-  add_custom_target(zephly_icon ALL DEPENDS ${zephly_icon_png})
-  install(FILES ${zephly_icon_png}
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
-endif()
+set(zephly_icon_png ${CMAKE_BINARY_DIR}/share/zephly.png)
+add_custom_command(OUTPUT ${zephly_icon_png}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share
+  COMMAND icon2png $<TARGET_FILE:zephly> ${zephly_icon_png} 32
+  DEPENDS zephly icon2png
+  COMMENT "Desktop icon from the program's resources")
+add_custom_target(zephly_icon ALL DEPENDS ${zephly_icon_png})
+install(FILES ${zephly_icon_png}
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zephly-updater)

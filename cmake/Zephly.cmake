@@ -11,22 +11,42 @@ function(zephly_collect_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# One GoogleTest executable per test area: every .cpp of the calling directory.
-# Extra arguments are additional libraries to link.
-function(zephly_test_area area)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
-    return()
+# One GoogleTest program per test folder: the .cpp files directly inside the
+# calling folder (or the SOURCES given), linked with the shared fixtures
+# (tests/fixtures). The folder's path below tests/ names both the program and
+# its cases: tests/platform/app builds test_platform_app, whose cases ctest
+# lists as platform.app.<Suite>.<Case>.
+#   LIBRARIES lib...    further libraries to link
+#   SOURCES file...     the program's sources instead of every .cpp here
+#   RUNNER_ONLY filter  a gtest filter of the cases that run only under a
+#                       runner which the same folder adds as a test of its own
+#                       (the private network, a desktop): the plain list leaves
+#                       them out, so they never show as skipped without a reason
+function(zephly_test_area)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "RUNNER_ONLY" "LIBRARIES;SOURCES")
+  if(arg_SOURCES)
+    set(sources ${arg_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
-  # Each test program gets a private runtime directory (its own roster).
-  add_executable(test_${area} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/PrivateRuntimeDirectory.cpp)
-  target_link_libraries(test_${area} PRIVATE zephly_app platform GTest::gtest GTest::gmock GTest::gtest_main ${ARGN})
-  target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-  target_compile_definitions(test_${area} PRIVATE
-    ZEPHLY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    ZEPHLY_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(test_${area}
-    TEST_PREFIX "${area}."
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" program "test_${folder}")
+  string(REPLACE "/" "." prefix "${folder}.")
+  add_executable(${program} ${sources})
+  # The object libraries hold what runs before main(): they are linked
+  # directly, so that the linker keeps them although nothing calls them.
+  target_link_libraries(${program} PRIVATE zephly_test_fixtures zephly_test_process
+    zephly_test_private_network GTest::gtest_main ${arg_LIBRARIES})
+  set(filter)
+  if(arg_RUNNER_ONLY)
+    set(filter TEST_FILTER "-${arg_RUNNER_ONLY}")
+  endif()
+  gtest_discover_tests(${program}
+    TEST_PREFIX "${prefix}"
+    ${filter}
+    # Cases are named by the tables' own generators, not by a dump of the
+    # parameter.
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     # Headless unless a test chooses the Qt display itself, also when the
     # developer's desktop session is reachable.

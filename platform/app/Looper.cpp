@@ -467,6 +467,15 @@ BLooper::CountLocks() const
 	return fState->lockCount;
 }
 
+bool
+BLooper::QueueIsEmpty() const
+{
+	// The queue's own short bookkeeping lock; taking it under the looper's
+	// lock is what posting does too.
+	std::lock_guard<std::mutex> guard(fState->mutex);
+	return fState->queue.empty();
+}
+
 BLooper*
 BLooper::LooperForThread(thread_id thread)
 {

@@ -69,6 +69,10 @@ protected:
 	// deleted.
 	void RunLoopOnCurrentThread();
 
+	// Whether no message waits in the queue (the one being handled does not
+	// count). BWindow's barrier asks it.
+	bool QueueIsEmpty() const;
+
 	// Hooks for subclasses (BWindow, BApplication), both called on the
 	// looper's thread with the looper locked. LoopStarting() runs before the
 	// first message is handled; LoopEnded() after the last one, just before
@@ -82,7 +86,6 @@ protected:
 private:
 	friend class BMessenger;
 	friend class BApplication;
-	friend class BWindow;
 
 	static status_t LoopThreadEntry(void* looper);
 	BHandler* ResolveTarget(const struct queued_message& entry) const;

@@ -6,11 +6,11 @@
 
 #include <AlertSnapshot.h>
 #include <DisplayConnection.h>
+#include <InputEvent.h>
+#include <InputQueue.h>
 #include <InputRouter.h>
 #include <Invoker.h>
 #include <Message.h>
-#include <Messenger.h>
-#include <PrivateInputMessages.h>
 
 namespace {
 
@@ -57,7 +57,7 @@ bool BAlert::Open()
 	if (fAlertId != 0)
 		return false;
 	fAlertId = sNextAlertId.fetch_add(1);
-	BPrivate::InputRouter::Default().RegisterAlert(fAlertId, BMessenger(this, this));
+	BPrivate::InputRouter::Default().RegisterAlert(fAlertId, DisplayInputQueue());
 	BPrivate::AlertSnapshot snapshot;
 	snapshot.id = fAlertId;
 	snapshot.title = Title();
@@ -109,15 +109,15 @@ alert_type BAlert::Type() const
 	return fType;
 }
 
-void BAlert::MessageReceived(BMessage* message)
+void BAlert::HandleInput(const BPrivate::InputEvent& event)
 {
-	if (message->what != BPrivate::kMsgAlertButton) {
-		BWindow::MessageReceived(message);
+	const auto* pressed = std::get_if<BPrivate::AlertButtonPressed>(&event);
+	if (pressed == nullptr) {
+		BWindow::HandleInput(event);
 		return;
 	}
-	int32 which = -1;
-	if (message->FindInt32(BPrivate::kFieldWhich, &which) != B_OK || which < 0
-		|| which >= CountButtons())
+	int32 which = pressed->index;
+	if (fAlertId == 0 || which < 0 || which >= CountButtons())
 		return;
 	BPrivate::InputRouter::Default().UnregisterAlert(fAlertId);
 	BPrivate::display_server()->CloseAlert(fAlertId);

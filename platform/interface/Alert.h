@@ -47,7 +47,9 @@ public:
 	int32 CountButtons() const;
 	alert_type Type() const;
 
-	virtual void MessageReceived(BMessage* message) override;
+protected:
+	// Platform-internal: takes the display's button press.
+	virtual void HandleInput(const BPrivate::InputEvent& event) override;
 
 private:
 	struct Waiter;

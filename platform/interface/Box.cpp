@@ -38,7 +38,7 @@ const char* BBox::Label() const
 void BBox::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
-	snapshot->className = "BBox";
+	snapshot->kind = BPrivate::ViewKind::kBox;
 	snapshot->borderStyle = fBorder;
 	snapshot->label = fLabel;
 }

@@ -56,6 +56,6 @@ bool BButton::IsDefault() const
 void BButton::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BControl::FillSnapshot(snapshot);
-	snapshot->className = "BButton";
+	snapshot->kind = BPrivate::ViewKind::kButton;
 	snapshot->isDefault = fIsDefault;
 }

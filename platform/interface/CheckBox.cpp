@@ -36,5 +36,5 @@ void BCheckBox::KeyDown(const char* bytes, int32 numBytes)
 void BCheckBox::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BControl::FillSnapshot(snapshot);
-	snapshot->className = "BCheckBox";
+	snapshot->kind = BPrivate::ViewKind::kCheckBox;
 }

@@ -83,7 +83,7 @@ status_t BControl::Invoke(BMessage* message)
 void BControl::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
-	snapshot->className = "BControl";
+	snapshot->kind = BPrivate::ViewKind::kControl;
 	snapshot->label = fLabel;
 	snapshot->value = fValue;
 	snapshot->enabled = fEnabled;

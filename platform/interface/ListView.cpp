@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include <InputEvent.h>
 #include <ListItem.h>
 #include <Message.h>
 #include <OS.h>
-#include <PrivateInputMessages.h>
 #include <StringItem.h>
 #include <ViewSnapshot.h>
 #include <Window.h>
@@ -215,15 +215,15 @@ status_t BListView::Send(BMessage* message)
 	return BInvoker::Invoke(&copy);
 }
 
-void BListView::HandleUserInput(BMessage* input)
+void BListView::HandleUserInput(const BPrivate::InputEvent& input)
 {
-	int32 row = -1;
-	if (input->FindInt32(BPrivate::kFieldIndex, &row) != B_OK || row < 0 || row >= CountItems())
-		return;
-	if (input->what == BPrivate::kMsgRowSelected) {
-		Select(row);
-	} else if (input->what == BPrivate::kMsgRowInvoked) {
-		Select(row);
+	if (const auto* selected = std::get_if<BPrivate::RowSelected>(&input)) {
+		if (selected->row >= 0 && selected->row < CountItems())
+			Select(selected->row);
+	} else if (const auto* invoked = std::get_if<BPrivate::RowInvoked>(&input)) {
+		if (invoked->row < 0 || invoked->row >= CountItems())
+			return;
+		Select(invoked->row);
 		if (Message() != nullptr)
 			Invoke();
 	}
@@ -232,7 +232,7 @@ void BListView::HandleUserInput(BMessage* input)
 void BListView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
-	snapshot->className = "BListView";
+	snapshot->kind = BPrivate::ViewKind::kListView;
 	snapshot->selection = fSelection;
 	for (const BListItem* item : fItems) {
 		const BStringItem* stringItem = dynamic_cast<const BStringItem*>(item);

@@ -63,7 +63,7 @@ public:
 
 protected:
 	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
-	virtual void HandleUserInput(BMessage* input) override;
+	virtual void HandleUserInput(const BPrivate::InputEvent& input) override;
 
 private:
 	void ChangeSelection(int32 index);

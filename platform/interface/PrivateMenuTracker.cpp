@@ -67,18 +67,27 @@ void MenuTracker::Close(uint32 menuId)
 
 void MenuTracker::DeliverInput(const InputEvent& event)
 {
+	uint32 menuId = 0;
+	int32 index = -1;
+	if (const auto* itemChosen = std::get_if<MenuItemChosen>(&event)) {
+		menuId = itemChosen->menu;
+		index = itemChosen->index;
+	} else if (const auto* closed = std::get_if<MenuClosed>(&event)) {
+		menuId = closed->menu;
+	} else {
+		return;
+	}
 	Choice choice;
 	bool send = false;
 	int32 chosen = -1;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
-		auto found = fOpenings.find(event.view);
+		auto found = fOpenings.find(menuId);
 		if (found == fOpenings.end() || found->second.done)
 			return;
 		Opening& opening = found->second;
-		if (event.kind == InputEvent::kMenuChosen && event.value >= 0
-			&& event.value < static_cast<int32>(opening.choices.size())) {
-			chosen = event.value;
+		if (index >= 0 && index < static_cast<int32>(opening.choices.size())) {
+			chosen = index;
 			choice = opening.choices[chosen];
 			send = opening.deliver && choice.message != nullptr;
 		}

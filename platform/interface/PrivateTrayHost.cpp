@@ -7,11 +7,12 @@
 
 #include <Archivable.h>
 #include <DisplayConnection.h>
-#include <InterfaceDefs.h>
+#include <InputEvent.h>
+#include <InputQueue.h>
 #include <InputRouter.h>
+#include <InterfaceDefs.h>
 #include <Message.h>
 #include <Messenger.h>
-#include <PrivateInputMessages.h>
 #include <PrivateWindowRegistry.h>
 #include <Roster.h>
 #include <TrayItemSnapshot.h>
@@ -42,7 +43,7 @@ BMessenger TrayHost::Messenger()
 	std::lock_guard<std::mutex> guard(startLock);
 	if (host == nullptr) {
 		host = new TrayHost;
-		InputRouter::Default().RegisterTray(BMessenger(host, host));
+		InputRouter::Default().RegisterTray(host->DisplayInputQueue());
 		host->Run();
 	}
 	return BMessenger(host, host);
@@ -92,9 +93,6 @@ void TrayHost::DispatchMessage(BMessage* message, BHandler* handler)
 			reply.AddInt32("status", B_OK);
 			reply.AddInt32("count", static_cast<int32>(fItems.size()));
 			message->SendReply(&reply);
-			break;
-		case kMsgTrayMouseDown:
-			MouseDownOnItem(message);
 			break;
 		default:
 			BWindow::DispatchMessage(message, handler);
@@ -161,43 +159,49 @@ status_t TrayHost::RemoveItem(BMessage* request)
 	return B_OK;
 }
 
-void TrayHost::MouseDownOnItem(BMessage* message)
+void TrayHost::HandleInput(const InputEvent& event)
 {
-	int32 id = 0;
-	BPoint screenPoint;
-	if (message->FindInt32(kFieldItemId, &id) != B_OK
-		|| message->FindPoint(kFieldWhere, &screenPoint) != B_OK
-		|| !std::isfinite(screenPoint.x) || !std::isfinite(screenPoint.y))
+	if (const auto* click = std::get_if<TrayMouseDown>(&event))
+		MouseDownOnItem(*click);
+	else
+		BWindow::HandleInput(event);
+}
+
+void TrayHost::MouseDownOnItem(const TrayMouseDown& click)
+{
+	if (!std::isfinite(click.where.x) || !std::isfinite(click.where.y)
+		|| !std::isfinite(click.screenWhere.x) || !std::isfinite(click.screenWhere.y))
 		return;
 	auto found = std::find_if(fItems.begin(), fItems.end(),
-		[id](const Item& item) { return static_cast<int32>(item.id) == id; });
+		[&click](const Item& item) { return item.id == click.item; });
 	if (found == fItems.end())
 		return;
 	BView* view = found->view;
 	BRect bounds = view->Bounds();
-
-	// Where in the item the click fell: known when the display knows the
-	// item's place, else its centre.
-	BPoint where(bounds.Width() / 2, bounds.Height() / 2);
-	BRect area;
-	if (message->FindRect(kFieldArea, &area) == B_OK && area.IsValid())
-		where = screenPoint - area.LeftTop();
+	BPoint where = click.where;
 	where.x = std::clamp(where.x, 0.0f, std::max(bounds.Width(), 0.0f));
 	where.y = std::clamp(where.y, 0.0f, std::max(bounds.Height(), 0.0f));
-	// The window stands where the item was clicked, so that the view's
-	// ConvertToScreen gives the screen point of the click.
-	MoveTo(screenPoint - where - view->OffsetInWindow());
+	// The view stands where the click fell, so that its ConvertToScreen
+	// gives the click's screen point; no window moves.
+	found->screenOrigin = click.screenWhere - where;
 
-	BMessage mouseDown(B_MOUSE_DOWN);
-	mouseDown.AddInt32(kFieldViewId, static_cast<int32>(view->fId));
-	mouseDown.AddPoint(kFieldViewWhere, where);
-	int32 buttons = B_PRIMARY_MOUSE_BUTTON;
-	int32 clicks = 1;
-	message->FindInt32(kFieldButtons, &buttons);
-	message->FindInt32(kFieldClicks, &clicks);
-	mouseDown.AddInt32(kFieldButtons, buttons);
-	mouseDown.AddInt32(kFieldClicks, clicks);
-	BWindow::DispatchMessage(&mouseDown, view);
+	ViewMouseDown mouseDown;
+	mouseDown.window = fId;
+	mouseDown.view = view->fId;
+	mouseDown.where = where;
+	mouseDown.buttons = click.buttons;
+	mouseDown.clicks = click.clicks;
+	BWindow::HandleInput(mouseDown);
+}
+
+BPoint TrayHost::ScreenOriginOf(const BView* view) const
+{
+	for (const Item& item : fItems) {
+		if (!item.screenOrigin || !item.view->IsAncestorOf(view))
+			continue;
+		return *item.screenOrigin + (view->OffsetInWindow() - item.view->OffsetInWindow());
+	}
+	return BWindow::ScreenOriginOf(view);
 }
 
 void TrayHost::PublishItems()

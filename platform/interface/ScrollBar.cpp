@@ -96,7 +96,7 @@ orientation BScrollBar::Orientation() const
 void BScrollBar::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
-	snapshot->className = "BScrollBar";
+	snapshot->kind = BPrivate::ViewKind::kScrollBar;
 	snapshot->orientation = fOrientation;
 	snapshot->value = static_cast<int32>(fValue);
 	snapshot->minValue = static_cast<int32>(fMin);

@@ -78,6 +78,6 @@ border_style BScrollView::Border() const
 void BScrollView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
-	snapshot->className = "BScrollView";
+	snapshot->kind = BPrivate::ViewKind::kScrollView;
 	snapshot->borderStyle = fBorder;
 }

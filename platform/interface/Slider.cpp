@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include <InputEvent.h>
 #include <Message.h>
-#include <PrivateInputMessages.h>
 #include <ViewSnapshot.h>
 
 BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* message,
@@ -113,14 +113,13 @@ BMessage* BSlider::ModificationMessage() const
 	return fModificationMessage.get();
 }
 
-void BSlider::HandleUserInput(BMessage* input)
+void BSlider::HandleUserInput(const BPrivate::InputEvent& input)
 {
-	int32 value = 0;
-	if (input->what != BPrivate::kMsgValueChanged || !IsEnabled()
-		|| input->FindInt32(BPrivate::kFieldValue, &value) != B_OK)
+	const auto* moved = std::get_if<BPrivate::ValueChanged>(&input);
+	if (moved == nullptr || !IsEnabled())
 		return;
 	int32 old = Value();
-	SetValue(value);
+	SetValue(moved->value);
 	if (Value() == old)
 		return;
 	if (fModificationMessage)
@@ -131,7 +130,7 @@ void BSlider::HandleUserInput(BMessage* input)
 void BSlider::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BControl::FillSnapshot(snapshot);
-	snapshot->className = "BSlider";
+	snapshot->kind = BPrivate::ViewKind::kSlider;
 	snapshot->minValue = fMin;
 	snapshot->maxValue = fMax;
 	snapshot->minLabel = fMinLabel;

@@ -55,7 +55,7 @@ public:
 
 protected:
 	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
-	virtual void HandleUserInput(BMessage* input) override;
+	virtual void HandleUserInput(const BPrivate::InputEvent& input) override;
 
 private:
 	int32 fMin;

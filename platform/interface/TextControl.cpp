@@ -84,7 +84,7 @@ void BTextControl::MakeFocus(bool focus)
 	fTextView->MakeFocus(focus);
 }
 
-void BTextControl::HandleUserInput(BMessage* input)
+void BTextControl::HandleUserInput(const BPrivate::InputEvent& input)
 {
 	if (IsEnabled())
 		fTextView->HandleUserInput(input);
@@ -102,10 +102,11 @@ void BTextControl::TextEditedByUser()
 void BTextControl::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BControl::FillSnapshot(snapshot);
-	snapshot->className = "BTextControl";
+	snapshot->kind = BPrivate::ViewKind::kTextControl;
 	snapshot->divider = fDivider;
 	snapshot->typingHidden = fTextView->IsTypingHidden();
 	BPrivate::ViewSnapshot field;
 	fTextView->FillSnapshot(&field);
 	snapshot->text = field.text;
+	snapshot->textRevision = field.textRevision;
 }

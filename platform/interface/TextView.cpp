@@ -1,7 +1,6 @@
 #include <TextView.h>
 
-#include <Message.h>
-#include <PrivateInputMessages.h>
+#include <InputEvent.h>
 #include <TextControl.h>
 #include <ViewSnapshot.h>
 
@@ -32,10 +31,11 @@ BTextView::~BTextView() = default;
 
 void BTextView::SetText(const char* text)
 {
-	std::string newText = text != nullptr ? text : "";
+	std::string newText = text != NULL ? text : "";
 	if (newText == fText)
 		return;
 	fText = std::move(newText);
+	fTextRevision = 0;
 	NotifyChanged();
 }
 
@@ -95,26 +95,30 @@ void BTextView::KeyDown(const char* bytes, int32 numBytes)
 			text.pop_back();
 		if (!text.empty())
 			text.pop_back();
-		UserChangedText(text.c_str());
+		UserChangedText(text, 0);
 	} else if (first >= 0x20 && first != 0x7f) {
-		UserChangedText((fText + std::string(bytes, numBytes)).c_str());
+		UserChangedText(fText + std::string(bytes, numBytes), 0);
 	}
 }
 
-void BTextView::HandleUserInput(BMessage* input)
+void BTextView::HandleUserInput(const BPrivate::InputEvent& input)
 {
-	if (input->what != BPrivate::kMsgTextEdited || !fEditable)
-		return;
-	const char* text = nullptr;
-	if (input->FindString(BPrivate::kFieldText, &text) != B_OK)
+	const auto* edit = std::get_if<BPrivate::TextEdited>(&input);
+	if (edit == nullptr || !fEditable)
 		return;
 	MakeFocus(true);
-	UserChangedText(text);
+	UserChangedText(edit->text, edit->revision);
 }
 
-void BTextView::UserChangedText(const char* text)
+void BTextView::UserChangedText(const std::string& text, uint64 revision)
 {
-	SetText(text);
+	SetText(text.c_str());
+	// Only the edit's exact text names the edit (a text is cut at a NUL).
+	uint64 textRevision = fText == text ? revision : 0;
+	if (textRevision != fTextRevision) {
+		fTextRevision = textRevision;
+		NotifyChanged();
+	}
 	if (BTextControl* control = dynamic_cast<BTextControl*>(Parent()))
 		control->TextEditedByUser();
 }
@@ -122,8 +126,9 @@ void BTextView::UserChangedText(const char* text)
 void BTextView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
-	snapshot->className = "BTextView";
+	snapshot->kind = BPrivate::ViewKind::kTextView;
 	snapshot->typingHidden = fTypingHidden;
 	snapshot->text = fTypingHidden ? bullets_for(fText) : fText;
+	snapshot->textRevision = fTextRevision;
 	snapshot->enabled = fEditable;
 }

@@ -30,14 +30,17 @@ public:
 
 protected:
 	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
-	virtual void HandleUserInput(BMessage* input) override;
+	virtual void HandleUserInput(const BPrivate::InputEvent& input) override;
 
 private:
 	friend class BTextControl;
 
-	void UserChangedText(const char* text);
+	// revision: the display's edit the text comes from, 0 for none.
+	void UserChangedText(const std::string& text, uint64 revision);
 
 	std::string fText;
+	// The display's edit fText came from; 0 when the text was set otherwise.
+	uint64 fTextRevision = 0;
 	BRect fTextRect;
 	bool fTypingHidden = false;
 	bool fEditable = true;

@@ -440,6 +440,11 @@ BPoint BView::OffsetInWindow() const
 	return offset;
 }
 
+BPoint BView::ScreenOrigin() const
+{
+	return fWindow != nullptr ? fWindow->ScreenOriginOf(this) : OffsetInWindow();
+}
+
 void BView::ConvertToParent(BPoint* point) const
 {
 	*point += fFrame.LeftTop();
@@ -467,10 +472,7 @@ void BView::ConvertToScreen(BPoint* point) const
 
 BPoint BView::ConvertToScreen(BPoint point) const
 {
-	BPoint result = point + OffsetInWindow();
-	if (fWindow != nullptr)
-		result += fWindow->Frame().LeftTop();
-	return result;
+	return point + ScreenOrigin();
 }
 
 void BView::ConvertToScreen(BRect* rect) const
@@ -491,10 +493,7 @@ void BView::ConvertFromScreen(BPoint* point) const
 
 BPoint BView::ConvertFromScreen(BPoint point) const
 {
-	BPoint result = point - OffsetInWindow();
-	if (fWindow != nullptr)
-		result -= fWindow->Frame().LeftTop();
-	return result;
+	return point - ScreenOrigin();
 }
 
 void BView::ConvertFromScreen(BRect* rect) const
@@ -739,7 +738,7 @@ void BView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	snapshot->id = fId;
 	snapshot->name = Name() != nullptr ? Name() : "";
-	snapshot->className = "BView";
+	snapshot->kind = BPrivate::ViewKind::kView;
 	snapshot->frame = fFrame;
 	BPoint offset = OffsetInWindow();
 	snapshot->frameInWindow = fFrame.OffsetToCopy(offset.x, offset.y);
@@ -749,6 +748,6 @@ void BView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 	snapshot->focus = IsFocus();
 }
 
-void BView::HandleUserInput(BMessage*)
+void BView::HandleUserInput(const BPrivate::InputEvent&)
 {
 }

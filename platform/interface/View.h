@@ -20,6 +20,7 @@ class BMessage;
 class BWindow;
 
 namespace BPrivate {
+struct InputEvent;
 class TrayHost;
 struct ViewImage;
 struct ViewSnapshot;
@@ -132,9 +133,10 @@ protected:
 	// Platform-internal: what a display shows of the view. Subclasses add
 	// their own state and call their base first.
 	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const;
-	// Platform-internal: user input other than clicks and keys (typed text,
-	// a slider value, a list row), already checked against modality.
-	virtual void HandleUserInput(BMessage* input);
+	// Platform-internal: the display's input for this view other than
+	// clicks and keys (typed text, a slider value, a list row), already
+	// checked against modality. Each class takes the kinds it knows.
+	virtual void HandleUserInput(const BPrivate::InputEvent& input);
 	// Tells the window that what its display shows of this view changed.
 	void NotifyChanged();
 
@@ -151,6 +153,8 @@ private:
 	bool IsAncestorOf(const BView* view) const;
 	BView* FindViewById(uint32 id);
 	BPoint OffsetInWindow() const;
+	// Where the view's (0, 0) is on the screen; in the window without one.
+	BPoint ScreenOrigin() const;
 	// Draws the view into its image when it changed; the image to show.
 	std::shared_ptr<const BPrivate::ViewImage> RenderedImage();
 	BPrivate::ViewImage* Canvas();

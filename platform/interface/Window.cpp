@@ -6,16 +6,18 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include <Button.h>
 #include <DisplayConnection.h>
+#include <InputEvent.h>
+#include <InputQueue.h>
 #include <InputRouter.h>
 #include <Message.h>
 #include <Messenger.h>
 #include <OS.h>
 #include <PrivateInputMessages.h>
-#include <PrivateLooperState.h>
 #include <PrivateWindowRegistry.h>
 #include <View.h>
 #include <WindowSnapshot.h>
@@ -54,23 +56,6 @@ void look_and_feel(window_type type, window_look* look, window_feel* feel)
 	}
 }
 
-bool is_input(uint32 what)
-{
-	switch (what) {
-		case B_MOUSE_DOWN:
-		case B_KEY_DOWN:
-		case B_WINDOW_MOVED:
-		case B_WINDOW_RESIZED:
-		case BPrivate::kMsgTextEdited:
-		case BPrivate::kMsgValueChanged:
-		case BPrivate::kMsgRowSelected:
-		case BPrivate::kMsgRowInvoked:
-		case BPrivate::kMsgCloseBox:
-			return true;
-	}
-	return false;
-}
-
 }	// namespace
 
 BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel,
@@ -104,7 +89,8 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
 	fWorkspaces = workspace;
 	fTopView = std::make_unique<BView>(Bounds(), nullptr, B_FOLLOW_ALL_SIDES, 0);
 	fTopView->AttachTree(this);
-	BPrivate::InputRouter::Default().Register(fId, BMessenger(this, this));
+	fInput = std::make_shared<BPrivate::InputQueue>(BMessenger(this, this));
+	BPrivate::InputRouter::Default().Register(fId, fInput);
 }
 
 BWindow::~BWindow()
@@ -141,10 +127,9 @@ bool BWindow::QuitRequested()
 
 void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
-	if (is_input(message->what)) {
-		HandleInput(message);
-	} else if (message->what == BPrivate::kMsgSync) {
-		HandleSync(message);
+	if (message->what == BPrivate::kMsgInput) {
+		if (std::optional<BPrivate::InputEvent> event = fInput->Next())
+			HandleInput(*event);
 	} else if (message->what == BPrivate::kMsgFlushSnapshot) {
 		fFlushPending = false;
 	} else {
@@ -154,7 +139,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		PublishSnapshot();
 }
 
-void BWindow::HandleSync(BMessage* message)
+void BWindow::HandleSync(const BPrivate::SyncBarrier& barrier)
 {
 	// Handling input often posts more messages to this window (a button's
 	// own message, the close box's quit request, what their handlers post in
@@ -162,29 +147,16 @@ void BWindow::HandleSync(BMessage* message)
 	// queued, so the marker goes to the back of the queue until then; the
 	// number of rounds is bounded for a window that never goes idle.
 	const int32 kMaxRounds = 1000;
-	int32 rounds = 0;
-	message->FindInt32(BPrivate::kFieldRounds, &rounds);
-	if (rounds < kMaxRounds && !QueueIsEmpty()) {
-		BMessage again(*message);
-		again.RemoveName(BPrivate::kFieldRounds);
-		again.AddInt32(BPrivate::kFieldRounds, rounds + 1);
-		PostMessage(&again);
+	if (barrier.rounds < kMaxRounds && !QueueIsEmpty()) {
+		BPrivate::SyncBarrier again = barrier;
+		again.rounds++;
+		fInput->DeliverInput(again);
 		return;
 	}
-	int64 marker = 0;
 	// The largest marker wins, so that barriers from several threads never
 	// see the window go back.
-	if (message->FindInt64(BPrivate::kFieldMarker, &marker) == B_OK && marker > 0)
-		fMarker = std::max(fMarker, static_cast<uint64>(marker));
+	fMarker = std::max(fMarker, barrier.marker);
 	fDirty = true;
-}
-
-bool BWindow::QueueIsEmpty() const
-{
-	// The queue's own short bookkeeping lock; taking it under the window's
-	// lock is what the looper itself does when it posts.
-	std::lock_guard<std::mutex> guard(fState->mutex);
-	return fState->queue.empty();
 }
 
 void BWindow::MessageReceived(BMessage* message)
@@ -400,6 +372,11 @@ BView* BWindow::CurrentFocus() const
 	return fFocus;
 }
 
+BPoint BWindow::ScreenOriginOf(const BView* view) const
+{
+	return fFrame.LeftTop() + view->OffsetInWindow();
+}
+
 void BWindow::SetFocusView(BView* view)
 {
 	if (view == fFocus)
@@ -419,71 +396,59 @@ void BWindow::ViewDetached(BView* view)
 
 // #pragma mark - input
 
-BView* BWindow::InputView(BMessage* message)
+BView* BWindow::InputView(uint32 viewId)
 {
-	int32 id = 0;
-	if (message->FindInt32(BPrivate::kFieldViewId, &id) != B_OK || id <= 0)
+	if (viewId == 0)
 		return nullptr;
-	BView* view = fTopView->FindViewById(static_cast<uint32>(id));
+	BView* view = fTopView->FindViewById(viewId);
 	return view == fTopView.get() ? nullptr : view;
 }
 
-void BWindow::HandleInput(BMessage* message)
+const std::shared_ptr<BPrivate::InputQueue>& BWindow::DisplayInputQueue() const
 {
+	return fInput;
+}
+
+void BWindow::HandleInput(const BPrivate::InputEvent& event)
+{
+	if (const auto* barrier = std::get_if<BPrivate::SyncBarrier>(&event)) {
+		HandleSync(*barrier);
+		return;
+	}
 	if (WindowRegistry::Default().IsBlocked(fId))
 		return;
-	switch (message->what) {
-		case B_MOUSE_DOWN: {
-			BView* view = InputView(message);
-			if (view == nullptr)
-				return;
-			BPoint where;
-			message->FindPoint(BPrivate::kFieldViewWhere, &where);
-			int32 buttons = B_PRIMARY_MOUSE_BUTTON;
-			message->FindInt32(BPrivate::kFieldButtons, &buttons);
-			fMouseWhere = where + view->OffsetInWindow();
-			fMouseButtons = static_cast<uint32>(buttons);
-			view->MouseDown(where);
-			break;
-		}
-		case B_KEY_DOWN: {
-			const char* bytes = nullptr;
-			if (message->FindString(BPrivate::kFieldBytes, &bytes) != B_OK || bytes == nullptr
-				|| bytes[0] == '\0')
-				return;
-			int32 length = static_cast<int32>(std::strlen(bytes));
-			if (bytes[0] == B_ENTER && fDefaultButton != nullptr && fDefaultButton->IsEnabled())
-				fDefaultButton->KeyDown(bytes, length);
-			else if (fFocus != nullptr)
-				fFocus->KeyDown(bytes, length);
-			break;
-		}
-		case BPrivate::kMsgTextEdited:
-		case BPrivate::kMsgValueChanged:
-		case BPrivate::kMsgRowSelected:
-		case BPrivate::kMsgRowInvoked:
-			if (BView* view = InputView(message))
-				view->HandleUserInput(message);
-			break;
-		case BPrivate::kMsgCloseBox:
-			if ((fFlags & B_NOT_CLOSABLE) == 0)
-				PostMessage(B_QUIT_REQUESTED);
-			break;
-		case B_WINDOW_MOVED: {
-			BPoint where;
-			if (message->FindPoint(BPrivate::kFieldWhere, &where) == B_OK)
-				UserMoved(where);
-			break;
-		}
-		case B_WINDOW_RESIZED: {
-			float width = 0;
-			float height = 0;
-			if (message->FindFloat(BPrivate::kFieldWidth, &width) == B_OK
-				&& message->FindFloat(BPrivate::kFieldHeight, &height) == B_OK)
-				UserResized(width, height);
-			break;
-		}
+	if (const auto* click = std::get_if<BPrivate::ViewMouseDown>(&event)) {
+		BView* view = InputView(click->view);
+		if (view == nullptr)
+			return;
+		fMouseWhere = click->where + view->OffsetInWindow();
+		fMouseButtons = click->buttons;
+		view->MouseDown(click->where);
+	} else if (const auto* key = std::get_if<BPrivate::KeyPressed>(&event)) {
+		DeliverKey(key->bytes.c_str());
+	} else if (std::holds_alternative<BPrivate::CloseBoxClicked>(event)) {
+		if ((fFlags & B_NOT_CLOSABLE) == 0)
+			PostMessage(B_QUIT_REQUESTED);
+	} else if (const auto* moved = std::get_if<BPrivate::WindowMoved>(&event)) {
+		UserMoved(moved->where);
+	} else if (const auto* resized = std::get_if<BPrivate::WindowResized>(&event)) {
+		UserResized(resized->width, resized->height);
+	} else if (BView* view = InputView(BPrivate::input_view(event))) {
+		// Typed text, a slider value, a list row: each taken by its view.
+		view->HandleUserInput(event);
 	}
+}
+
+void BWindow::DeliverKey(const char* bytes)
+{
+	// The key's bytes end at the first NUL, as a C string's do.
+	int32 length = static_cast<int32>(std::strlen(bytes));
+	if (length == 0)
+		return;
+	if (bytes[0] == B_ENTER && fDefaultButton != nullptr && fDefaultButton->IsEnabled())
+		fDefaultButton->KeyDown(bytes, length);
+	else if (fFocus != nullptr)
+		fFocus->KeyDown(bytes, length);
 }
 
 void BWindow::UserMoved(BPoint where)
@@ -558,7 +523,7 @@ void BWindow::FillSnapshot(BPrivate::WindowSnapshot* snapshot)
 		BPrivate::ViewSnapshot item;
 		view->FillSnapshot(&item);
 		item.parent = parent;
-		if (item.className == "BView" && (view->Flags() & B_WILL_DRAW) != 0)
+		if (item.kind == BPrivate::ViewKind::kView && (view->Flags() & B_WILL_DRAW) != 0)
 			item.image = view->RenderedImage();
 		snapshot->views.push_back(std::move(item));
 		int32 index = static_cast<int32>(snapshot->views.size()) - 1;

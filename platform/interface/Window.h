@@ -1,9 +1,9 @@
 // A window: a looper whose thread starts at the first Show, and the tree of
 // views it shows. The window's lock guards its views and everything they
-// hold; the window handles the display's input messages in DispatchMessage
-// with the lock held.
-#ifndef WINDOW_H
-#define WINDOW_H
+// hold; the window handles the display's input in DispatchMessage with the
+// lock held.
+#ifndef _WINDOW_H
+#define _WINDOW_H
 
 #include <memory>
 #include <string>
@@ -18,6 +18,9 @@ class BMessage;
 class BView;
 
 namespace BPrivate {
+struct InputEvent;
+class InputQueue;
+struct SyncBarrier;
 class TrayHost;
 struct WindowSnapshot;
 }
@@ -106,7 +109,7 @@ public:
 	void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
 		float* maxHeight) const;
 
-	void AddChild(BView* child, BView* before = nullptr);
+	void AddChild(BView* child, BView* before = NULL);
 	bool RemoveChild(BView* child);
 	int32 CountChildren() const;
 	BView* ChildAt(int32 index) const;
@@ -125,6 +128,16 @@ public:
 	BButton* DefaultButton() const;
 	BView* CurrentFocus() const;
 
+protected:
+	// Platform-internal: one piece of the display's input for this window,
+	// on its thread with the lock held. Checks modality (a barrier passes
+	// always), then applies the input to the window or hands it to its view.
+	// The tray host and alerts take their own kinds of input first.
+	virtual void HandleInput(const BPrivate::InputEvent& event);
+	// Platform-internal: where the display's input for this window waits
+	// (an alert has it routed under its alert id too).
+	const std::shared_ptr<BPrivate::InputQueue>& DisplayInputQueue() const;
+
 private:
 	friend class BView;
 	// The tray host is a window outside the application's modality.
@@ -135,10 +148,13 @@ private:
 	void SetFocusView(BView* view);
 	void ViewChanged();
 	void ViewDetached(BView* view);
-	void HandleInput(BMessage* message);
-	void HandleSync(BMessage* message);
-	bool QueueIsEmpty() const;
-	BView* InputView(BMessage* message);
+	void HandleSync(const BPrivate::SyncBarrier& barrier);
+	BView* InputView(uint32 viewId);
+	// Enter goes to the default button, other keys to the focus view.
+	void DeliverKey(const char* bytes);
+	// Where the view's (0, 0) is on the screen: the window's place plus the
+	// view's offset in it. The tray host places its views on its own.
+	virtual BPoint ScreenOriginOf(const BView* view) const;
 	void UserMoved(BPoint where);
 	void UserResized(float width, float height);
 	void PublishSnapshot();
@@ -158,6 +174,9 @@ private:
 	// The root of the view tree, covering the window's bounds; the
 	// application's views are its children.
 	std::unique_ptr<BView> fTopView;
+	// Shared with the input router, which may hand it an event while the
+	// window is being deleted.
+	std::shared_ptr<BPrivate::InputQueue> fInput;
 	BButton* fDefaultButton = nullptr;
 	BView* fFocus = nullptr;
 	BPoint fMouseWhere;

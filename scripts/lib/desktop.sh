@@ -24,24 +24,79 @@ zephly_wait_until() {
   done
 }
 
-# zephly_desktop_start WORKDIR: starts Xvfb on a free display and a tray on
-# it; exports DISPLAY. Returns non-zero when Xvfb cannot run here.
+# zephly_wait_while_alive PID SECONDS COMMAND...: as zephly_wait_until, but
+# gives up at once when the process PID has ended.
+zephly_wait_while_alive() {
+  local pid="$1" limit=$(( $2 * 10 )) tries=0
+  shift 2
+  until "$@" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    tries=$(( tries + 1 ))
+    [ "$tries" -ge "$limit" ] && return 1
+    sleep 0.1
+  done
+}
+
+# Every probe of the X server is bounded: a server that stopped serving
+# must fail the wait, not hang it.
+zephly_x() {
+  timeout 10 "$@"
+}
+
+# Claims a display number for this run: ZEPHLY_DISPLAY_NUMBER, held by an
+# flock on a file every run on the machine shares, open as long as the shell
+# (and the servers it starts) live. Unlike X's own lock files, which name a
+# process ID, such a lock means the same inside and outside a PID namespace.
+zephly_claim_display() {
+  local locks=/tmp/zephly-displays number fd
+  mkdir -p -m 1777 "$locks" 2>/dev/null
+  for number in $(seq 140 239); do
+    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+    # (A redirection on exec itself would stay for the whole shell.)
+    { exec {fd}>>"$locks/$number.lock"; } 2>/dev/null || continue
+    if flock -n "$fd"; then
+      ZEPHLY_DISPLAY_NUMBER=$number
+      ZEPHLY_DISPLAY_LOCK_FD=$fd
+      return 0
+    fi
+    exec {fd}>&-
+  done
+  return 1
+}
+
+# zephly_desktop_start WORKDIR: starts Xvfb on a display of its own and a
+# tray on it; exports DISPLAY. Returns 77 when Xvfb cannot run here, 1 when
+# the tray did not come up (its log is shown).
 zephly_desktop_start() {
   local work="$1"
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -wr -nolisten tcp 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-  ZEPHLY_XVFB_PID=$!
-  if ! zephly_wait_until 20 test -s "$work/display"; then
-    echo "desktop: Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
+  if ! zephly_claim_display; then
+    echo "desktop: no free display number" >&2
     return 1
   fi
-  export DISPLAY=":$(head -n1 "$work/display")"
+  # -noreset: the server must not reset when its last client leaves (a
+  # probe that disconnects would drop the tray's pending connection).
+  : >"$work/display"
+  Xvfb ":$ZEPHLY_DISPLAY_NUMBER" -displayfd 3 -noreset -screen 0 1024x768x24 -wr \
+    -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  ZEPHLY_XVFB_PID=$!
+  if ! zephly_wait_while_alive "$ZEPHLY_XVFB_PID" 30 test -s "$work/display"; then
+    echo "desktop: Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    return 77
+  fi
+  export DISPLAY=":$ZEPHLY_DISPLAY_NUMBER"
   trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
     --transparent false --tint 0xd6d6d6 >"$work/trayer.log" 2>&1 &
   ZEPHLY_TRAY_PID=$!
-  zephly_wait_until 20 zephly_tray_panel || { echo "desktop: no tray" >&2; return 1; }
+  if ! zephly_wait_while_alive "$ZEPHLY_TRAY_PID" 30 zephly_tray_panel; then
+    if kill -0 "$ZEPHLY_TRAY_PID" 2>/dev/null; then
+      echo "desktop: the tray showed no panel within 30 s; its log:" >&2
+    else
+      echo "desktop: the tray ended before it showed its panel; its log:" >&2
+    fi
+    cat "$work/trayer.log" >&2
+    return 1
+  fi
 }
 
 zephly_desktop_stop() {
@@ -49,27 +104,31 @@ zephly_desktop_stop() {
   [ -n "${ZEPHLY_XVFB_PID:-}" ] && kill "$ZEPHLY_XVFB_PID" 2>/dev/null
   wait "${ZEPHLY_TRAY_PID:-}" "${ZEPHLY_XVFB_PID:-}" 2>/dev/null
   ZEPHLY_TRAY_PID="" ZEPHLY_XVFB_PID=""
+  if [ -n "${ZEPHLY_DISPLAY_LOCK_FD:-}" ]; then
+    exec {ZEPHLY_DISPLAY_LOCK_FD}>&-
+    ZEPHLY_DISPLAY_LOCK_FD=""
+  fi
 }
 
 # The tray's panel window (trayer's "panel").
 zephly_tray_panel() {
-  xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { print $1; exit }' | grep .
+  zephly_x xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { print $1; exit }' | grep .
 }
 
 # The icon that zephly placed in the tray.
 zephly_tray_icon() {
   local panel
   panel=$(zephly_tray_panel) || return 1
-  xwininfo -tree -id "$panel" | awk '/\("zephly" / { print $1; exit }' | grep .
+  zephly_x xwininfo -tree -id "$panel" | awk '/\("zephly" / { print $1; exit }' | grep .
 }
 
 # A shown top-level window by its title.
 zephly_window() {
-  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep .
+  zephly_x xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep .
 }
 
 zephly_visible_windows() {
-  xdotool search --onlyvisible --classname '^zephly$' 2>/dev/null | sort
+  zephly_x xdotool search --onlyvisible --classname '^zephly$' 2>/dev/null | sort
 }
 
 # zephly_tray_menu N: opens the tray menu with a right click and chooses its
@@ -84,8 +143,8 @@ zephly_tray_menu_open() {
   # was not there before.
   for attempt in 1 2 3 4 5; do
     sleep 0.3
-    xdotool mousemove --window "$icon" 8 8 click 3
-    if zephly_wait_until 2 bash -c '[ -n "$(comm -13 <(echo "$1") <(xdotool search --onlyvisible --classname "^zephly\$" 2>/dev/null | sort))" ]' _ "$before"; then
+    zephly_x xdotool mousemove --window "$icon" 8 8 click 3
+    if zephly_wait_until 2 bash -c '[ -n "$(comm -13 <(echo "$1") <(timeout 10 xdotool search --onlyvisible --classname "^zephly\$" 2>/dev/null | sort))" ]' _ "$before"; then
       return 0
     fi
   done
@@ -95,17 +154,17 @@ zephly_tray_menu_open() {
 zephly_tray_menu() {
   local step
   zephly_tray_menu_open || return 1
-  for step in $(seq "$1"); do xdotool key Down; done
-  xdotool key Return
+  for step in $(seq "$1"); do zephly_x xdotool key Down; done
+  zephly_x xdotool key Return
 }
 
 # zephly_click WINDOW X Y: a primary click at window coordinates.
 zephly_click() {
-  xdotool mousemove --window "$1" "$2" "$3" click 1
+  zephly_x xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
 # The window's client area on the screen: "X Y WIDTH HEIGHT".
 zephly_window_geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+  zephly_x xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
     /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
 }

@@ -3,28 +3,24 @@
 // service on the real server name and ports.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
+#include "ChildProcess.h"
+#include "Eventually.h"
 #include "Prefs.h"
 #include "ReferenceService.h"
+#include "ScopedEnv.h"
 #include "SettingsLayout.h"
 #include "TempSettingsDir.h"
 
 namespace {
 
 const char kEchoAddress[] = "203.0.113.7";
-const auto kGenerous = std::chrono::seconds(20);
 
 StoredHost MakeHost(const char* login, const char* hostname, bool nat)
 {
@@ -37,101 +33,24 @@ StoredHost MakeHost(const char* login, const char* hostname, bool nat)
 	return host;
 }
 
-// The program with its standard output on a pipe.
-class Program {
-public:
-	explicit Program(const char* path)
-	{
-		int pipeEnds[2];
-		if (pipe(pipeEnds) != 0)
-			return;
-		fPid = fork();
-		if (fPid == 0) {
-			dup2(pipeEnds[1], STDOUT_FILENO);
-			close(pipeEnds[0]);
-			close(pipeEnds[1]);
-			setenv("ZEPHLY_DISPLAY", "headless", 1);
-			execl(path, path, static_cast<char*>(nullptr));
-			_exit(127);
-		}
-		close(pipeEnds[1]);
-		fOutput = pipeEnds[0];
-	}
-
-	~Program()
-	{
-		if (fPid > 0 && !fReaped) {
-			kill(fPid, SIGKILL);
-			waitpid(fPid, nullptr, 0);
-		}
-		if (fOutput >= 0)
-			close(fOutput);
-	}
-
-	bool Started() const { return fPid > 0 && fOutput >= 0; }
-
-	// Waits until the program's tray host thread ("Tray") runs: it starts in
-	// ReadyToRun, after the application object has taken over SIGINT and
-	// SIGTERM. Before that a signal would end the program the default way.
-	bool WaitUntilRunning()
-	{
-		auto deadline = std::chrono::steady_clock::now() + kGenerous;
-		const std::filesystem::path tasks = "/proc/" + std::to_string(fPid) + "/task";
-		while (std::chrono::steady_clock::now() < deadline) {
-			std::error_code ignored;
-			for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
-				std::ifstream comm(task.path() / "comm");
-				std::string name;
-				if (std::getline(comm, name) && name == "Tray")
-					return true;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// Waits until the program's tray host thread ("Tray") runs: it starts in
+// ReadyToRun, after the application object has taken over SIGINT and
+// SIGTERM. Before that a signal would end the program the default way.
+bool
+wait_until_running(pid_t program)
+{
+	const std::filesystem::path tasks = "/proc/" + std::to_string(program) + "/task";
+	return eventually([&] {
+		std::error_code ignored;
+		for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
+			std::ifstream comm(task.path() / "comm");
+			std::string name;
+			if (std::getline(comm, name) && name == "Tray")
+				return true;
 		}
 		return false;
-	}
-
-	// Reads standard output until it holds `length` bytes, the pipe closes
-	// or the bound passes.
-	std::string ReadAtLeast(size_t length)
-	{
-		auto deadline = std::chrono::steady_clock::now() + kGenerous;
-		while (fText.size() < length && std::chrono::steady_clock::now() < deadline) {
-			pollfd ready = {fOutput, POLLIN, 0};
-			if (poll(&ready, 1, 100) <= 0)
-				continue;
-			char buffer[4096];
-			ssize_t got = read(fOutput, buffer, sizeof(buffer));
-			if (got <= 0)
-				break;
-			fText.append(buffer, static_cast<size_t>(got));
-		}
-		return fText;
-	}
-
-	// Sends the signal and waits for the exit; -1 when it did not end in
-	// time or not normally.
-	int Terminate(int signal)
-	{
-		kill(fPid, signal);
-		auto deadline = std::chrono::steady_clock::now() + kGenerous;
-		int status = 0;
-		while (std::chrono::steady_clock::now() < deadline) {
-			pid_t done = waitpid(fPid, &status, WNOHANG);
-			if (done == fPid) {
-				fReaped = true;
-				return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
-		return -1;
-	}
-
-private:
-	pid_t fPid = -1;
-	int fOutput = -1;
-	bool fReaped = false;
-	std::string fText;
-};
+	});
+}
 
 }	// namespace
 
@@ -157,15 +76,17 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 		ASSERT_EQ(SettingsLayout::AppendHost(prefs, gateway), B_OK);
 	}
 
-	Program program(ZEPHLY_PATH);
-	ASSERT_TRUE(program.Started());
+	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
+	ChildProcess program;
+	ASSERT_TRUE(program.Start(ZEPHLY_PATH, {})) << program.Errors();
 	const std::string expected = std::string("Resolved IP address: ") + localAddress
 		+ "\nUpdate Successful!\n" + "Resolved IP address: " + kEchoAddress
 		+ "\nUpdate Successful!\n";
-	std::string output = program.ReadAtLeast(expected.size());
-	EXPECT_EQ(output, expected);
-	ASSERT_TRUE(program.WaitUntilRunning());
-	EXPECT_EQ(program.Terminate(SIGTERM), 0);
+	EXPECT_TRUE(program.WaitForOutput(expected)) << program.Output();
+	ASSERT_TRUE(wait_until_running(program.Pid()));
+	program.Kill(SIGTERM);
+	EXPECT_EQ(program.Wait(), 0) << program.Errors();
+	EXPECT_EQ(program.Output(), expected);
 
 	std::vector<LoggedRequest> requests = service.Requests();
 	ASSERT_EQ(requests.size(), 3u);
@@ -185,10 +106,12 @@ TEST(Program, SigintEndsItCleanlyToo)
 	if (!ReferenceService::InNamespace())
 		GTEST_SKIP() << "only inside tests/e2e/netns-run";
 	TempSettingsDir settingsDir;
-	Program program(ZEPHLY_PATH);
-	ASSERT_TRUE(program.Started());
+	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
+	ChildProcess program;
+	ASSERT_TRUE(program.Start(ZEPHLY_PATH, {})) << program.Errors();
 	// A first-run start (no hosts) prints nothing and quits on SIGINT.
-	ASSERT_TRUE(program.WaitUntilRunning());
-	EXPECT_EQ(program.Terminate(SIGINT), 0);
-	EXPECT_EQ(program.ReadAtLeast(1), "");
+	ASSERT_TRUE(wait_until_running(program.Pid()));
+	program.Kill(SIGINT);
+	EXPECT_EQ(program.Wait(), 0) << program.Errors();
+	EXPECT_EQ(program.Output(), "");
 }

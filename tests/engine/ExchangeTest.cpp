@@ -11,6 +11,7 @@
 #include <NetEndpoint.h>
 #include <NetRedirect.h>
 
+#include "PrivateNetwork.h"
 #include "ReferenceService.h"
 #include "StdoutCapture.h"
 #include "UpdateHost.h"
@@ -79,6 +80,7 @@ class Exchange : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
+		SKIP_WITHOUT_PRIVATE_NETWORK();
 		ASSERT_TRUE(service.Ready()) << service.Error();
 	}
 
@@ -90,6 +92,20 @@ protected:
 		config.echoAddress = echo;
 		config.faults = std::move(faults);
 		service.Configure(config);
+	}
+
+	// A NAT host's update against the service answering `code` with the
+	// faults: the echoed address is printed, then the reply's message.
+	void ExpectReply(const std::string& trace, const std::string& code,
+		std::vector<ServiceFault> faults, const std::string& message, int result)
+	{
+		SCOPED_TRACE(trace);
+		Configure(code, std::move(faults));
+		UpdateHost host = MakeHost(true, false);
+		Outcome run = Update(host);
+		EXPECT_EQ(std::string("Resolved IP address: ") + kEchoAddress + "\n" + message,
+			run.output);
+		EXPECT_EQ(result, run.result);
 	}
 
 	ReferenceService service;
@@ -210,13 +226,8 @@ TEST_F(Exchange, EveryReplyCodeHasItsMessageAndResult)
 		{"13", "Unknown Error.\n", -1},
 	};
 	for (const Case& entry : cases) {
-		SCOPED_TRACE(std::string("code \"") + entry.code + "\"");
-		Configure(entry.code);
-		UpdateHost host = MakeHost(true, false);
-		Outcome run = Update(host);
-		EXPECT_EQ(std::string("Resolved IP address: ") + kEchoAddress + "\n" + entry.message,
-			run.output);
-		EXPECT_EQ(entry.result, run.result);
+		ExpectReply(std::string("code \"") + entry.code + "\"", entry.code, {}, entry.message,
+			entry.result);
 	}
 }
 
@@ -307,20 +318,10 @@ TEST_F(Exchange, UnusualRepliesAreReadWhole)
 		// Only the first 8192 bytes are read: the last of them is padding.
 		{"oversize", "Unknown Error.\n", -1},
 	};
-	for (const Case& entry : cases) {
-		SCOPED_TRACE(entry.fault);
-		Configure("1", {{entry.fault, "/update.php"}});
-		UpdateHost host = MakeHost(true, false);
-		Outcome run = Update(host);
-		EXPECT_EQ(std::string("Resolved IP address: ") + kEchoAddress + "\n" + entry.message,
-			run.output);
-		EXPECT_EQ(entry.result, run.result);
-	}
+	for (const Case& entry : cases)
+		ExpectReply(entry.fault, "1", {{entry.fault, "/update.php"}}, entry.message, entry.result);
 	// An echo split in two still yields the whole address.
-	Configure("1", {{"split", "/ip.php"}});
-	UpdateHost host = MakeHost(true, false);
-	EXPECT_EQ(std::string("Resolved IP address: ") + kEchoAddress + "\nUpdate Successful!\n",
-		Update(host).output);
+	ExpectReply("split echo", "1", {{"split", "/ip.php"}}, "Update Successful!\n", 0);
 }
 
 TEST_F(Exchange, PasswordIsNeverPrinted)

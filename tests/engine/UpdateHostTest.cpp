@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "HostValues.h"
 #include "UpdateHost.h"
 
 // The port is private; the update's connection shows it, so these rules are
@@ -9,14 +10,7 @@
 TEST(UpdateHost, NewRecordHasDefaults)
 {
 	UpdateHost host;
-	EXPECT_STREQ("", host.Text());
-	EXPECT_STREQ("", host.getLogin());
-	EXPECT_STREQ("", host.getPassword());
-	EXPECT_STREQ("", host.getHostname());
-	EXPECT_STREQ("", host.getDomain());
-	EXPECT_STREQ("", host.getGroup());
-	EXPECT_FALSE(host.getProxy());
-	EXPECT_FALSE(host.getNat());
+	EXPECT_EQ(HostValues::Of(host), (HostValues{"", "", "", "", "", "", false, false}));
 	EXPECT_EQ(0u, host.OutlineLevel());
 	EXPECT_TRUE(host.IsExpanded());
 }
@@ -91,12 +85,8 @@ TEST(UpdateHost, LongTextsAreCutAt1023Characters)
 TEST(UpdateHost, TenArgumentConstructorStoresFieldsAsGiven)
 {
 	UpdateHost host("me@example.org", "pw", "home", "example.org", "grp", true, true, 7, 80, 12);
-	EXPECT_STREQ("home.example.org", host.Text());
-	EXPECT_STREQ("me@example.org", host.getLogin());
-	EXPECT_STREQ("pw", host.getPassword());
-	EXPECT_STREQ("grp", host.getGroup());
-	EXPECT_TRUE(host.getProxy());
-	EXPECT_TRUE(host.getNat());
+	EXPECT_EQ(HostValues::Of(host), (HostValues{"me@example.org", "pw", "home", "example.org",
+		"grp", "home.example.org", true, true}));
 }
 
 TEST(UpdateHost, CopyCarriesEveryField)
@@ -109,14 +99,9 @@ TEST(UpdateHost, CopyCarriesEveryField)
 	assigned.setLogin("other");
 	assigned = original;
 	for (const UpdateHost* host : {&copy, &assigned}) {
-		EXPECT_STREQ("home.example.org", host->Text());
-		EXPECT_STREQ("me@example.org", host->getLogin());
-		EXPECT_STREQ("pw", host->getPassword());
-		EXPECT_STREQ("home", host->getHostname());
-		EXPECT_STREQ("example.org", host->getDomain());
-		EXPECT_STREQ("grp", host->getGroup());
-		EXPECT_TRUE(host->getProxy());
-		EXPECT_FALSE(host->getNat());
+		EXPECT_EQ(HostValues::Of(*host), (HostValues{"me@example.org", "pw", "home",
+			"example.org", "grp", "home.example.org", true, false}));
+		// Its own text, not the original's.
 		EXPECT_NE(original.getLogin(), host->getLogin());
 	}
 	// The copy belongs to no list, so it carries no selection.

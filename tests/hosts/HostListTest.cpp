@@ -58,12 +58,7 @@ std::vector<std::string> RowsOf(const std::vector<StoredHost>& hosts)
 	return rows;
 }
 
-class HostListTest : public testing::Test {
-protected:
-	void SetUp() override { ASSERT_TRUE(harness.service->Ready()) << harness.service->Error(); }
-
-	SettingsWindowHarness harness;
-};
+using HostListTest = SettingsWindowTestBase;
 
 }	// namespace
 

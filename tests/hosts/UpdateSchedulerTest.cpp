@@ -26,10 +26,8 @@ std::string Name(const StoredHost& host)
 	return RowOf(host);
 }
 
-class UpdateSchedulerTest : public testing::Test {
+class UpdateSchedulerTest : public SettingsWindowTestBase {
 protected:
-	void SetUp() override { ASSERT_TRUE(harness.service->Ready()) << harness.service->Error(); }
-
 	void OpenWith(const std::vector<StoredHost>& hosts, int32 delay = 60,
 		std::vector<ServiceFault> faults = {})
 	{
@@ -72,7 +70,6 @@ protected:
 		ASSERT_EQ(harness.driver.Sync(harness.windowId), B_OK);
 	}
 
-	SettingsWindowHarness harness;
 };
 
 }	// namespace
@@ -148,7 +145,7 @@ TEST_F(UpdateSchedulerTest, SliderMovesDuringAPassLeaveNothingBehind)
 	ASSERT_TRUE(harness.WaitForSleep(2));
 	EXPECT_EQ(harness.SleepRequested(2), 30 * kMinute);
 	// A wake-up left behind would end this sleep at once; watch for a while.
-	EXPECT_FALSE(SettingsWindowHarness::Eventually(
+	EXPECT_FALSE(eventually(
 		[&] { return harness.clock.CountSleepRequests(harness.updateThread) > 2; },
 		std::chrono::seconds(1)));
 	EXPECT_EQ(harness.Updates().size(), 1u);

@@ -7,6 +7,7 @@
 #include <NetBuffer.h>
 #include <NetEndpoint.h>
 
+#include "PrivateNetwork.h"
 #include "ReferenceService.h"
 #include "UpdateRequest.h"
 
@@ -30,12 +31,22 @@ std::string StatusLine(const std::string& reply)
 	return reply.substr(0, reply.find('\r'));
 }
 
+// The service that a test starts runs on a private network only.
+class ReferenceServiceTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		SKIP_WITHOUT_PRIVATE_NETWORK();
+		ASSERT_TRUE(service.Ready()) << service.Error();
+	}
+
+	ReferenceService service;
+};
+
 }
 
-TEST(ReferenceService, AcceptsOnlyTheClientsRequestForm)
+TEST_F(ReferenceServiceTest, AcceptsOnlyTheClientsRequestForm)
 {
-	ReferenceService service;
-	ASSERT_TRUE(service.Ready()) << service.Error();
 	ServiceConfig config;
 	config.accounts.push_back(ServiceAccount {"me", "pw", "1"});
 	service.Configure(config);
@@ -82,10 +93,8 @@ TEST(ReferenceService, AcceptsOnlyTheClientsRequestForm)
 	EXPECT_EQ(80, requests[1].port);
 }
 
-TEST(ReferenceService, RepliesEndInTheCodeLine)
+TEST_F(ReferenceServiceTest, RepliesEndInTheCodeLine)
 {
-	ReferenceService service;
-	ASSERT_TRUE(service.Ready()) << service.Error();
 	ServiceConfig config;
 	config.accounts.push_back(ServiceAccount {"me", "pw", "11"});
 	config.echoAddress = "198.51.100.4";

@@ -13,16 +13,10 @@
 #include <vector>
 
 #include "MountNamespace.h"
+#include "ScopedUmask.h"
 #include "TempSettingsDir.h"
 
 namespace {
-
-mode_t ModeOf(const std::string& path)
-{
-	struct stat info;
-	EXPECT_EQ(stat(path.c_str(), &info), 0);
-	return info.st_mode & 07777;
-}
 
 StoredHost Host(int number)
 {
@@ -30,26 +24,6 @@ StoredHost Host(int number)
 	return StoredHost{"user" + n + "@mail.example", "secret" + n, "host" + n, "zephly.example",
 		number % 2 ? "" : "group" + n, number % 2 == 0, number % 3 == 0};
 }
-
-// Loads what the file holds with a plain message, apart from the store.
-BMessage LoadFile(const TempSettingsDir& dir, status_t* status = nullptr)
-{
-	std::vector<char> bytes = dir.ReadSettingsFile();
-	BMessage message;
-	status_t result = message.Unflatten(bytes.data(), static_cast<ssize_t>(bytes.size()));
-	if (status != nullptr)
-		*status = result;
-	return message;
-}
-
-class ScopedUmask {
-public:
-	explicit ScopedUmask(mode_t mask) : fOld(umask(mask)) {}
-	~ScopedUmask() { umask(fOld); }
-
-private:
-	mode_t fOld;
-};
 
 class PrefsTest : public testing::Test {
 protected:
@@ -76,11 +50,11 @@ TEST_F(PrefsTest, FirstRunCreatesAnOwnerOnlyFileAndSavesAnEmptyMessage)
 		EXPECT_TRUE(prefs.IsEmpty());
 		EXPECT_EQ(prefs.what, kSettingsWhat);
 		ASSERT_TRUE(fDir.SettingsFileExists());
-		EXPECT_EQ(ModeOf(fDir.SettingsFile()), 0600u);
+		EXPECT_EQ(permission_bits(fDir.SettingsFile()), 0600u);
 		EXPECT_EQ(std::filesystem::file_size(fDir.SettingsFile()), 0u);
 	}
 	status_t status;
-	BMessage saved = LoadFile(fDir, &status);
+	BMessage saved = fDir.ReadSettingsMessage(&status);
 	ASSERT_EQ(status, B_OK);
 	EXPECT_EQ(saved.what, static_cast<uint32>('Pref'));
 	EXPECT_TRUE(saved.IsEmpty());
@@ -111,7 +85,7 @@ TEST_F(PrefsTest, ASaveNarrowsAnOpenFileToItsOwner)
 		EXPECT_EQ(prefs.status, B_OK) << "a 0644 file is still read";
 		EXPECT_EQ(SettingsLayout::CountHosts(prefs), 1);
 	}
-	EXPECT_EQ(ModeOf(fDir.SettingsFile()), 0600u);
+	EXPECT_EQ(permission_bits(fDir.SettingsFile()), 0600u);
 }
 
 TEST_F(PrefsTest, AShorterMessageKeepsTheFileLengthAndLoadsAlone)

@@ -11,7 +11,10 @@
 #include <RecordingWindow.h>
 #include <UpdateHost.h>
 
+#include "HostValues.h"
+
 using BPrivate::HeadlessDriver;
+using BPrivate::ViewKind;
 using BPrivate::ViewSnapshot;
 using BPrivate::WindowSnapshot;
 
@@ -19,30 +22,6 @@ namespace {
 
 const uint32 kSaved = 'EDSV';
 const uint32 kCancelled = 'EDCN';
-
-struct HostValues {
-	std::string login, password, hostname, domain, group, text;
-	bool proxy, nat;
-
-	static HostValues Of(const UpdateHost& host)
-	{
-		return {host.getLogin(), host.getPassword(), host.getHostname(), host.getDomain(),
-			host.getGroup(), host.Text() != nullptr ? host.Text() : "", host.getProxy(),
-			host.getNat()};
-	}
-	bool operator==(const HostValues&) const = default;
-};
-
-void fill(UpdateHost* host, const HostValues& values)
-{
-	host->setLogin(values.login.c_str());
-	host->setPassword(values.password.c_str());
-	host->setHostname(values.hostname.c_str());
-	host->setDomain(values.domain.c_str());
-	host->setGroup(values.group.c_str());
-	host->setProxy(values.proxy);
-	host->setNat(values.nat);
-}
 
 const HostValues kStored = {"me@example.org", "s3cret-pw", "home", "example.org", "",
 	"home.example.org", true, false};
@@ -66,7 +45,7 @@ protected:
 			driver.Click(editorId, "BtnCancel");
 			driver.WaitUntilGone(editorId);
 		}
-		quit_window(parent);
+		quit_looper(parent);
 		// The next test looks for a parent of the same title.
 		EXPECT_TRUE(driver.WaitUntilGone(parentId));
 	}
@@ -111,21 +90,21 @@ TEST_F(HostEditorTest, LayoutOfEveryControlAndTheFinalSize)
 {
 	struct Expected {
 		const char* name;
-		const char* className;
+		ViewKind kind;
 		const char* label;
 		BRect frame;
 	};
 	const Expected expected[] = {
-		{"background", "BBox", "", BRect(0, 0, 200, 223)},
-		{"TxtLogin", "BTextControl", "Email Address:", BRect(8, 8, 192, 28)},
-		{"TxtPassword", "BTextControl", "Password:", BRect(8, 36, 192, 54)},
-		{"TxtHostname", "BTextControl", "Hostname:", BRect(8, 62, 192, 80)},
-		{"TxtDomain", "BTextControl", "Domain:", BRect(8, 88, 192, 106)},
-		{"TxtGroup", "BTextControl", "Group:", BRect(8, 114, 192, 132)},
-		{"ChkProxy", "BCheckBox", "Proxy", BRect(8, 140, 192, 158)},
-		{"ChkNat", "BCheckBox", "Use NAT (Gateway)", BRect(8, 166, 192, 184)},
-		{"BtnCancel", "BButton", "Cancel", BRect(8, 192, 92, 215)},
-		{"BtnOK", "BButton", "Save", BRect(104, 192, 192, 215)},
+		{"background", ViewKind::kBox, "", BRect(0, 0, 200, 223)},
+		{"TxtLogin", ViewKind::kTextControl, "Email Address:", BRect(8, 8, 192, 28)},
+		{"TxtPassword", ViewKind::kTextControl, "Password:", BRect(8, 36, 192, 54)},
+		{"TxtHostname", ViewKind::kTextControl, "Hostname:", BRect(8, 62, 192, 80)},
+		{"TxtDomain", ViewKind::kTextControl, "Domain:", BRect(8, 88, 192, 106)},
+		{"TxtGroup", ViewKind::kTextControl, "Group:", BRect(8, 114, 192, 132)},
+		{"ChkProxy", ViewKind::kCheckBox, "Proxy", BRect(8, 140, 192, 158)},
+		{"ChkNat", ViewKind::kCheckBox, "Use NAT (Gateway)", BRect(8, 166, 192, 184)},
+		{"BtnCancel", ViewKind::kButton, "Cancel", BRect(8, 192, 92, 215)},
+		{"BtnOK", ViewKind::kButton, "Save", BRect(104, 192, 192, 215)},
 	};
 	Open(nullptr);
 	WindowSnapshot shown = Editor();
@@ -134,7 +113,7 @@ TEST_F(HostEditorTest, LayoutOfEveryControlAndTheFinalSize)
 	for (const Expected& e : expected) {
 		const ViewSnapshot* view = shown.FindView(e.name);
 		ASSERT_NE(view, nullptr) << e.name;
-		EXPECT_EQ(view->className, e.className) << e.name;
+		EXPECT_EQ(view->kind, e.kind) << e.name;
 		EXPECT_EQ(view->label, e.label) << e.name;
 		EXPECT_EQ(view->frameInWindow, e.frame) << e.name;
 		if (std::strcmp(e.name, "background") != 0) {

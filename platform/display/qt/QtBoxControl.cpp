@@ -8,7 +8,7 @@ namespace BPrivate {
 
 QtBoxControl::QtBoxControl(QWidget* window, QtInputSink sink)
 	:
-	QtControl(new QFrame(window), "BBox", std::move(sink)),
+	QtControl(new QFrame(window), ViewKind::kBox, std::move(sink)),
 	fFrame(static_cast<QFrame*>(Widget()))
 {
 }

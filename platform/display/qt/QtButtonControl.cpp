@@ -8,18 +8,16 @@ namespace BPrivate {
 
 QtButtonControl::QtButtonControl(QWidget* window, QtInputSink sink)
 	:
-	QtControl(new QPushButton(window), "BButton", std::move(sink)),
+	QtControl(new QPushButton(window), ViewKind::kButton, std::move(sink)),
 	fButton(static_cast<QPushButton*>(Widget()))
 {
 	// Enter is the window's: the model invokes its default button.
 	fButton->setAutoDefault(false);
 	QObject::connect(fButton, &QPushButton::clicked, [this] {
 		// A click as the model knows it: the primary button, inside the view.
-		InputEvent event;
-		event.kind = InputEvent::kMouseDown;
-		event.where = BPoint(fButton->width() / 2, fButton->height() / 2);
-		event.buttons = B_PRIMARY_MOUSE_BUTTON;
-		Send(event);
+		Send(ViewMouseDown{.window = WindowId(), .view = ViewId(),
+			.where = BPoint(fButton->width() / 2, fButton->height() / 2),
+			.buttons = B_PRIMARY_MOUSE_BUTTON});
 	});
 }
 

@@ -24,15 +24,13 @@ protected:
 
 QtCheckBoxControl::QtCheckBoxControl(QWidget* window, QtInputSink sink)
 	:
-	QtControl(new ModelCheckBox(window), "BCheckBox", std::move(sink)),
+	QtControl(new ModelCheckBox(window), ViewKind::kCheckBox, std::move(sink)),
 	fCheckBox(static_cast<QCheckBox*>(Widget()))
 {
 	QObject::connect(fCheckBox, &QCheckBox::clicked, [this] {
-		InputEvent event;
-		event.kind = InputEvent::kMouseDown;
-		event.where = BPoint(fCheckBox->height() / 2, fCheckBox->height() / 2);
-		event.buttons = B_PRIMARY_MOUSE_BUTTON;
-		Send(event);
+		Send(ViewMouseDown{.window = WindowId(), .view = ViewId(),
+			.where = BPoint(fCheckBox->height() / 2, fCheckBox->height() / 2),
+			.buttons = B_PRIMARY_MOUSE_BUTTON});
 	});
 }
 

@@ -14,10 +14,10 @@
 
 namespace BPrivate {
 
-QtControl::QtControl(QWidget* widget, std::string className, QtInputSink sink)
+QtControl::QtControl(QWidget* widget, ViewKind kind, QtInputSink sink)
 	:
 	fWidget(widget),
-	fClassName(std::move(className)),
+	fKind(kind),
 	fSink(std::move(sink))
 {
 }
@@ -30,24 +30,32 @@ QtControl::~QtControl()
 std::unique_ptr<QtControl> QtControl::Create(const ViewSnapshot& view,
 	const ViewSnapshot* parent, QWidget* window, QtInputSink sink)
 {
-	const std::string& kind = view.className;
 	bool insideDrawnControl = parent != nullptr
-		&& (parent->className == "BTextControl" || parent->className == "BScrollView");
-	if (kind == "BButton")
-		return std::make_unique<QtButtonControl>(window, std::move(sink));
-	if (kind == "BCheckBox")
-		return std::make_unique<QtCheckBoxControl>(window, std::move(sink));
-	if (kind == "BTextControl")
-		return std::make_unique<QtTextFieldControl>(window, std::move(sink));
-	if (kind == "BListView")
-		return std::make_unique<QtListControl>(window, std::move(sink));
-	if (kind == "BSlider")
-		return std::make_unique<QtSliderControl>(window, std::move(sink));
-	if (kind == "BBox")
-		return std::make_unique<QtBoxControl>(window, std::move(sink));
-	// The list widget draws its own frame and scroll bar; a text control
-	// draws its own text view.
-	if (kind == "BScrollView" || kind == "BScrollBar" || insideDrawnControl)
+		&& (parent->kind == ViewKind::kTextControl || parent->kind == ViewKind::kScrollView);
+	switch (view.kind) {
+		case ViewKind::kButton:
+			return std::make_unique<QtButtonControl>(window, std::move(sink));
+		case ViewKind::kCheckBox:
+			return std::make_unique<QtCheckBoxControl>(window, std::move(sink));
+		case ViewKind::kTextControl:
+			return std::make_unique<QtTextFieldControl>(window, std::move(sink));
+		case ViewKind::kListView:
+			return std::make_unique<QtListControl>(window, std::move(sink));
+		case ViewKind::kSlider:
+			return std::make_unique<QtSliderControl>(window, std::move(sink));
+		case ViewKind::kBox:
+			return std::make_unique<QtBoxControl>(window, std::move(sink));
+		// The list widget draws its own frame and scroll bar.
+		case ViewKind::kScrollView:
+		case ViewKind::kScrollBar:
+			return nullptr;
+		case ViewKind::kView:
+		case ViewKind::kControl:
+		case ViewKind::kTextView:
+			break;
+	}
+	// A text control draws its own text view.
+	if (insideDrawnControl)
 		return nullptr;
 	return std::make_unique<QtPictureControl>(window, std::move(sink));
 }
@@ -79,8 +87,8 @@ BRect QtControl::Placement(const ViewSnapshot& view, const ViewSnapshot*) const
 
 void QtControl::Send(InputEvent event) const
 {
-	if (fSink)
-		fSink(std::move(event));
+	if (fSink.deliver)
+		fSink.deliver(std::move(event));
 }
 
 }	// namespace BPrivate

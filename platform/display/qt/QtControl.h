@@ -19,9 +19,16 @@ class QWidget;
 
 namespace BPrivate {
 
-// Hands one piece of input to the window's queue; the sink fills in the
-// window and the view.
-using QtInputSink = std::function<void(InputEvent)>;
+// Hands one piece of input to the platform.
+using QtInputDelivery = std::function<void(InputEvent)>;
+
+// Where a control's input goes: the window and the view every event it
+// makes is for, and the delivery that takes the event.
+struct QtInputSink {
+	uint32 window = 0;
+	uint32 view = 0;
+	QtInputDelivery deliver;
+};
 
 class QtControl {
 public:
@@ -35,22 +42,25 @@ public:
 	// Places the widget at the view's frame and shows the view's state.
 	void Apply(const ViewSnapshot& view, const ViewSnapshot* parent);
 	QWidget* Widget() const { return fWidget; }
-	const std::string& ClassName() const { return fClassName; }
+	// The kind of view the control was made for.
+	ViewKind Kind() const { return fKind; }
 
 	// A model rectangle covers its edge pixels: (0, 0, 9, 9) is 10 by 10.
 	static QRect PixelRect(const BRect& frame);
 
 protected:
-	QtControl(QWidget* widget, std::string className, QtInputSink sink);
+	QtControl(QWidget* widget, ViewKind kind, QtInputSink sink);
 
 	// Where the widget goes, in the window; the view's own frame by default.
 	virtual BRect Placement(const ViewSnapshot& view, const ViewSnapshot* parent) const;
 	virtual void ApplyState(const ViewSnapshot& view) = 0;
+	uint32 WindowId() const { return fSink.window; }
+	uint32 ViewId() const { return fSink.view; }
 	void Send(InputEvent event) const;
 
 private:
 	QWidget* fWidget;	// owned by the window widget (Qt parent)
-	std::string fClassName;
+	ViewKind fKind;
 	QtInputSink fSink;
 };
 

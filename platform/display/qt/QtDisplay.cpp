@@ -110,20 +110,13 @@ void QtDisplay::UpdateTrayItem(TrayItemSnapshot item)
 		if (found == fTrayItems.end()) {
 			uint32 itemId = shared->id;
 			auto tray = std::make_unique<QtTrayItem>(
-				[this, itemId](uint32 buttons, QPoint screenPoint, QRect area) {
-					InputEvent event;
-					event.kind = InputEvent::kTrayMouseDown;
-					event.view = itemId;
-					event.where = BPoint(screenPoint.x(), screenPoint.y());
-					event.buttons = buttons;
-					if (!area.isEmpty())
-						event.area = BRect(area.left(), area.top(), area.right(), area.bottom());
-					Deliver(event);
+				[this, itemId](uint32 buttons, BPoint where, BPoint screenPoint) {
+					Deliver(TrayMouseDown{.item = itemId, .where = where,
+						.screenWhere = screenPoint, .buttons = buttons});
 				});
 			found = fTrayItems.emplace(itemId, std::move(tray)).first;
 		}
-		if (shared->image)
-			found->second->SetImage(*shared->image);
+		found->second->Apply(*shared);
 		found->second->Show();
 	});
 }
@@ -155,11 +148,10 @@ void QtDisplay::ShowMenuOnQtThread(const MenuSnapshot& menu)
 	QMenu* shown = QtPopupMenu::Popup(items, where, [this, menuId](int32_t index) {
 		if (fMenus.erase(menuId) == 0)
 			return;
-		InputEvent event;
-		event.kind = index >= 0 ? InputEvent::kMenuChosen : InputEvent::kMenuClosed;
-		event.view = menuId;
-		event.value = index;
-		Deliver(event);
+		if (index >= 0)
+			Deliver(MenuItemChosen{.menu = menuId, .index = index});
+		else
+			Deliver(MenuClosed{.menu = menuId});
 	});
 	fMenus[menuId] = shown;
 }
@@ -190,11 +182,7 @@ void QtDisplay::ShowAlertOnQtThread(const AlertSnapshot& alert)
 		QtAlertBox::KindOf(alert.type), [this, alertId](int32_t index) {
 			if (fAlerts.erase(alertId) == 0)
 				return;
-			InputEvent event;
-			event.kind = InputEvent::kAlertButton;
-			event.window = alertId;
-			event.value = index;
-			Deliver(event);
+			Deliver(AlertButtonPressed{.alert = alertId, .index = index});
 		});
 	fAlerts[alertId] = box;
 }
@@ -267,11 +255,7 @@ void QtDisplay::ApplyModality()
 bool QtDisplay::Sync(uint32 windowId, bigtime_t timeout)
 {
 	uint64 marker = sNextMarker.fetch_add(1);
-	InputEvent event;
-	event.kind = InputEvent::kSync;
-	event.window = windowId;
-	event.marker = marker;
-	Deliver(event);
+	Deliver(SyncBarrier{.window = windowId, .marker = marker});
 	std::unique_lock<std::mutex> hold(fMarkerLock);
 	return fMarkerShown.wait_for(hold, std::chrono::microseconds(timeout),
 		[&] { return fShownMarkers[windowId] >= marker; });

@@ -6,7 +6,7 @@ namespace BPrivate {
 
 QtListControl::QtListControl(QWidget* window, QtInputSink sink)
 	:
-	QtControl(new QListWidget(window), "BListView", std::move(sink)),
+	QtControl(new QListWidget(window), ViewKind::kListView, std::move(sink)),
 	fList(static_cast<QListWidget*>(Widget()))
 {
 	fList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -18,22 +18,17 @@ QtListControl::QtListControl(QWidget* window, QtInputSink sink)
 		QList<QListWidgetItem*> selected = fList->selectedItems();
 		if (fApplying || selected.isEmpty())
 			return;
-		InputEvent event;
-		event.kind = InputEvent::kRowSelected;
-		event.value = fList->row(selected.first());
-		Send(event);
+		Send(RowSelected{.window = WindowId(), .view = ViewId(),
+			.row = fList->row(selected.first())});
 	});
 	QObject::connect(fList, &QListWidget::itemDoubleClicked, [this](QListWidgetItem* item) {
-		InputEvent event;
-		event.kind = InputEvent::kRowInvoked;
-		event.value = fList->row(item);
-		Send(event);
+		Send(RowInvoked{.window = WindowId(), .view = ViewId(), .row = fList->row(item)});
 	});
 }
 
 BRect QtListControl::Placement(const ViewSnapshot& view, const ViewSnapshot* parent) const
 {
-	if (parent != nullptr && parent->className == "BScrollView")
+	if (parent != nullptr && parent->kind == ViewKind::kScrollView)
 		return parent->frameInWindow;
 	return view.frameInWindow;
 }

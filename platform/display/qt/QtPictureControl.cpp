@@ -40,12 +40,10 @@ uint32 model_buttons(Qt::MouseButtons buttons)
 QtPictureControl::QtPictureControl(QWidget* window, QtInputSink sink)
 	:
 	QtControl(new ClickableLabel(window, [this](QMouseEvent* pressed) {
-		InputEvent event;
-		event.kind = InputEvent::kMouseDown;
-		event.where = BPoint(pressed->position().x(), pressed->position().y());
-		event.buttons = model_buttons(pressed->buttons() | pressed->button());
-		Send(event);
-	}), "BView", std::move(sink)),
+		Send(ViewMouseDown{.window = WindowId(), .view = ViewId(),
+			.where = BPoint(pressed->position().x(), pressed->position().y()),
+			.buttons = model_buttons(pressed->buttons() | pressed->button())});
+	}), ViewKind::kView, std::move(sink)),
 	fLabel(static_cast<QLabel*>(Widget()))
 {
 }

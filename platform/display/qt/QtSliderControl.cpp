@@ -13,7 +13,7 @@ namespace BPrivate {
 
 QtSliderControl::QtSliderControl(QWidget* window, QtInputSink sink)
 	:
-	QtControl(new QWidget(window), "BSlider", std::move(sink)),
+	QtControl(new QWidget(window), ViewKind::kSlider, std::move(sink)),
 	fLabel(new QLabel(Widget())),
 	fSlider(new QSlider(Qt::Horizontal, Widget())),
 	fMinLabel(new QLabel(Widget())),
@@ -26,10 +26,7 @@ QtSliderControl::QtSliderControl(QWidget* window, QtInputSink sink)
 	QObject::connect(fSlider, &QSlider::valueChanged, [this](int value) {
 		if (fApplying)
 			return;
-		InputEvent event;
-		event.kind = InputEvent::kValueChanged;
-		event.value = value;
-		Send(event);
+		Send(ValueChanged{.window = WindowId(), .view = ViewId(), .value = value});
 	});
 }
 

@@ -12,8 +12,6 @@ namespace BPrivate {
 
 namespace {
 
-const char kBullet[] = "\xE2\x80\xA2";	// U+2022, as the model masks hidden text
-
 // Keys that only move the cursor or the focus leave a masked field alone;
 // anything else is the start of an edit.
 bool changes_text(const QKeyEvent* key)
@@ -50,7 +48,7 @@ private:
 
 QtTextFieldControl::QtTextFieldControl(QWidget* window, QtInputSink sink)
 	:
-	QtControl(new QWidget(window), "BTextControl", std::move(sink)),
+	QtControl(new QWidget(window), ViewKind::kTextControl, std::move(sink)),
 	fLabel(new QLabel(Widget())),
 	fLineEdit(new QLineEdit(Widget()))
 {
@@ -66,8 +64,10 @@ QtTextFieldControl::QtTextFieldControl(QWidget* window, QtInputSink sink)
 
 void QtTextFieldControl::UserEdited(const QString& text)
 {
-	InputEvent event;
-	event.kind = InputEvent::kTextEdited;
+	// One sequence for every field of the module, so that no two edits ever
+	// share a revision. Qt thread only.
+	static uint64 sLastRevision = 0;
+	TextEdited event{.window = WindowId(), .view = ViewId(), .revision = ++sLastRevision};
 	if (fShowsMask) {
 		// An edit that came another way than the keyboard (a paste by the
 		// mouse): start from empty rather than from the bullets.
@@ -76,26 +76,16 @@ void QtTextFieldControl::UserEdited(const QString& text)
 	} else {
 		event.text = text.toStdString();
 	}
-	fSent.push_back(AsShown(event.text));
-	Send(event);
+	fSent.push_back(event.revision);
+	Send(std::move(event));
 }
 
-std::string QtTextFieldControl::AsShown(const std::string& text) const
+bool QtTextFieldControl::AnswersSentEdit(uint64 revision)
 {
-	if (!fHidden)
-		return text;
-	std::string masked;
-	for (char32_t character : QString::fromStdString(text).toStdU32String()) {
-		(void)character;
-		masked += kBullet;
-	}
-	return masked;
-}
-
-bool QtTextFieldControl::IsEchoOfSentText(const std::string& modelText)
-{
+	if (revision == 0)
+		return false;
 	for (size_t i = 0; i < fSent.size(); i++) {
-		if (fSent[i] == modelText) {
+		if (fSent[i] == revision) {
 			fSent.erase(fSent.begin(), fSent.begin() + static_cast<long>(i) + 1);
 			return true;
 		}
@@ -127,12 +117,13 @@ void QtTextFieldControl::ApplyState(const ViewSnapshot& view)
 		fLineEdit->setDragEnabled(false);
 	}
 
-	if (view.text == fModelText)
+	if (view.text == fModelText && view.textRevision == fModelRevision)
 		return;
 	fModelText = view.text;
+	fModelRevision = view.textRevision;
 	// The model answering what the user typed leaves the field alone, even
 	// when the user has typed on since.
-	if (IsEchoOfSentText(view.text))
+	if (AnswersSentEdit(view.textRevision))
 		return;
 	fSent.clear();
 	fLineEdit->setText(QString::fromStdString(view.text));

@@ -24,8 +24,15 @@ QtTrayItem::QtTrayItem(ClickHandler clicked)
 				case QSystemTrayIcon::MiddleClick: buttons = B_TERTIARY_MOUSE_BUTTON; break;
 				default: return;
 			}
-			if (fClicked)
-				fClicked(buttons, ClickPoint(), fIcon->geometry());
+			if (!fClicked)
+				return;
+			QPoint screenPoint = ClickPoint();
+			QRect place = Place();
+			BRect shownAt;
+			if (!place.isEmpty())
+				shownAt = BRect(place.left(), place.top(), place.right(), place.bottom());
+			BPoint screenWhere(screenPoint.x(), screenPoint.y());
+			fClicked(buttons, fItem.PointInView(screenWhere, shownAt), screenWhere);
 		});
 }
 
@@ -39,9 +46,11 @@ bool QtTrayItem::Available()
 	return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void QtTrayItem::SetImage(const ViewImage& image)
+void QtTrayItem::Apply(const TrayItemSnapshot& item)
 {
-	fIcon->setIcon(QIcon(QPixmap::fromImage(QtPictureControl::ImageOf(image))));
+	if (item.image)
+		fIcon->setIcon(QIcon(QPixmap::fromImage(QtPictureControl::ImageOf(*item.image))));
+	fItem = item;
 }
 
 void QtTrayItem::Show()

@@ -9,7 +9,8 @@
 #include <QPoint>
 #include <QRect>
 
-#include <ViewSnapshot.h>
+#include <Point.h>
+#include <TrayItemSnapshot.h>
 
 class QSystemTrayIcon;
 
@@ -17,9 +18,9 @@ namespace BPrivate {
 
 class QtTrayItem {
 public:
-	// A click on the icon: the model's mouse buttons, the screen point, and
-	// the icon's place on the screen (empty where the tray does not say).
-	using ClickHandler = std::function<void(uint32 buttons, QPoint screenPoint, QRect area)>;
+	// A click on the icon: the model's mouse buttons, where in the tray view
+	// the click fell, and the click's screen point.
+	using ClickHandler = std::function<void(uint32 buttons, BPoint where, BPoint screenPoint)>;
 
 	explicit QtTrayItem(ClickHandler clicked);
 	~QtTrayItem();
@@ -27,7 +28,8 @@ public:
 	// Whether the desktop has a tray at all; without one no item can show.
 	static bool Available();
 
-	void SetImage(const ViewImage& image);
+	// Shows the item's drawing; its size places clicks in the view.
+	void Apply(const TrayItemSnapshot& item);
 	void Show();
 
 	// Where a click on the icon happened: the icon's own place on an XEmbed
@@ -41,6 +43,7 @@ public:
 private:
 	std::unique_ptr<QSystemTrayIcon> fIcon;
 	ClickHandler fClicked;
+	TrayItemSnapshot fItem;
 };
 
 }	// namespace BPrivate

@@ -37,11 +37,11 @@ Qt::WindowFlags qt_flags(const WindowSnapshot& snapshot)
 
 }	// namespace
 
-QtWindow::QtWindow(uint32 windowId, QtInputSink sink)
+QtWindow::QtWindow(uint32 windowId, QtInputDelivery deliver)
 	:
 	QWidget(nullptr),
 	fWindowId(windowId),
-	fSink(std::move(sink))
+	fDeliver(std::move(deliver))
 {
 	setAttribute(Qt::WA_DeleteOnClose, false);
 	setProperty("zephlyWindowId", windowId);
@@ -54,8 +54,7 @@ QtWindow::~QtWindow()
 
 void QtWindow::Send(InputEvent event) const
 {
-	event.window = fWindowId;
-	fSink(std::move(event));
+	fDeliver(std::move(event));
 }
 
 QWidget* QtWindow::WidgetFor(uint32 viewId) const
@@ -129,17 +128,14 @@ void QtWindow::ApplyViews(const WindowSnapshot& snapshot)
 		present.insert(view.id);
 		auto found = fControls.find(view.id);
 		if (found != fControls.end() && found->second
-			&& found->second->ClassName() != view.className
-			&& found->second->ClassName() != "BView") {
+			&& found->second->Kind() != view.kind
+			&& found->second->Kind() != ViewKind::kView) {
 			fControls.erase(found);
 			found = fControls.end();
 		}
 		if (found == fControls.end()) {
 			std::unique_ptr<QtControl> control = QtControl::Create(view, parent, this,
-				[this, viewId = view.id](InputEvent event) {
-					event.view = viewId;
-					Send(std::move(event));
-				});
+				QtInputSink{fWindowId, view.id, fDeliver});
 			if (control)
 				created.push_back(control->Widget());
 			found = fControls.emplace(view.id, std::move(control)).first;
@@ -168,9 +164,7 @@ void QtWindow::closeEvent(QCloseEvent* event)
 {
 	// The model window decides whether it closes; its snapshot hides us.
 	event->ignore();
-	InputEvent input;
-	input.kind = InputEvent::kCloseBox;
-	Send(input);
+	Send(CloseBoxClicked{.window = fWindowId});
 }
 
 void QtWindow::moveEvent(QMoveEvent* event)
@@ -180,10 +174,7 @@ void QtWindow::moveEvent(QMoveEvent* event)
 	if (fApplying || !isVisible() || where == fAppliedGeometry.topLeft())
 		return;
 	fAppliedGeometry.moveTopLeft(where);
-	InputEvent input;
-	input.kind = InputEvent::kMoved;
-	input.where = BPoint(where.x(), where.y());
-	Send(input);
+	Send(WindowMoved{.window = fWindowId, .where = BPoint(where.x(), where.y())});
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event)
@@ -193,21 +184,15 @@ void QtWindow::resizeEvent(QResizeEvent* event)
 	if (fApplying || !isVisible() || size == fAppliedGeometry.size())
 		return;
 	fAppliedGeometry.setSize(size);
-	InputEvent input;
-	input.kind = InputEvent::kResized;
-	input.width = size.width() - 1;
-	input.height = size.height() - 1;
-	Send(input);
+	Send(WindowResized{.window = fWindowId, .width = static_cast<float>(size.width() - 1),
+		.height = static_cast<float>(size.height() - 1)});
 }
 
 void QtWindow::keyPressEvent(QKeyEvent* event)
 {
 	if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
 		// Enter belongs to the model: it invokes the default button.
-		InputEvent input;
-		input.kind = InputEvent::kKeyDown;
-		input.text = std::string(1, static_cast<char>(B_ENTER));
-		Send(input);
+		Send(KeyPressed{.window = fWindowId, .bytes = std::string(1, static_cast<char>(B_ENTER))});
 		event->accept();
 		return;
 	}

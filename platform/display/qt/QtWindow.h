@@ -21,7 +21,7 @@ namespace BPrivate {
 
 class QtWindow : public QWidget {
 public:
-	QtWindow(uint32 windowId, QtInputSink sink);
+	QtWindow(uint32 windowId, QtInputDelivery deliver);
 	~QtWindow() override;
 
 	uint32 WindowId() const { return fWindowId; }
@@ -46,7 +46,7 @@ private:
 	void Send(InputEvent event) const;
 
 	uint32 fWindowId;
-	QtInputSink fSink;
+	QtInputDelivery fDeliver;
 	WindowSnapshot fSnapshot;
 	// Destroyed before the widget's own children, so each control deletes
 	// its widget while it still exists.

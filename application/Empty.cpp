@@ -1,1 +1,0 @@
-// Placeholder translation unit for an application library with no classes yet.

@@ -1,0 +1,49 @@
+// The resources attached to the built zephly program, as listres shows them,
+// and the mini icon the tray view reads.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <AppFileInfo.h>
+#include <Application.h>
+#include <Bitmap.h>
+
+#include "AppIdentity.h"
+#include "IconArt.h"
+#include "ResourceTestFiles.h"
+#include "ShelfView.h"
+
+TEST(ProgramResources, ListresShowsTheSixResources)
+{
+	std::string listing;
+	EXPECT_EQ(ResourceTestFiles::Run(std::string(LISTRES_PATH) + " " + ZEPHLY_PATH, &listing), 0);
+	EXPECT_EQ(listing,
+		"'APPF'          1        4  BEOS:APP_FLAGS\n"
+		"'APPV'          1      680  BEOS:APP_VERSION\n"
+		"'ICON'        101     1024  BEOS:L:STD_ICON\n"
+		"'MICN'        101      256  BEOS:M:STD_ICON\n"
+		"'MIMS'          1       38  BEOS:APP_SIG\n"
+		"'MIMS'          2       35  BEOS:TYPE\n");
+}
+
+TEST(ProgramResources, TrayIconIsTheProgramsMiniIcon)
+{
+	BAppFileInfo program;
+	ASSERT_EQ(program.SetTo(ZEPHLY_PATH), B_OK);
+	BBitmap compiled(BRect(0, 0, 15, 15), B_CMAP8);
+	ASSERT_EQ(program.GetIcon(&compiled, B_MINI_ICON), B_OK);
+	const uint8* compiledBits = static_cast<const uint8*>(compiled.Bits());
+	const std::vector<uint8_t> art
+		= read_icon_art(std::string(ZEPHLY_SOURCE_DIR) + "/app/resources/mini_icon.txt");
+	EXPECT_EQ(std::vector<uint8_t>(compiledBits, compiledBits + 256), art);
+
+	// The tray view reads the running executable's icon (this test program
+	// carries the same resources).
+	BApplication application(kAppSignature);
+	ShelfView view;
+	std::unique_ptr<BBitmap> icon(view.GetAppIcon());
+	const uint8* shown = static_cast<const uint8*>(icon->Bits());
+	EXPECT_EQ(std::vector<uint8_t>(shown, shown + 256), art);
+}

@@ -1,0 +1,462 @@
+// The Qt backend on its own: snapshots made by hand go in, native widgets
+// come out, and what a user does to those widgets comes back as input
+// events. Runs on Qt's offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <string>
+
+#include <InterfaceDefs.h>
+#include <QtControl.h>
+#include <QtDisplay.h>
+#include <Slider.h>
+#include <Window.h>
+
+#include "SharedQtDisplay.h"
+
+using BPrivate::CloseBoxClicked;
+using BPrivate::InputEvent;
+using BPrivate::KeyPressed;
+using BPrivate::QtControl;
+using BPrivate::QtDisplay;
+using BPrivate::SyncBarrier;
+using BPrivate::TextEdited;
+using BPrivate::ViewKind;
+using BPrivate::ViewMouseDown;
+using BPrivate::ViewSnapshot;
+using BPrivate::WindowMoved;
+using BPrivate::WindowResized;
+using BPrivate::WindowSnapshot;
+
+namespace {
+
+std::string describe(const std::vector<InputEvent>& events)
+{
+	std::string text;
+	for (const InputEvent& event : events) {
+		text += "kind " + std::to_string(event.index()) + " window "
+			+ std::to_string(BPrivate::input_window(event)) + " view "
+			+ std::to_string(BPrivate::input_view(event));
+		if (const auto* edit = std::get_if<TextEdited>(&event))
+			text += " text '" + edit->text + "'";
+		text += "\n";
+	}
+	return text;
+}
+
+ViewSnapshot make_view(uint32 id, int32 parent, const char* name, ViewKind kind,
+	BRect frameInWindow)
+{
+	ViewSnapshot view;
+	view.id = id;
+	view.parent = parent;
+	view.name = name;
+	view.kind = kind;
+	view.frame = frameInWindow;
+	view.frameInWindow = frameInWindow;
+	return view;
+}
+
+const char kSixBullets[] = "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
+
+// A form laid out as the host editor is: a box, two fields, a check box and
+// two buttons, the second the default one.
+WindowSnapshot editor_like(uint32 id)
+{
+	WindowSnapshot window;
+	window.id = id;
+	window.title = "Host Editor";
+	window.frame = BRect(100, 120, 300, 343);
+	window.shown = true;
+	window.flags = B_NOT_RESIZABLE | B_ASYNCHRONOUS_CONTROLS;
+	window.modal = true;
+	window.showOrder = 2;
+	window.views.push_back(make_view(10, -1, "background", ViewKind::kBox, BRect(0, 0, 200, 223)));
+	window.views.back().borderStyle = B_PLAIN_BORDER;
+	ViewSnapshot login = make_view(11, 0, "TxtLogin", ViewKind::kTextControl, BRect(8, 8, 192, 28));
+	login.label = "Email Address:";
+	login.divider = 80;
+	window.views.push_back(login);
+	ViewSnapshot password = make_view(12, 0, "TxtPassword", ViewKind::kTextControl, BRect(8, 36, 192, 54));
+	password.label = "Password:";
+	password.divider = 80;
+	password.typingHidden = true;
+	password.text = kSixBullets;
+	window.views.push_back(password);
+	ViewSnapshot proxy = make_view(13, 0, "ChkProxy", ViewKind::kCheckBox, BRect(8, 140, 192, 158));
+	proxy.label = "Proxy";
+	proxy.value = 1;
+	window.views.push_back(proxy);
+	ViewSnapshot cancel = make_view(14, 0, "BtnCancel", ViewKind::kButton, BRect(8, 192, 92, 215));
+	cancel.label = "Cancel";
+	window.views.push_back(cancel);
+	ViewSnapshot save = make_view(15, 0, "BtnOK", ViewKind::kButton, BRect(104, 192, 192, 215));
+	save.label = "Save";
+	save.isDefault = true;
+	window.views.push_back(save);
+	window.defaultButton = 15;
+	return window;
+}
+
+WindowSnapshot list_window(uint32 id)
+{
+	WindowSnapshot window;
+	window.id = id;
+	window.title = "Zephly Client Settings";
+	window.frame = BRect(10, 40, 320, 200);
+	window.shown = true;
+	window.flags = B_NOT_ZOOMABLE;
+	window.modal = true;
+	window.showOrder = 1;
+	window.minWidth = 300;
+	window.maxWidth = 630;
+	window.minHeight = 160;
+	window.maxHeight = 400;
+	window.views.push_back(make_view(20, -1, "background", ViewKind::kBox, BRect(0, 0, 310, 160)));
+	window.views.push_back(make_view(21, 0, "HostScroller", ViewKind::kScrollView, BRect(6, 6, 186, 106)));
+	ViewSnapshot list = make_view(22, 1, "HostList", ViewKind::kListView, BRect(8, 8, 170, 104));
+	list.items = {"home.example.org", "work.example.org"};
+	window.views.push_back(list);
+	ViewSnapshot slider = make_view(23, 0, "SldDelay", ViewKind::kSlider, BRect(8, 108, 188, 152));
+	slider.label = "Update Frequency";
+	slider.minValue = 1;
+	slider.maxValue = 2800;
+	slider.value = 60;
+	slider.minLabel = "1 Minute";
+	slider.maxLabel = "2 Days";
+	slider.hashMarks = B_HASH_MARKS_TOP;
+	slider.hashMarkCount = 48;
+	slider.keyIncrement = 60;
+	window.views.push_back(slider);
+	return window;
+}
+
+[[maybe_unused]] testing::Environment* const sEnvironment
+	= testing::AddGlobalTestEnvironment(new SharedQtDisplay);
+
+class QtBackend : public testing::Test {
+protected:
+	void SetUp() override { fHost.Clear(); }
+	void TearDown() override
+	{
+		fHost.SetAnswer(nullptr);
+		for (uint32 id : {1u, 2u})
+			fDisplay.RemoveWindow(id);
+		OnQt([] {});
+		fHost.Clear();
+	}
+
+	// Runs on the Qt thread, as everything touching widgets must.
+	void OnQt(const std::function<void()>& work) { ASSERT_TRUE(fDisplay.CallOnQtThread(work)); }
+
+	// Snapshots are applied in order, so a question queued after them sees
+	// them all.
+	void Show(const WindowSnapshot& snapshot)
+	{
+		fDisplay.UpdateWindow(snapshot);
+		OnQt([] {});
+	}
+
+	static QWidget* TopLevel(uint32 id)
+	{
+		for (QWidget* widget : QApplication::topLevelWidgets()) {
+			if (widget->property("zephlyWindowId").toUInt() == id)
+				return widget;
+		}
+		return nullptr;
+	}
+
+	RecordingDisplayHost& fHost = SharedQtDisplay::Host();
+	QtDisplay& fDisplay = SharedQtDisplay::Display();
+};
+
+}	// namespace
+
+TEST_F(QtBackend, PlacesEachWidgetAtItsModelFrame)
+{
+	WindowSnapshot editor = editor_like(1);
+	Show(editor);
+	OnQt([&] {
+		QWidget* window = TopLevel(1);
+		ASSERT_NE(window, nullptr);
+		EXPECT_TRUE(window->isVisible());
+		EXPECT_EQ(window->windowTitle(), "Host Editor");
+		// The client area is the model frame, edge pixels included.
+		EXPECT_EQ(window->geometry(), QRect(100, 120, 201, 224));
+		EXPECT_EQ(window->minimumSize(), window->maximumSize());
+		EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+		for (const ViewSnapshot& view : editor.views) {
+			QWidget* widget = window->findChild<QWidget*>(QString::fromStdString(view.name),
+				Qt::FindDirectChildrenOnly);
+			ASSERT_NE(widget, nullptr) << view.name;
+			EXPECT_EQ(widget->geometry(), QtControl::PixelRect(view.frameInWindow)) << view.name;
+		}
+		auto* save = window->findChild<QPushButton*>("BtnOK");
+		EXPECT_TRUE(save->isDefault());
+		EXPECT_EQ(save->text(), "Save");
+		EXPECT_TRUE(window->findChild<QCheckBox*>("ChkProxy")->isChecked());
+		auto* password = window->findChild<QWidget*>("TxtPassword")->findChild<QLineEdit*>();
+		EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+		auto* login = window->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>();
+		EXPECT_EQ(login->echoMode(), QLineEdit::Normal);
+		EXPECT_EQ(login->geometry().left(), 80);
+	});
+
+	WindowSnapshot settings = list_window(2);
+	Show(settings);
+	OnQt([&] {
+		QWidget* window = TopLevel(2);
+		ASSERT_NE(window, nullptr);
+		EXPECT_EQ(window->minimumSize(), QSize(301, 161));
+		EXPECT_EQ(window->maximumSize(), QSize(631, 401));
+		EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+		auto* list = window->findChild<QListWidget*>("HostList");
+		ASSERT_NE(list, nullptr);
+		// The list widget draws the scroll view's frame and bar itself.
+		EXPECT_EQ(list->geometry(), QtControl::PixelRect(BRect(6, 6, 186, 106)));
+		ASSERT_EQ(list->count(), 2);
+		EXPECT_EQ(list->item(1)->text(), "work.example.org");
+		EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+		auto* slider = window->findChild<QSlider*>();
+		ASSERT_NE(slider, nullptr);
+		EXPECT_EQ(slider->minimum(), 1);
+		EXPECT_EQ(slider->maximum(), 2800);
+		EXPECT_EQ(slider->value(), 60);
+		EXPECT_EQ(slider->pageStep(), 60);
+		EXPECT_EQ(slider->tickPosition(), QSlider::TicksAbove);
+		bool minimum = false, maximum = false;
+		for (QLabel* label : window->findChildren<QLabel*>()) {
+			minimum = minimum || label->text() == "1 Minute";
+			maximum = maximum || label->text() == "2 Days";
+		}
+		EXPECT_TRUE(minimum && maximum);
+	});
+}
+
+TEST_F(QtBackend, UserInputBecomesEventsInOrder)
+{
+	Show(editor_like(1));
+	OnQt([] {
+		QWidget* window = TopLevel(1);
+		auto* login = window->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>();
+		QTest::keyClicks(login, "ab");
+		QTest::mouseClick(window->findChild<QCheckBox*>("ChkProxy"), Qt::LeftButton);
+		QTest::keyClick(login, Qt::Key_Return);
+		QTest::mouseClick(window->findChild<QPushButton*>("BtnCancel"), Qt::LeftButton);
+	});
+	std::vector<InputEvent> events = fHost.WaitForEvents(5);
+	ASSERT_EQ(events.size(), 5u) << describe(events);
+	TextEdited first = event_as<TextEdited>(events[0]);
+	TextEdited second = event_as<TextEdited>(events[1]);
+	EXPECT_EQ(first.view, 11u);
+	EXPECT_EQ(first.text, "a");
+	EXPECT_EQ(second.text, "ab");
+	// Each edit has a revision of its own.
+	EXPECT_NE(first.revision, 0u);
+	EXPECT_GT(second.revision, first.revision);
+	EXPECT_EQ(event_as<ViewMouseDown>(events[2]).view, 13u);
+	EXPECT_EQ(event_as<ViewMouseDown>(events[2]).buttons, uint32(B_PRIMARY_MOUSE_BUTTON));
+	EXPECT_EQ(event_as<KeyPressed>(events[3]).bytes, std::string(1, B_ENTER));
+	EXPECT_EQ(event_as<ViewMouseDown>(events[4]).view, 14u);
+	for (const InputEvent& event : events)
+		EXPECT_EQ(BPrivate::input_window(event), 1u);
+
+	OnQt([] {
+		// The check box shows the model's value until a snapshot changes it.
+		EXPECT_TRUE(TopLevel(1)->findChild<QCheckBox*>("ChkProxy")->isChecked());
+	});
+}
+
+TEST_F(QtBackend, AHiddenFieldNeverBuildsOnTheModelsBullets)
+{
+	WindowSnapshot editor = editor_like(1);
+	Show(editor);
+	QLineEdit* password = nullptr;
+	OnQt([&] {
+		password = TopLevel(1)->findChild<QWidget*>("TxtPassword")->findChild<QLineEdit*>();
+		QTest::keyClicks(password, "xy");
+	});
+	std::vector<InputEvent> events = fHost.WaitForEvents(2);
+	ASSERT_EQ(events.size(), 2u);
+	EXPECT_EQ(event_as<TextEdited>(events[0]).text, "x");
+	EXPECT_EQ(event_as<TextEdited>(events[1]).text, "xy");
+
+	// The model echoes two bullets: the user's text stays in the field.
+	editor.views[2].text = "\xE2\x80\xA2\xE2\x80\xA2";
+	editor.views[2].textRevision = event_as<TextEdited>(events[1]).revision;
+	Show(editor);
+	OnQt([&] {
+		EXPECT_EQ(password->text(), "xy");
+		QTest::keyClicks(password, "z");
+	});
+	events = fHost.WaitForEvents(3);
+	ASSERT_EQ(events.size(), 3u);
+	EXPECT_EQ(event_as<TextEdited>(events[2]).text, "xyz");
+	for (const InputEvent& event : events)
+		EXPECT_EQ(event_as<TextEdited>(event).text.find("\xE2\x80\xA2"), std::string::npos);
+}
+
+TEST_F(QtBackend, AHiddenFieldTellsItsEchoFromTheModelsTextOfTheSameLength)
+{
+	WindowSnapshot editor = editor_like(1);
+	Show(editor);
+	QLineEdit* password = nullptr;
+	OnQt([&] {
+		password = TopLevel(1)->findChild<QWidget*>("TxtPassword")->findChild<QLineEdit*>();
+		QTest::keyClicks(password, "ab");
+	});
+	std::vector<InputEvent> events = fHost.WaitForEvents(2);
+	ASSERT_EQ(events.size(), 2u);
+	const std::string twoBullets = "\xE2\x80\xA2\xE2\x80\xA2";
+
+	// The answer to the first edit, then the model's own text of the same
+	// length as the user's: only the answer is an echo.
+	editor.views[2].text = "\xE2\x80\xA2";
+	editor.views[2].textRevision = event_as<TextEdited>(events[0]).revision;
+	Show(editor);
+	OnQt([&] { EXPECT_EQ(password->text(), "ab"); });
+	editor.views[2].text = twoBullets;
+	editor.views[2].textRevision = 0;
+	Show(editor);
+	OnQt([&] {
+		EXPECT_EQ(password->text().toStdString(), twoBullets);
+		// Typing starts afresh on the model's text, never on its bullets.
+		QTest::keyClicks(password, "c");
+	});
+	events = fHost.WaitForEvents(3);
+	ASSERT_EQ(events.size(), 3u);
+	EXPECT_EQ(event_as<TextEdited>(events[2]).text, "c");
+
+	// The answer to that edit, and then the model's own text of one
+	// character: two snapshots alike but for their revisions.
+	editor.views[2].text = "\xE2\x80\xA2";
+	editor.views[2].textRevision = event_as<TextEdited>(events[2]).revision;
+	Show(editor);
+	OnQt([&] { EXPECT_EQ(password->text(), "c"); });
+	editor.views[2].textRevision = 0;
+	Show(editor);
+	OnQt([&] { EXPECT_EQ(password->text().toStdString(), "\xE2\x80\xA2"); });
+}
+
+TEST_F(QtBackend, TheCloseBoxOnlyAsksTheModel)
+{
+	Show(editor_like(1));
+	OnQt([] { EXPECT_FALSE(TopLevel(1)->close()); });
+	std::vector<InputEvent> events = fHost.WaitForEvents(1);
+	ASSERT_EQ(events.size(), 1u);
+	EXPECT_EQ(event_as<CloseBoxClicked>(events[0]).window, 1u);
+	OnQt([] { EXPECT_TRUE(TopLevel(1)->isVisible()); });
+
+	WindowSnapshot hidden = editor_like(1);
+	hidden.shown = false;
+	Show(hidden);
+	OnQt([] { EXPECT_FALSE(TopLevel(1)->isVisible()); });
+	fDisplay.RemoveWindow(1);
+	OnQt([] { EXPECT_EQ(TopLevel(1), nullptr); });
+}
+
+TEST_F(QtBackend, MovesAndResizesByTheUserReachTheModel)
+{
+	WindowSnapshot settings = list_window(2);
+	Show(settings);
+	QPoint client;
+	OnQt([&] {
+		QWidget* window = TopLevel(2);
+		window->resize(401, 201);
+		// move places the window's frame; the model knows its client area.
+		window->move(50, 60);
+		client = window->geometry().topLeft();
+	});
+	std::vector<InputEvent> events = fHost.WaitForEvents(2);
+	ASSERT_EQ(events.size(), 2u) << describe(events);
+	EXPECT_EQ(event_as<WindowResized>(events[0]).width, 400);
+	EXPECT_EQ(event_as<WindowResized>(events[0]).height, 200);
+	EXPECT_EQ(event_as<WindowMoved>(events[1]).where, BPoint(client.x(), client.y()));
+
+	// The model's answer, with the controls where its resizing modes put
+	// them, moves the widgets and reports nothing back.
+	settings.frame = BRect(50, 60, 450, 260);
+	settings.views[3].frameInWindow = BRect(8, 208, 278, 252);
+	Show(settings);
+	OnQt([] {
+		EXPECT_EQ(TopLevel(2)->findChild<QWidget*>("SldDelay")->geometry(),
+			QtControl::PixelRect(BRect(8, 208, 278, 252)));
+	});
+	EXPECT_EQ(fHost.Events().size(), 2u) << describe(fHost.Events());
+}
+
+TEST_F(QtBackend, AModalWindowBlocksTheOthersUntilHidden)
+{
+	Show(list_window(2));
+	OnQt([] { EXPECT_TRUE(TopLevel(2)->isEnabled()); });
+	WindowSnapshot editor = editor_like(1);
+	Show(editor);
+	OnQt([] {
+		EXPECT_FALSE(TopLevel(2)->isEnabled());
+		EXPECT_TRUE(TopLevel(1)->isEnabled());
+	});
+	editor.shown = false;
+	Show(editor);
+	OnQt([] { EXPECT_TRUE(TopLevel(2)->isEnabled()); });
+}
+
+TEST_F(QtBackend, SyncWaitsForTheSnapshotThatAnswersIt)
+{
+	WindowSnapshot settings = list_window(2);
+	// A stand-in window loop: it answers a barrier with a snapshot that
+	// carries the marker, from its own thread.
+	std::vector<std::thread> answers;
+	fHost.SetAnswer([&](const InputEvent& event) {
+		const auto* barrier = std::get_if<SyncBarrier>(&event);
+		if (barrier == nullptr)
+			return;
+		WindowSnapshot answer = settings;
+		answer.marker = barrier->marker;
+		answer.title = "answered";
+		answers.emplace_back([this, answer] { fDisplay.UpdateWindow(answer); });
+	});
+	Show(settings);
+	EXPECT_TRUE(fDisplay.Sync(2, 20'000'000));
+	OnQt([] { EXPECT_EQ(TopLevel(2)->windowTitle(), "answered"); });
+	for (std::thread& thread : answers)
+		thread.join();
+	fHost.SetAnswer(nullptr);
+	// A window nobody answers for: the wait ends at its bound.
+	EXPECT_FALSE(fDisplay.Sync(77, 100'000));
+}
+
+TEST_F(QtBackend, AnswersToEarlierTypingDoNotUndoLaterTyping)
+{
+	WindowSnapshot editor = editor_like(1);
+	Show(editor);
+	OnQt([] {
+		QTest::keyClicks(TopLevel(1)->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>(), "abc");
+	});
+	std::vector<InputEvent> events = fHost.WaitForEvents(3);
+	ASSERT_EQ(events.size(), 3u);
+	// The model answers each edit in turn, after the user has typed all.
+	for (const InputEvent& event : events) {
+		editor.views[1].text = event_as<TextEdited>(event).text;
+		editor.views[1].textRevision = event_as<TextEdited>(event).revision;
+		Show(editor);
+		OnQt([] {
+			EXPECT_EQ(TopLevel(1)->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>()->text(), "abc");
+		});
+	}
+	// A change that is the model's own still shows.
+	editor.views[1].text = "set by the model";
+	editor.views[1].textRevision = 0;
+	Show(editor);
+	OnQt([] {
+		EXPECT_EQ(TopLevel(1)->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>()->text(),
+			"set by the model");
+	});
+}

@@ -1,0 +1,178 @@
+// Pop-up menus, alerts and tray items of the Qt display, given as snapshots
+// and answered through the real Qt widgets on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <QtAlertBox.h>
+#include <QtTrayItem.h>
+
+#include "SharedQtDisplay.h"
+
+using BPrivate::AlertSnapshot;
+using BPrivate::AlertButtonPressed;
+using BPrivate::InputEvent;
+using BPrivate::MenuClosed;
+using BPrivate::MenuItemChosen;
+using BPrivate::MenuSnapshot;
+
+namespace {
+
+class QtMenusAndAlerts : public testing::Test {
+protected:
+	void SetUp() override { SharedQtDisplay::Host().Clear(); }
+
+	void OnQt(const std::function<void()>& work)
+	{
+		ASSERT_TRUE(SharedQtDisplay::Display().CallOnQtThread(work));
+	}
+
+	static QMenu* OpenMenu()
+	{
+		for (QWidget* widget : QApplication::topLevelWidgets()) {
+			if (auto* menu = qobject_cast<QMenu*>(widget); menu != nullptr && menu->isVisible())
+				return menu;
+		}
+		return nullptr;
+	}
+
+	static QMessageBox* OpenAlert()
+	{
+		for (QWidget* widget : QApplication::topLevelWidgets()) {
+			if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
+				return box;
+		}
+		return nullptr;
+	}
+
+	static MenuSnapshot TrayMenu(uint32 id, BPoint where)
+	{
+		MenuSnapshot menu;
+		menu.id = id;
+		menu.name = "ZephlyPopup";
+		menu.where = where;
+		menu.items.resize(4);
+		menu.items[0].label = "Show Settings";
+		menu.items[1].separator = true;
+		menu.items[2].label = "About Zephly Updater";
+		menu.items[3].label = "Quit";
+		return menu;
+	}
+
+	RecordingDisplayHost& fHost = SharedQtDisplay::Host();
+	BPrivate::QtDisplay& fDisplay = SharedQtDisplay::Display();
+};
+
+}	// namespace
+
+TEST_F(QtMenusAndAlerts, AMenuOpensAtThePointAndReportsTheChoiceOnce)
+{
+	fDisplay.ShowMenu(TrayMenu(7, BPoint(100, 120)));
+	OnQt([] {
+		QMenu* menu = OpenMenu();
+		ASSERT_NE(menu, nullptr);
+		EXPECT_EQ(menu->pos(), QPoint(100, 120));
+		QList<QAction*> actions = menu->actions();
+		ASSERT_EQ(actions.size(), 4);
+		EXPECT_EQ(actions[0]->text(), "Show Settings");
+		EXPECT_TRUE(actions[1]->isSeparator());
+		EXPECT_EQ(actions[2]->text(), "About Zephly Updater");
+		EXPECT_EQ(actions[3]->text(), "Quit");
+		QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actions[3]).center());
+	});
+	std::vector<InputEvent> events = fHost.WaitForEvents(1);
+	ASSERT_EQ(events.size(), 1u);
+	EXPECT_EQ(event_as<MenuItemChosen>(events[0]).menu, 7u);
+	EXPECT_EQ(event_as<MenuItemChosen>(events[0]).index, 3);
+	OnQt([] { EXPECT_EQ(OpenMenu(), nullptr); });
+	OnQt([] {});
+	EXPECT_EQ(fHost.Events().size(), 1u);
+}
+
+TEST_F(QtMenusAndAlerts, AMenuClosedByTheUserOrByTheModel)
+{
+	fDisplay.ShowMenu(TrayMenu(8, BPoint(10, 10)));
+	OnQt([] { QTest::keyClick(OpenMenu(), Qt::Key_Escape); });
+	std::vector<InputEvent> events = fHost.WaitForEvents(1);
+	ASSERT_EQ(events.size(), 1u);
+	EXPECT_EQ(event_as<MenuClosed>(events[0]).menu, 8u);
+
+	// Closed by the model: nothing is reported.
+	fHost.Clear();
+	fDisplay.ShowMenu(TrayMenu(9, BPoint(10, 10)));
+	OnQt([] { ASSERT_NE(OpenMenu(), nullptr); });
+	fDisplay.CloseMenu(9);
+	OnQt([] { EXPECT_EQ(OpenMenu(), nullptr); });
+	OnQt([] {});
+	EXPECT_TRUE(fHost.Events().empty());
+}
+
+TEST_F(QtMenusAndAlerts, AnAlertDoesNotBlockAndReportsItsButton)
+{
+	struct {
+		std::vector<std::string> buttons;
+		int32 click;	// -1: close the box instead
+		int32 reported;
+	} cases[] = {
+		{{"OK"}, 0, 0},
+		{{"Cancel", "Save"}, 0, 0},
+		{{"Cancel", "Save"}, 1, 1},
+		{{"Cancel", "Save"}, -1, 1},
+	};
+	uint32 id = 20;
+	for (const auto& c : cases) {
+		fHost.Clear();
+		AlertSnapshot alert;
+		alert.id = ++id;
+		alert.text = "Operation not permitted";
+		alert.buttons = c.buttons;
+		alert.type = 1;
+		fDisplay.ShowAlert(alert);
+		OnQt([&] {
+			QMessageBox* box = OpenAlert();
+			ASSERT_NE(box, nullptr);
+			EXPECT_FALSE(box->isModal());
+			EXPECT_EQ(box->text(), "Operation not permitted");
+			QList<QAbstractButton*> buttons = box->buttons();
+			ASSERT_EQ(buttons.size(), static_cast<qsizetype>(c.buttons.size()));
+			if (c.click < 0) {
+				box->close();
+				return;
+			}
+			for (QAbstractButton* button : buttons) {
+				if (button->text().toStdString() == c.buttons[c.click])
+					QTest::mouseClick(button, Qt::LeftButton);
+			}
+		});
+		std::vector<InputEvent> events = fHost.WaitForEvents(1);
+		ASSERT_EQ(events.size(), 1u);
+		EXPECT_EQ(event_as<AlertButtonPressed>(events[0]).alert, id);
+		EXPECT_EQ(event_as<AlertButtonPressed>(events[0]).index, c.reported);
+	}
+	// Every box disposed of itself; one the model closes reports nothing.
+	fHost.Clear();
+	AlertSnapshot alert;
+	alert.id = ++id;
+	alert.buttons = {"OK"};
+	fDisplay.ShowAlert(alert);
+	fDisplay.CloseAlert(id);
+	OnQt([] {});
+	OnQt([] {
+		for (QWidget* widget : QApplication::topLevelWidgets())
+			EXPECT_EQ(qobject_cast<QMessageBox*>(widget), nullptr);
+	});
+	EXPECT_TRUE(fHost.Events().empty());
+}
+
+TEST_F(QtMenusAndAlerts, NoTrayWithoutADesktopThatOffersOne)
+{
+	bool available = true;
+	OnQt([&] { available = BPrivate::QtTrayItem::Available(); });
+	EXPECT_FALSE(available);
+	EXPECT_FALSE(fDisplay.HasTray());
+}

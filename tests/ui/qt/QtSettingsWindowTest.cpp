@@ -1,0 +1,208 @@
+// The settings window on the real Qt display: clicking its real buttons and
+// typing into the host editor's real line edits adds, edits and removes
+// hosts, and the settings file shows each change.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include <DisplayConnection.h>
+#include <Message.h>
+#include <RecordingWindow.h>
+#include <SettingsLayout.h>
+#include <SettingsWindow.h>
+#include <TempSettingsDir.h>
+
+#include "QtTestDriver.h"
+
+namespace {
+
+const char kSettingsTitle[] = "Zephly Client Settings";
+const char kEditorTitle[] = "Host Editor";
+
+QLineEdit* field(QWidget* window, const char* name)
+{
+	QWidget* control = window->findChild<QWidget*>(name);
+	return control != nullptr ? control->findChild<QLineEdit*>() : nullptr;
+}
+
+QRect pixel_rect(float left, float top, float right, float bottom)
+{
+	return QRect(static_cast<int>(left), static_cast<int>(top),
+		static_cast<int>(right - left) + 1, static_cast<int>(bottom - top) + 1);
+}
+
+class QtSettingsWindow : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		window = new SettingsWindow();
+		window->Show();
+		windowId = qt.WaitForWindow(kSettingsTitle);
+		ASSERT_NE(windowId, 0u);
+	}
+
+	// As the application's destructor would: the window stops its update
+	// thread before the process ends.
+	void TearDown() override { quit_looper(window); }
+
+	// The settings file as it is on disk now.
+	BMessage File() const { return settings.ReadSettingsMessage(); }
+
+	std::vector<std::string> Stored(const char* key) const
+	{
+		BMessage file = File();
+		std::vector<std::string> values;
+		const char* value = nullptr;
+		for (int32 i = 0; file.FindString(key, i, &value) == B_OK; i++)
+			values.push_back(value);
+		return values;
+	}
+
+	bool WaitForStored(const char* key, const std::vector<std::string>& expected)
+	{
+		return eventually([&] { return Stored(key) == expected; });
+	}
+
+	std::vector<std::string> Rows()
+	{
+		std::vector<std::string> rows;
+		qt.OnQt([&] {
+			auto* list = QtTestDriver::ShownWindow(kSettingsTitle)->findChild<QListWidget*>("HostList");
+			for (int i = 0; i < list->count(); i++)
+				rows.push_back(list->item(i)->text().toStdString());
+		});
+		return rows;
+	}
+
+	void Click(const char* title, const char* button)
+	{
+		ASSERT_TRUE(qt.OnQt([&] {
+			QWidget* shown = QtTestDriver::ShownWindow(title);
+			ASSERT_NE(shown, nullptr) << title;
+			QTest::mouseClick(shown->findChild<QPushButton*>(button), Qt::LeftButton);
+		}));
+	}
+
+	void SelectRow(int row)
+	{
+		ASSERT_TRUE(qt.OnQt([&] {
+			auto* list = QtTestDriver::ShownWindow(kSettingsTitle)->findChild<QListWidget*>("HostList");
+			QRect place = list->visualItemRect(list->item(row));
+			QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+		}));
+		ASSERT_TRUE(qt.Sync(windowId));
+	}
+
+	// Fills the open editor's fields (replacing what they held) and saves.
+	void EditAndSave(const std::vector<std::pair<const char*, const char*>>& texts)
+	{
+		ASSERT_NE(qt.WaitForWindow(kEditorTitle), 0u);
+		ASSERT_TRUE(qt.OnQt([&] {
+			QWidget* editor = QtTestDriver::ShownWindow(kEditorTitle);
+			for (const auto& [name, text] : texts) {
+				QLineEdit* line = field(editor, name);
+				QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+				QTest::keyClick(line, Qt::Key_Backspace);
+				QTest::keyClicks(line, text);
+			}
+			QTest::mouseClick(editor->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
+		}));
+		ASSERT_TRUE(qt.WaitUntilHidden(kEditorTitle));
+		ASSERT_TRUE(qt.Sync(windowId));
+	}
+
+	TempSettingsDir settings;
+	QtTestDriver qt;
+	SettingsWindow* window = nullptr;
+	uint32 windowId = 0;
+};
+
+}	// namespace
+
+TEST_F(QtSettingsWindow, WidgetsSitAtTheLayoutTableFrames)
+{
+	ASSERT_TRUE(qt.OnQt([] {
+		QWidget* shown = QtTestDriver::ShownWindow(kSettingsTitle);
+		EXPECT_EQ(shown->geometry(), pixel_rect(10, 40, 320, 200));
+		EXPECT_EQ(shown->minimumSize(), QSize(301, 161));
+		EXPECT_EQ(shown->maximumSize(), QSize(631, 401));
+		EXPECT_FALSE(shown->windowFlags() & Qt::WindowMaximizeButtonHint);
+		struct {
+			const char* name;
+			QRect frame;
+		} controls[] = {
+			{"HostList", pixel_rect(6, 6, 186, 106)},	// the list fills its scroll view
+			{"BtnAddHost", pixel_rect(192, 8, 302, 31)},
+			{"BtnEditHost", pixel_rect(192, 39, 302, 62)},
+			{"BtnRemHost", pixel_rect(192, 70, 302, 93)},
+			{"BtnClose", pixel_rect(196, 125, 298, 148)},
+			{"SldDelay", pixel_rect(8, 108, 188, 152)},
+		};
+		for (const auto& control : controls) {
+			QWidget* widget = shown->findChild<QWidget*>(control.name);
+			ASSERT_NE(widget, nullptr) << control.name;
+			EXPECT_EQ(widget->geometry(), control.frame) << control.name;
+		}
+		EXPECT_TRUE(shown->findChild<QPushButton*>("BtnClose")->isDefault());
+		auto* slider = shown->findChild<QSlider*>();
+		EXPECT_EQ(slider->minimum(), 1);
+		EXPECT_EQ(slider->maximum(), 2800);
+		EXPECT_EQ(slider->value(), 60);
+		EXPECT_EQ(slider->pageStep(), 60);
+	}));
+}
+
+TEST_F(QtSettingsWindow, AddEditAndRemoveAHostByTheWidgets)
+{
+	Click(kSettingsTitle, "BtnAddHost");
+	EditAndSave({{"TxtLogin", "me@example.org"}, {"TxtPassword", "pw-1"},
+		{"TxtHostname", "home"}, {"TxtDomain", "example.org"}});
+	EXPECT_EQ(Rows(), std::vector<std::string>{"home.example.org"});
+	ASSERT_TRUE(WaitForStored(kHostnameKey, {"home"}));
+	EXPECT_EQ(Stored(kLoginKey), std::vector<std::string>{"me@example.org"});
+	EXPECT_EQ(Stored(kPasswordKey), std::vector<std::string>{"pw-1"});
+	EXPECT_EQ(Stored(kDomainKey), std::vector<std::string>{"example.org"});
+
+	SelectRow(0);
+	Click(kSettingsTitle, "BtnEditHost");
+	ASSERT_NE(qt.WaitForWindow(kEditorTitle), 0u);
+	ASSERT_TRUE(qt.OnQt([] {
+		QWidget* editor = QtTestDriver::ShownWindow(kEditorTitle);
+		EXPECT_EQ(field(editor, "TxtHostname")->text(), "home");
+		EXPECT_NE(field(editor, "TxtPassword")->text(), "pw-1");
+	}));
+	EditAndSave({{"TxtHostname", "office"}});
+	EXPECT_EQ(Rows(), std::vector<std::string>{"office.example.org"});
+	ASSERT_TRUE(WaitForStored(kHostnameKey, {"office"}));
+	// The password field was left alone: the stored password stays.
+	EXPECT_EQ(Stored(kPasswordKey), std::vector<std::string>{"pw-1"});
+
+	SelectRow(0);
+	Click(kSettingsTitle, "BtnRemHost");
+	ASSERT_TRUE(qt.Sync(windowId));
+	EXPECT_TRUE(Rows().empty());
+	ASSERT_TRUE(WaitForStored(kHostnameKey, {}));
+}
+
+TEST_F(QtSettingsWindow, CloseHidesTheWindowAndStoresItsFrame)
+{
+	ASSERT_TRUE(qt.OnQt([] { QtTestDriver::ShownWindow(kSettingsTitle)->move(150, 90); }));
+	ASSERT_TRUE(qt.Sync(windowId));
+	QPoint client;
+	ASSERT_TRUE(qt.OnQt([&] { client = QtTestDriver::ShownWindow(kSettingsTitle)->geometry().topLeft(); }));
+	Click(kSettingsTitle, "BtnClose");
+	ASSERT_TRUE(qt.WaitUntilHidden(kSettingsTitle));
+	EXPECT_TRUE(eventually([&] {
+		BRect stored;
+		return File().FindRect(kSettingsWindowKey, &stored) == B_OK
+			&& stored == BRect(client.x(), client.y(), client.x() + 310, client.y() + 160);
+	}));
+}
