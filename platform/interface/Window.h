@@ -2,8 +2,8 @@
 // views it shows. The window's lock guards its views and everything they
 // hold; the window handles the display's input in DispatchMessage with the
 // lock held.
-#ifndef _WINDOW_H
-#define _WINDOW_H
+#ifndef WINDOW_H
+#define WINDOW_H
 
 #include <memory>
 #include <string>
@@ -109,7 +109,7 @@ public:
 	void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
 		float* maxHeight) const;
 
-	void AddChild(BView* child, BView* before = NULL);
+	void AddChild(BView* child, BView* before = nullptr);
 	bool RemoveChild(BView* child);
 	int32 CountChildren() const;
 	BView* ChildAt(int32 index) const;
