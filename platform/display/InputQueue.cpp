@@ -23,7 +23,7 @@ void InputQueue::DeliverInput(const InputEvent& event)
 	// once still have their events handled in the order they were kept.
 	BMessage wakeUp(kMsgInput);
 	// A zero timeout: the display never waits for a looper.
-	fLooper.SendMessage(&wakeUp, static_cast<BHandler*>(NULL), 0);
+	fLooper.SendMessage(&wakeUp, static_cast<BHandler*>(nullptr), 0);
 }
 
 std::optional<InputEvent> InputQueue::Next()

@@ -31,7 +31,7 @@ BTextView::~BTextView() = default;
 
 void BTextView::SetText(const char* text)
 {
-	std::string newText = text != NULL ? text : "";
+	std::string newText = text != nullptr ? text : "";
 	if (newText == fText)
 		return;
 	fText = std::move(newText);
