@@ -1,5 +1,6 @@
-// The application's identity, shared by the application object and its tray
-// view (the signature is also stored in the executable's resources).
+// The application's identity, shared by the application object, its tray
+// view and the tools (the signature is also stored in the executable's
+// resources).
 #ifndef APP_IDENTITY_H
 #define APP_IDENTITY_H
 

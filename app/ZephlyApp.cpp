@@ -51,8 +51,8 @@ void ZephlyApp::ReadyToRun()
 		delete view;
 	}
 	if (status != B_OK) {
-		BAlert* alert = new BAlert(nullptr, strerror(status), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
-			B_INFO_ALERT);
+		BAlert* alert = new BAlert(nullptr, strerror(status), "OK", nullptr, nullptr,
+			B_WIDTH_AS_USUAL, B_INFO_ALERT);
 		alert->Go(nullptr);
 	}
 }

@@ -4,8 +4,6 @@
 #ifndef SLEEP_RECORDING_CLOCK_H
 #define SLEEP_RECORDING_CLOCK_H
 
-#include <time.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -14,14 +12,8 @@
 #include <KernelClock.h>
 #include <OS.h>
 
+#include "PrivateMonotonicTime.h"
 #include "PrivateSystemClock.h"
-
-inline bigtime_t monotonic_us()
-{
-	timespec now;
-	clock_gettime(CLOCK_MONOTONIC, &now);
-	return static_cast<bigtime_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
 
 class SleepRecordingClock : public BPrivate::SystemClock {
 public:
@@ -42,7 +34,7 @@ public:
 		{
 			std::lock_guard<std::mutex> guard(fMutex);
 			fEnded++;
-			fLastEnd = monotonic_us();
+			fLastEnd = BPrivate::monotonic_time();
 		}
 		fChanged.notify_all();
 	}

@@ -64,7 +64,7 @@ void BM_SliderMoveStartsTheNextPass(benchmark::State& state)
 				break;
 			}
 			value = value == 30 ? 31 : 30;
-			bigtime_t moved = monotonic_us();
+			bigtime_t moved = BPrivate::monotonic_time();
 			shown.driver.SetSliderValue(shown.id, "SldDelay", value);
 			bigtime_t woke = clock.WaitEnded(sleep);
 			if (woke < 0) {
@@ -104,10 +104,10 @@ void BM_MessageWhileAnExchangeIsBlocked(benchmark::State& state)
 		bigtime_t worst = 0;
 		int32 row = 0;
 		for (auto _ : state) {
-			bigtime_t sent = monotonic_us();
+			bigtime_t sent = BPrivate::monotonic_time();
 			shown.driver.SelectRow(shown.id, "HostList", row);
 			shown.driver.Sync(shown.id);
-			bigtime_t handled = monotonic_us();
+			bigtime_t handled = BPrivate::monotonic_time();
 			worst = std::max(worst, handled - sent);
 			state.SetIterationTime(static_cast<double>(handled - sent) / 1e6);
 		}

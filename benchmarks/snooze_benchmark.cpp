@@ -9,17 +9,10 @@
 
 #include <OS.h>
 
+#include "PrivateMonotonicTime.h"
 #include "PrivateThreads.h"
 
 namespace {
-
-bigtime_t
-monotonic_us()
-{
-	timespec now;
-	clock_gettime(CLOCK_MONOTONIC, &now);
-	return (bigtime_t)now.tv_sec * 1000000 + now.tv_nsec / 1000;
-}
 
 bigtime_t
 thread_cpu_us()
@@ -51,7 +44,7 @@ struct Sleeper {
 		Sleeper* sleeper = static_cast<Sleeper*>(data);
 		while (!sleeper->stop) {
 			snooze(B_INFINITE_TIMEOUT);
-			sleeper->wokeAt = monotonic_us();
+			sleeper->wokeAt = BPrivate::monotonic_time();
 			sleeper->wakeCount++;
 		}
 		return B_OK;
@@ -69,7 +62,7 @@ BM_WakeUpLatency(benchmark::State& state)
 		int64 before = sleeper.wakeCount;
 		while (!is_sleeping(thread))
 			std::this_thread::yield();
-		bigtime_t sent = monotonic_us();
+		bigtime_t sent = BPrivate::monotonic_time();
 		send_signal(thread, SIGCONT);
 		while (sleeper.wakeCount == before)
 			std::this_thread::yield();

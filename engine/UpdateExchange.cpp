@@ -1,22 +1,12 @@
 #include "UpdateExchange.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include <NetBuffer.h>
 #include <NetEndpoint.h>
+#include <OS.h>
 
 #include "UpdateReply.h"
-
-namespace {
-
-bigtime_t Now()
-{
-	return std::chrono::duration_cast<std::chrono::microseconds>(
-		std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}
 
 bigtime_t UpdateExchange::TimeLimit(int32 timeout)
 {
@@ -41,12 +31,12 @@ ExchangeResult UpdateExchange::Run(BNetEndpoint& endpoint, const std::string& re
 		if (received <= 0)
 			break;
 		if (firstData) {
-			deadline = Now() + timeLimit;
+			deadline = system_time() + timeLimit;
 			firstData = false;
 		}
 		// The rest of a reply must follow within one time limit, so a peer
 		// that trickles bytes cannot hold the update thread for long.
-		bigtime_t left = deadline - Now();
+		bigtime_t left = deadline - system_time();
 		if (left <= 0)
 			break;
 		endpoint.SetTimeout(left);

@@ -1,7 +1,8 @@
 #include "UpdateRequest.h"
 
+// The service's name, and its default, come from the build setting alone.
 #ifndef ZEPHLY_SERVER_NAME
-#define ZEPHLY_SERVER_NAME "update.zephly.example"
+#error "ZEPHLY_SERVER_NAME must be defined by the build"
 #endif
 
 const char ServerName[] = ZEPHLY_SERVER_NAME;

@@ -72,7 +72,7 @@ private:
 	// "ADDH" or "EDIH" while one is open is ignored, since the open editor
 	// still holds the pending host.
 	bool EditorOpen() const;
-	// Opens an editor on host, or on a new pending host when host is NULL.
+	// Opens an editor on host, or on a new pending host when host is nullptr.
 	void OpenEditor(UpdateHost* host);
 
 	// Update thread, in hosts/SettingsWindowUpdates.cpp. Locks the window

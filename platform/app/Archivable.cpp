@@ -26,20 +26,11 @@ Registry& registry()
 
 BArchivable::BArchivable() = default;
 
-BArchivable::BArchivable(BMessage*)
-{
-}
-
 BArchivable::~BArchivable() = default;
 
 status_t BArchivable::Archive(BMessage* into, bool) const
 {
 	return into != nullptr ? B_OK : B_BAD_VALUE;
-}
-
-BArchivable* BArchivable::Instantiate(BMessage*)
-{
-	return nullptr;
 }
 
 instantiation_func find_instantiation_func(const char* className)

@@ -16,14 +16,11 @@ class BMessage;
 class BArchivable {
 public:
 	BArchivable();
-	explicit BArchivable(BMessage* from);
 	virtual ~BArchivable();
 
 	// Writes the object's state into `into`. The base writes nothing and
 	// returns B_OK (B_BAD_VALUE for a null archive).
 	virtual status_t Archive(BMessage* into, bool deep = true) const;
-	// The base class cannot be rebuilt: always null.
-	static BArchivable* Instantiate(BMessage* from);
 };
 
 typedef BArchivable* (*instantiation_func)(BMessage* archive);

@@ -35,12 +35,6 @@ BHandler::Looper() const
 	return fLooper;
 }
 
-void
-BHandler::SetName(const char* name)
-{
-	fName = name != nullptr ? name : "";
-}
-
 const char*
 BHandler::Name() const
 {
@@ -51,10 +45,4 @@ void
 BHandler::SetNextHandler(BHandler* handler)
 {
 	fNextHandler = handler;
-}
-
-BHandler*
-BHandler::NextHandler() const
-{
-	return fNextHandler;
 }

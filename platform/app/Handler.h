@@ -19,11 +19,9 @@ public:
 	virtual void MessageReceived(BMessage* message);
 
 	BLooper* Looper() const;
-	void SetName(const char* name);
 	const char* Name() const;
 
 	void SetNextHandler(BHandler* handler);
-	BHandler* NextHandler() const;
 
 private:
 	friend class BLooper;

@@ -20,7 +20,7 @@ public:
 	BInvoker(BMessage* message, BMessenger target);
 	virtual ~BInvoker();
 
-	// Takes ownership of the message (NULL removes it) and deletes the old one.
+	// Takes ownership of the message (nullptr removes it) and deletes the old one.
 	virtual status_t SetMessage(BMessage* message);
 	BMessage* Message() const;
 	uint32 Command() const;
@@ -33,7 +33,7 @@ public:
 	BHandler* Target(BLooper** looper = nullptr) const;
 	BMessenger Messenger() const;
 
-	// Sends a copy of `message`, or of the invoker's own message when NULL,
+	// Sends a copy of `message`, or of the invoker's own message when nullptr,
 	// to the target. B_BAD_VALUE when there is no message to send.
 	virtual status_t Invoke(BMessage* message = nullptr);
 

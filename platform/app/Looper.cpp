@@ -247,20 +247,6 @@ BLooper::CountHandlers() const
 	return (int32)fState->handlers.size();
 }
 
-BHandler*
-BLooper::HandlerAt(int32 index) const
-{
-	if (index < 0 || index >= CountHandlers())
-		return nullptr;
-	return fState->handlers[index];
-}
-
-BHandler*
-BLooper::PreferredHandler() const
-{
-	return fState->preferred;
-}
-
 void
 BLooper::SetPreferredHandler(BHandler* handler)
 {

@@ -34,8 +34,6 @@ public:
 	void AddHandler(BHandler* handler);
 	bool RemoveHandler(BHandler* handler);
 	int32 CountHandlers() const;
-	BHandler* HandlerAt(int32 index) const;
-	BHandler* PreferredHandler() const;
 	void SetPreferredHandler(BHandler* handler);
 
 	// Loop control. Run starts the looper's own thread (BApplication runs the

@@ -122,7 +122,7 @@ public:
 	status_t FindFlat(const char* name, BFlattenable* object) const;
 	status_t FindFlat(const char* name, int32 index, BFlattenable* object) const;
 
-	// Value-returning forms: the value at the index, or 0 / false / NULL when
+	// Value-returning forms: the value at the index, or 0 / false / nullptr when
 	// there is none.
 	int32 FindInt32(const char* name, int32 index = 0) const;
 	bool FindBool(const char* name, int32 index = 0) const;
@@ -172,7 +172,6 @@ public:
 
 	// Replies: the sender's address travels with a message sent through a
 	// BMessenger (implemented with the messenger, in MessageReply.cpp).
-	BMessenger ReturnAddress() const;
 	status_t SendReply(uint32 command);
 	status_t SendReply(BMessage* reply);
 	bool IsSourceWaiting() const;

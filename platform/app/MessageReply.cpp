@@ -17,16 +17,6 @@ reply_target::~reply_target()
 	}
 }
 
-BMessenger
-BMessage::ReturnAddress() const
-{
-	// Only the app kit fills fReplyTarget, always with a reply_target.
-	reply_target* target = static_cast<reply_target*>(fReplyTarget.get());
-	if (target == nullptr || target->waiter)
-		return BMessenger();
-	return target->replyTo;
-}
-
 status_t
 BMessage::SendReply(uint32 command)
 {

@@ -9,14 +9,14 @@
 
 #include "PrivateApplication.h"
 #include "PrivateLooperState.h"
-#include "PrivateRemoteDelivery.h"
 #include "PrivateReplyTarget.h"
+#include "PrivateRosterClient.h"
 
 // What a messenger points at; never changed after construction, so copies
 // share it freely.
 struct messenger_target {
 	std::weak_ptr<looper_state> looper;
-	std::shared_ptr<handler_token> handler;	// NULL: the looper's preferred handler
+	std::shared_ptr<handler_token> handler;	// nullptr: the looper's preferred handler
 	std::string remoteSignature;			// set for an application in another process
 };
 
@@ -92,7 +92,7 @@ BMessenger::BMessenger(const char* signature, team_id /*team*/, status_t* result
 		auto target = std::make_shared<messenger_target>();
 		target->looper = state;
 		fTarget = target;
-	} else if (remote_app_running(signature)) {
+	} else if (RosterClient::IsRunning(signature)) {
 		auto target = std::make_shared<messenger_target>();
 		target->remoteSignature = signature;
 		fTarget = target;
@@ -113,7 +113,7 @@ BMessenger::IsValid() const
 	if (!fTarget)
 		return false;
 	if (!fTarget->remoteSignature.empty())
-		return remote_app_running(fTarget->remoteSignature.c_str());
+		return RosterClient::IsRunning(fTarget->remoteSignature.c_str());
 	return check_local_target(*fTarget, nullptr) == B_OK;
 }
 
@@ -187,7 +187,7 @@ BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_t timeout
 	if (!fTarget)
 		return B_BAD_PORT_ID;
 	if (!fTarget->remoteSignature.empty())
-		return deliver_remote(fTarget->remoteSignature.c_str(), *message, timeout);
+		return RosterClient::Deliver(fTarget->remoteSignature.c_str(), *message, timeout);
 
 	std::shared_ptr<looper_state> state;
 	status_t status = check_local_target(*fTarget, &state);

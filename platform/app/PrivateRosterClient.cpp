@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include <Message.h>
 #include <Roster.h>
 
 #include "PrivateRosterAddress.h"
@@ -72,6 +74,22 @@ RosterClient::Send(const char* signature, const void* data, size_t size, bigtime
 	if (roster_get_uint32(reply) != kRosterReplyMagic)
 		return B_BAD_REPLY;
 	return status_t(roster_get_uint32(reply + 4));
+}
+
+
+status_t
+RosterClient::Deliver(const char* signature, const BMessage& message, bigtime_t timeout)
+{
+	const ssize_t size = message.FlattenedSize();
+	if (size <= 0)
+		return size < 0 ? status_t(size) : B_BAD_VALUE;
+	if (size_t(size) > kRosterMaxPayload)
+		return B_BAD_VALUE;
+	std::vector<char> flat(static_cast<size_t>(size));
+	status_t status = message.Flatten(flat.data(), size);
+	if (status != B_OK)
+		return status;
+	return Send(signature, flat.data(), flat.size(), timeout);
 }
 
 

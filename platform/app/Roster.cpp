@@ -9,7 +9,6 @@
 
 #include "PrivateApplication.h"
 #include "PrivateLooperState.h"
-#include "PrivateRemoteDelivery.h"
 #include "PrivateRosterClient.h"
 
 namespace {
@@ -71,5 +70,5 @@ bool
 BRoster::IsRunning(const char* signature) const
 {
 	return BPrivate::app_state_for_signature(signature) != nullptr
-		|| BPrivate::remote_app_running(signature);
+		|| BPrivate::RosterClient::IsRunning(signature);
 }

@@ -50,7 +50,8 @@ std::unique_ptr<DisplayModule> DisplayModule::Load(const std::string& path, std:
 		return nullptr;
 	}
 	const display_module_info* info = entry();
-	if (info == nullptr || info->abi == nullptr || info->create == nullptr || info->name == nullptr) {
+	if (info == nullptr || info->abi == nullptr || info->create == nullptr
+		|| info->name == nullptr) {
 		*reason = path + ": incomplete module description";
 		dlclose(handle);
 		return nullptr;

@@ -94,19 +94,9 @@ status_t BAlert::Go(BInvoker* invoker)
 	return B_OK;
 }
 
-const char* BAlert::Text() const
-{
-	return fText.c_str();
-}
-
 int32 BAlert::CountButtons() const
 {
 	return static_cast<int32>(fButtons.size());
-}
-
-alert_type BAlert::Type() const
-{
-	return fType;
 }
 
 void BAlert::HandleInput(const BPrivate::InputEvent& event)

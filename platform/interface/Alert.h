@@ -43,9 +43,7 @@ public:
 	// opened). Takes ownership of the invoker, which may be null.
 	status_t Go(BInvoker* invoker);
 
-	const char* Text() const;
 	int32 CountButtons() const;
-	alert_type Type() const;
 
 protected:
 	// Platform-internal: takes the display's button press.

@@ -19,26 +19,9 @@ void BBox::SetBorder(border_style border)
 	NotifyChanged();
 }
 
-border_style BBox::Border() const
-{
-	return fBorder;
-}
-
-void BBox::SetLabel(const char* label)
-{
-	fLabel = label != nullptr ? label : "";
-	NotifyChanged();
-}
-
-const char* BBox::Label() const
-{
-	return fLabel.empty() ? nullptr : fLabel.c_str();
-}
-
 void BBox::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
 	snapshot->kind = BPrivate::ViewKind::kBox;
 	snapshot->borderStyle = fBorder;
-	snapshot->label = fLabel;
 }

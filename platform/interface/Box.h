@@ -1,29 +1,24 @@
-// A box that groups views, with a border and an optional label.
+// A box that groups views, with a border.
 #ifndef BOX_H
 #define BOX_H
-
-#include <string>
 
 #include <View.h>
 
 class BBox : public BView {
 public:
-	BBox(BRect frame, const char* name = nullptr, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
+	BBox(BRect frame, const char* name = nullptr,
+		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 		uint32 flags = B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP,
 		border_style border = B_FANCY_BORDER);
 	virtual ~BBox();
 
 	virtual void SetBorder(border_style border);
-	border_style Border() const;
-	void SetLabel(const char* label);
-	const char* Label() const;
 
 protected:
 	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
 
 private:
 	border_style fBorder;
-	std::string fLabel;
 };
 
 #endif

@@ -48,11 +48,6 @@ void BButton::MakeDefault(bool flag)
 		window->SetDefaultButton(nullptr);
 }
 
-bool BButton::IsDefault() const
-{
-	return fIsDefault;
-}
-
 void BButton::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BControl::FillSnapshot(snapshot);

@@ -19,7 +19,6 @@ public:
 	// Makes this button its window's default button (or stops it being
 	// one). Before the button is in a window the wish is kept until then.
 	virtual void MakeDefault(bool flag);
-	bool IsDefault() const;
 
 protected:
 	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;

@@ -31,11 +31,6 @@ void BControl::SetLabel(const char* label)
 	NotifyChanged();
 }
 
-const char* BControl::Label() const
-{
-	return fLabel.c_str();
-}
-
 void BControl::SetValue(int32 value)
 {
 	SetValueNoUpdate(value);

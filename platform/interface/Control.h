@@ -23,7 +23,6 @@ public:
 	virtual void AttachedToWindow() override;
 
 	virtual void SetLabel(const char* label);
-	const char* Label() const;
 	virtual void SetValue(int32 value);
 	int32 Value() const;
 	virtual void SetEnabled(bool enabled);

@@ -18,11 +18,6 @@ BDeskbar::BDeskbar() = default;
 
 BDeskbar::~BDeskbar() = default;
 
-bool BDeskbar::IsRunning() const
-{
-	return TrayHost::Messenger().IsValid();
-}
-
 status_t BDeskbar::Request(BMessage* request, BMessage* reply) const
 {
 	status_t status = TrayHost::Messenger().SendMessage(request, reply, B_INFINITE_TIMEOUT,

@@ -15,7 +15,6 @@ public:
 	BDeskbar();
 	~BDeskbar();
 
-	bool IsRunning() const;
 
 	// Archives the view (deep) and asks the tray host to rebuild and show
 	// it. B_NO_TRAY when the desktop has no tray; B_NAME_NOT_FOUND when the

@@ -62,17 +62,3 @@ float BFont::StringWidth(const char* string, int32 length) const
 		return 0;
 	return std::ceil(count_characters(string, length) * fSize * 0.5f);
 }
-
-void BFont::GetHeight(font_height* height) const
-{
-	if (height == nullptr)
-		return;
-	height->ascent = std::ceil(fSize * 0.8f);
-	height->descent = std::ceil(fSize * 0.25f);
-	height->leading = std::ceil(fSize * 0.1f);
-}
-
-bool BFont::operator==(const BFont& other) const
-{
-	return fSize == other.fSize;
-}

@@ -5,12 +5,6 @@
 
 #include <SupportDefs.h>
 
-struct font_height {
-	float ascent;
-	float descent;
-	float leading;
-};
-
 // Which properties SetFont copies.
 enum : uint32 {
 	B_FONT_FAMILY_AND_STYLE = 0x0001,
@@ -39,10 +33,7 @@ public:
 	// UTF-8 character, rounded up to a whole pixel for the string.
 	float StringWidth(const char* string) const;
 	float StringWidth(const char* string, int32 length) const;
-	void GetHeight(font_height* height) const;
 
-	bool operator==(const BFont& other) const;
-	bool operator!=(const BFont& other) const { return !(*this == other); }
 
 private:
 	float fSize;

@@ -2,7 +2,6 @@
 
 BListItem::BListItem(uint32 outlineLevel, bool expanded)
 	:
-	fWidth(0),
 	fHeight(0),
 	fOutlineLevel(outlineLevel),
 	fSelected(false),
@@ -14,14 +13,12 @@ BListItem::BListItem(uint32 outlineLevel, bool expanded)
 BListItem::~BListItem() = default;
 
 float BListItem::Height() const { return fHeight; }
-float BListItem::Width() const { return fWidth; }
 bool BListItem::IsSelected() const { return fSelected; }
 void BListItem::Select() { fSelected = true; }
 void BListItem::Deselect() { fSelected = false; }
 void BListItem::SetEnabled(bool enabled) { fEnabled = enabled; }
 bool BListItem::IsEnabled() const { return fEnabled; }
 void BListItem::SetHeight(float height) { fHeight = height; }
-void BListItem::SetWidth(float width) { fWidth = width; }
 bool BListItem::IsExpanded() const { return fExpanded; }
 void BListItem::SetExpanded(bool expanded) { fExpanded = expanded; }
 uint32 BListItem::OutlineLevel() const { return fOutlineLevel; }

@@ -15,14 +15,12 @@ public:
 	virtual ~BListItem();
 
 	float Height() const;
-	float Width() const;
 	bool IsSelected() const;
 	void Select();
 	void Deselect();
 	void SetEnabled(bool enabled);
 	bool IsEnabled() const;
 	void SetHeight(float height);
-	void SetWidth(float width);
 	bool IsExpanded() const;
 	void SetExpanded(bool expanded);
 	uint32 OutlineLevel() const;
@@ -31,7 +29,6 @@ public:
 	virtual void Update(BView* owner, const BFont* font);
 
 private:
-	float fWidth;
 	float fHeight;
 	uint32 fOutlineLevel;
 	bool fSelected;

@@ -10,11 +10,10 @@
 #include <ViewSnapshot.h>
 #include <Window.h>
 
-BListView::BListView(BRect frame, const char* name, list_view_type type, uint32 resizingMode,
+BListView::BListView(BRect frame, const char* name, list_view_type, uint32 resizingMode,
 	uint32 flags)
 	:
-	BView(frame, name, resizingMode, flags),
-	fType(type)
+	BView(frame, name, resizingMode, flags)
 {
 }
 
@@ -77,16 +76,6 @@ BListItem* BListView::ItemAt(int32 index) const
 	return fItems[index];
 }
 
-BListItem* BListView::FirstItem() const
-{
-	return ItemAt(0);
-}
-
-BListItem* BListView::LastItem() const
-{
-	return ItemAt(CountItems() - 1);
-}
-
 int32 BListView::IndexOf(const BListItem* item) const
 {
 	auto found = std::find(fItems.begin(), fItems.end(), item);
@@ -96,11 +85,6 @@ int32 BListView::IndexOf(const BListItem* item) const
 int32 BListView::CountItems() const
 {
 	return static_cast<int32>(fItems.size());
-}
-
-bool BListView::IsEmpty() const
-{
-	return fItems.empty();
 }
 
 bool BListView::HasItem(const BListItem* item) const
@@ -137,27 +121,6 @@ void BListView::Select(int32 index, bool)
 	ChangeSelection(index);
 }
 
-void BListView::Deselect(int32 index)
-{
-	if (index >= 0 && index == fSelection)
-		ChangeSelection(-1);
-}
-
-void BListView::DeselectAll()
-{
-	ChangeSelection(-1);
-}
-
-bool BListView::IsItemSelected(int32 index) const
-{
-	return index >= 0 && index == fSelection;
-}
-
-list_view_type BListView::ListType() const
-{
-	return fType;
-}
-
 void BListView::ChangeSelection(int32 index)
 {
 	if (index == fSelection)
@@ -182,19 +145,9 @@ void BListView::SetSelectionMessage(BMessage* message)
 	fSelectionMessage.reset(message);
 }
 
-BMessage* BListView::SelectionMessage() const
-{
-	return fSelectionMessage.get();
-}
-
 void BListView::SetInvocationMessage(BMessage* message)
 {
 	SetMessage(message);
-}
-
-BMessage* BListView::InvocationMessage() const
-{
-	return Message();
 }
 
 status_t BListView::Invoke(BMessage* message)

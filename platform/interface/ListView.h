@@ -33,11 +33,8 @@ public:
 	virtual bool RemoveItem(BListItem* item);
 	virtual BListItem* RemoveItem(int32 index);
 	BListItem* ItemAt(int32 index) const;
-	BListItem* FirstItem() const;
-	BListItem* LastItem() const;
 	int32 IndexOf(const BListItem* item) const;
 	int32 CountItems() const;
-	bool IsEmpty() const;
 	bool HasItem(const BListItem* item) const;
 	virtual void MakeEmpty();
 	void InvalidateItem(int32 index);
@@ -46,15 +43,9 @@ public:
 	// number when nothing is selected.
 	int32 CurrentSelection(int32 index = 0) const;
 	void Select(int32 index, bool extend = false);
-	void Deselect(int32 index);
-	void DeselectAll();
-	bool IsItemSelected(int32 index) const;
-	list_view_type ListType() const;
 
 	virtual void SetSelectionMessage(BMessage* message);
-	BMessage* SelectionMessage() const;
 	virtual void SetInvocationMessage(BMessage* message);
-	BMessage* InvocationMessage() const;
 	// Sends the invocation message (or the given one) with "index" (the
 	// selected row), "when" and "source" added.
 	virtual status_t Invoke(BMessage* message = nullptr) override;
@@ -69,7 +60,6 @@ private:
 	void ChangeSelection(int32 index);
 	status_t Send(BMessage* message);
 
-	list_view_type fType;
 	// Not owned.
 	std::vector<BListItem*> fItems;
 	int32 fSelection = -1;

@@ -8,10 +8,9 @@
 #include <Message.h>
 #include <SeparatorItem.h>
 
-BMenu::BMenu(const char* name, menu_layout layout)
+BMenu::BMenu(const char* name, menu_layout)
 	:
-	BView(BRect(0, 0, -1, -1), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0),
-	fLayout(layout)
+	BView(BRect(0, 0, -1, -1), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0)
 {
 }
 
@@ -54,14 +53,6 @@ bool BMenu::RemoveItem(BMenuItem* item)
 	return true;
 }
 
-BMenuItem* BMenu::RemoveItem(int32 index)
-{
-	BMenuItem* item = ItemAt(index);
-	if (item != nullptr)
-		RemoveItem(item);
-	return item;
-}
-
 int32 BMenu::CountItems() const
 {
 	return static_cast<int32>(fItems.size());
@@ -72,41 +63,6 @@ BMenuItem* BMenu::ItemAt(int32 index) const
 	if (index < 0 || index >= CountItems())
 		return nullptr;
 	return fItems[index];
-}
-
-int32 BMenu::IndexOf(BMenuItem* item) const
-{
-	auto found = std::find(fItems.begin(), fItems.end(), item);
-	return found == fItems.end() ? -1 : static_cast<int32>(found - fItems.begin());
-}
-
-BMenuItem* BMenu::FindItem(const char* label) const
-{
-	if (label == nullptr)
-		return nullptr;
-	for (BMenuItem* item : fItems) {
-		if (std::strcmp(item->Label(), label) == 0)
-			return item;
-	}
-	return nullptr;
-}
-
-BMenuItem* BMenu::FindItem(uint32 command) const
-{
-	for (BMenuItem* item : fItems) {
-		if (item->Message() != nullptr && item->Command() == command)
-			return item;
-	}
-	return nullptr;
-}
-
-BMenuItem* BMenu::FindMarked() const
-{
-	for (BMenuItem* item : fItems) {
-		if (item->IsMarked())
-			return item;
-	}
-	return nullptr;
 }
 
 status_t BMenu::SetTargetForItems(BHandler* target)
@@ -134,26 +90,6 @@ status_t BMenu::SetTargetForItems(BMessenger target)
 void BMenu::SetRadioMode(bool radioMode)
 {
 	fRadioMode = radioMode;
-}
-
-bool BMenu::IsRadioMode() const
-{
-	return fRadioMode;
-}
-
-void BMenu::SetLabelFromMarked(bool labelFromMarked)
-{
-	fLabelFromMarked = labelFromMarked;
-}
-
-bool BMenu::IsLabelFromMarked() const
-{
-	return fLabelFromMarked;
-}
-
-menu_layout BMenu::Layout() const
-{
-	return fLayout;
 }
 
 void BMenu::FillMenuSnapshot(BPrivate::MenuSnapshot* snapshot) const

@@ -24,6 +24,8 @@ struct MenuSnapshot;
 
 class BMenu : public BView {
 public:
+	// The layout has no effect: a pop-up menu always lists its items in a
+	// column.
 	explicit BMenu(const char* name, menu_layout layout = B_ITEMS_IN_COLUMN);
 	virtual ~BMenu();
 
@@ -34,23 +36,14 @@ public:
 	bool AddSeparatorItem();
 	// The item leaves the menu; the caller owns it then.
 	bool RemoveItem(BMenuItem* item);
-	BMenuItem* RemoveItem(int32 index);
 
 	int32 CountItems() const;
 	BMenuItem* ItemAt(int32 index) const;
-	int32 IndexOf(BMenuItem* item) const;
-	BMenuItem* FindItem(const char* label) const;
-	BMenuItem* FindItem(uint32 command) const;
-	BMenuItem* FindMarked() const;
 
 	virtual status_t SetTargetForItems(BHandler* target);
 	virtual status_t SetTargetForItems(BMessenger target);
 
 	void SetRadioMode(bool radioMode);
-	bool IsRadioMode() const;
-	void SetLabelFromMarked(bool labelFromMarked);
-	bool IsLabelFromMarked() const;
-	menu_layout Layout() const;
 
 protected:
 	// Platform-internal: what a display shows of the menu.
@@ -59,9 +52,7 @@ protected:
 private:
 	// Owned.
 	std::vector<BMenuItem*> fItems;
-	menu_layout fLayout;
 	bool fRadioMode = false;
-	bool fLabelFromMarked = false;
 };
 
 #endif

@@ -55,11 +55,6 @@ bool BMenuItem::IsMarked() const
 	return fMarked;
 }
 
-BMenu* BMenuItem::Menu() const
-{
-	return fMenu;
-}
-
 bool BMenuItem::IsSeparator() const
 {
 	return false;

@@ -25,8 +25,6 @@ public:
 	bool IsEnabled() const;
 	virtual void SetMarked(bool marked);
 	bool IsMarked() const;
-	// The menu that holds the item, or null.
-	BMenu* Menu() const;
 
 protected:
 	// Platform-internal: a separator is drawn as a line and never chosen.

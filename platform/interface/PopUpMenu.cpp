@@ -9,13 +9,11 @@
 
 using BPrivate::MenuTracker;
 
-BPopUpMenu::BPopUpMenu(const char* name, bool radioMode, bool labelFromMarked,
-	menu_layout layout)
+BPopUpMenu::BPopUpMenu(const char* name, bool radioMode, bool, menu_layout layout)
 	:
 	BMenu(name, layout)
 {
 	SetRadioMode(radioMode);
-	SetLabelFromMarked(labelFromMarked);
 }
 
 BPopUpMenu::~BPopUpMenu()

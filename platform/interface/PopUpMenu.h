@@ -9,6 +9,7 @@
 
 class BPopUpMenu : public BMenu {
 public:
+	// labelFromMarked has no effect: no field here shows a menu's label.
 	BPopUpMenu(const char* name, bool radioMode = true, bool labelFromMarked = true,
 		menu_layout layout = B_ITEMS_IN_COLUMN);
 	// Closes the menu if it is still open.

@@ -65,16 +65,6 @@ BScrollBar* BScrollView::ScrollBar(orientation direction) const
 	return direction == B_VERTICAL ? fVerticalBar : fHorizontalBar;
 }
 
-BView* BScrollView::Target() const
-{
-	return fTarget;
-}
-
-border_style BScrollView::Border() const
-{
-	return fBorder;
-}
-
 void BScrollView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);

@@ -19,8 +19,6 @@ public:
 	virtual ~BScrollView();
 
 	BScrollBar* ScrollBar(orientation direction) const;
-	BView* Target() const;
-	border_style Border() const;
 
 	static float BorderSize(border_style border);
 

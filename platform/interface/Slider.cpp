@@ -34,34 +34,16 @@ void BSlider::SetLimits(int32 minimum, int32 maximum)
 	NotifyChanged();
 }
 
-void BSlider::GetLimits(int32* minimum, int32* maximum) const
-{
-	if (minimum != nullptr)
-		*minimum = fMin;
-	if (maximum != nullptr)
-		*maximum = fMax;
-}
-
 void BSlider::SetHashMarks(hash_mark_location where)
 {
 	fHashMarks = where;
 	NotifyChanged();
 }
 
-hash_mark_location BSlider::HashMarks() const
-{
-	return fHashMarks;
-}
-
 void BSlider::SetHashMarkCount(int32 count)
 {
 	fHashMarkCount = std::max<int32>(count, 0);
 	NotifyChanged();
-}
-
-int32 BSlider::HashMarkCount() const
-{
-	return fHashMarkCount;
 }
 
 void BSlider::SetLimitLabels(const char* minLabel, const char* maxLabel)
@@ -71,30 +53,10 @@ void BSlider::SetLimitLabels(const char* minLabel, const char* maxLabel)
 	NotifyChanged();
 }
 
-const char* BSlider::MinLimitLabel() const
-{
-	return fMinLabel.empty() ? nullptr : fMinLabel.c_str();
-}
-
-const char* BSlider::MaxLimitLabel() const
-{
-	return fMaxLabel.empty() ? nullptr : fMaxLabel.c_str();
-}
-
 void BSlider::SetKeyIncrementValue(int32 value)
 {
 	fKeyIncrement = value;
 	NotifyChanged();
-}
-
-int32 BSlider::KeyIncrementValue() const
-{
-	return fKeyIncrement;
-}
-
-thumb_style BSlider::Style() const
-{
-	return fStyle;
 }
 
 void BSlider::SetStyle(thumb_style style)

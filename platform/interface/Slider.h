@@ -36,18 +36,11 @@ public:
 	// Ignored when maximum < minimum; the value is brought within the new
 	// limits.
 	virtual void SetLimits(int32 minimum, int32 maximum);
-	void GetLimits(int32* minimum, int32* maximum) const;
 
 	virtual void SetHashMarks(hash_mark_location where);
-	hash_mark_location HashMarks() const;
 	virtual void SetHashMarkCount(int32 count);
-	int32 HashMarkCount() const;
 	virtual void SetLimitLabels(const char* minLabel, const char* maxLabel);
-	const char* MinLimitLabel() const;
-	const char* MaxLimitLabel() const;
 	virtual void SetKeyIncrementValue(int32 value);
-	int32 KeyIncrementValue() const;
-	thumb_style Style() const;
 	virtual void SetStyle(thumb_style style);
 
 	void SetModificationMessage(BMessage* message);

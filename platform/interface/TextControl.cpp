@@ -58,11 +58,6 @@ void BTextControl::SetDivider(float position)
 	NotifyChanged();
 }
 
-float BTextControl::Divider() const
-{
-	return fDivider;
-}
-
 void BTextControl::SetModificationMessage(BMessage* message)
 {
 	fModificationMessage.reset(message);

@@ -23,7 +23,6 @@ public:
 	// The x (in the control's coordinates) where the field starts; by default
 	// just right of the label.
 	virtual void SetDivider(float position);
-	float Divider() const;
 
 	// Sent on every change the user makes; the control's own message is sent
 	// as well, since each edit from the display is a whole, finished text.

@@ -19,11 +19,9 @@ std::string bullets_for(const std::string& text)
 
 }	// namespace
 
-BTextView::BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
-	uint32 flags)
+BTextView::BTextView(BRect frame, const char* name, BRect, uint32 resizingMode, uint32 flags)
 	:
-	BView(frame, name, resizingMode, flags),
-	fTextRect(textRect)
+	BView(frame, name, resizingMode, flags)
 {
 }
 
@@ -44,11 +42,6 @@ const char* BTextView::Text() const
 	return fText.c_str();
 }
 
-int32 BTextView::TextLength() const
-{
-	return static_cast<int32>(fText.size());
-}
-
 void BTextView::HideTyping(bool enabled)
 {
 	if (enabled == fTypingHidden)
@@ -66,21 +59,6 @@ void BTextView::MakeEditable(bool editable)
 {
 	fEditable = editable;
 	NotifyChanged();
-}
-
-bool BTextView::IsEditable() const
-{
-	return fEditable;
-}
-
-BRect BTextView::TextRect() const
-{
-	return fTextRect;
-}
-
-void BTextView::SetTextRect(BRect rect)
-{
-	fTextRect = rect;
 }
 
 void BTextView::KeyDown(const char* bytes, int32 numBytes)

@@ -9,20 +9,17 @@
 
 class BTextView : public BView {
 public:
+	// textRect has no effect: the display lays out the text.
 	BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
 		uint32 flags);
 	virtual ~BTextView();
 
 	void SetText(const char* text);
 	const char* Text() const;
-	int32 TextLength() const;
 
 	void HideTyping(bool enabled);
 	bool IsTypingHidden() const;
 	void MakeEditable(bool editable = true);
-	bool IsEditable() const;
-	BRect TextRect() const;
-	void SetTextRect(BRect rect);
 
 	// Printable keys append to the text, Backspace removes the last
 	// character; Enter and Tab are left to the window.
@@ -41,7 +38,6 @@ private:
 	std::string fText;
 	// The display's edit fText came from; 0 when the text was set otherwise.
 	uint64 fTextRevision = 0;
-	BRect fTextRect;
 	bool fTypingHidden = false;
 	bool fEditable = true;
 };

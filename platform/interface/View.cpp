@@ -243,28 +243,6 @@ BView* BView::ChildAt(int32 index) const
 	return fChildren[index];
 }
 
-BView* BView::NextSibling() const
-{
-	if (fParent == nullptr)
-		return nullptr;
-	const auto& siblings = fParent->fChildren;
-	auto found = std::find(siblings.begin(), siblings.end(), this);
-	if (found == siblings.end() || found + 1 == siblings.end())
-		return nullptr;
-	return *(found + 1);
-}
-
-BView* BView::PreviousSibling() const
-{
-	if (fParent == nullptr)
-		return nullptr;
-	const auto& siblings = fParent->fChildren;
-	auto found = std::find(siblings.begin(), siblings.end(), this);
-	if (found == siblings.end() || found == siblings.begin())
-		return nullptr;
-	return *(found - 1);
-}
-
 BView* BView::Parent() const
 {
 	// The window's own top view is not shown to the application.
@@ -396,11 +374,6 @@ void BView::MoveTo(float x, float y)
 	MoveTo(BPoint(x, y));
 }
 
-void BView::MoveBy(float dx, float dy)
-{
-	SetFrame(fFrame.OffsetByCopy(dx, dy));
-}
-
 void BView::ResizeTo(float width, float height)
 {
 	SetFrame(BRect(fFrame.left, fFrame.top, fFrame.left + width, fFrame.top + height));
@@ -445,26 +418,6 @@ BPoint BView::ScreenOrigin() const
 	return fWindow != nullptr ? fWindow->ScreenOriginOf(this) : OffsetInWindow();
 }
 
-void BView::ConvertToParent(BPoint* point) const
-{
-	*point += fFrame.LeftTop();
-}
-
-BPoint BView::ConvertToParent(BPoint point) const
-{
-	return point + fFrame.LeftTop();
-}
-
-void BView::ConvertFromParent(BPoint* point) const
-{
-	*point -= fFrame.LeftTop();
-}
-
-BPoint BView::ConvertFromParent(BPoint point) const
-{
-	return point - fFrame.LeftTop();
-}
-
 void BView::ConvertToScreen(BPoint* point) const
 {
 	*point = ConvertToScreen(*point);
@@ -473,38 +426,6 @@ void BView::ConvertToScreen(BPoint* point) const
 BPoint BView::ConvertToScreen(BPoint point) const
 {
 	return point + ScreenOrigin();
-}
-
-void BView::ConvertToScreen(BRect* rect) const
-{
-	*rect = ConvertToScreen(*rect);
-}
-
-BRect BView::ConvertToScreen(BRect rect) const
-{
-	BPoint leftTop = ConvertToScreen(rect.LeftTop());
-	return rect.OffsetToCopy(leftTop.x, leftTop.y);
-}
-
-void BView::ConvertFromScreen(BPoint* point) const
-{
-	*point = ConvertFromScreen(*point);
-}
-
-BPoint BView::ConvertFromScreen(BPoint point) const
-{
-	return point - ScreenOrigin();
-}
-
-void BView::ConvertFromScreen(BRect* rect) const
-{
-	*rect = ConvertFromScreen(*rect);
-}
-
-BRect BView::ConvertFromScreen(BRect rect) const
-{
-	BPoint leftTop = ConvertFromScreen(rect.LeftTop());
-	return rect.OffsetToCopy(leftTop.x, leftTop.y);
 }
 
 // #pragma mark - focus and mouse
@@ -546,11 +467,6 @@ void BView::SetViewColor(rgb_color color)
 	Invalidate();
 }
 
-void BView::SetViewColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
-{
-	SetViewColor(make_color(red, green, blue, alpha));
-}
-
 rgb_color BView::ViewColor() const
 {
 	return fViewColor;
@@ -561,19 +477,9 @@ void BView::SetHighColor(rgb_color color)
 	fHighColor = color;
 }
 
-rgb_color BView::HighColor() const
-{
-	return fHighColor;
-}
-
 void BView::SetLowColor(rgb_color color)
 {
 	fLowColor = color;
-}
-
-rgb_color BView::LowColor() const
-{
-	return fLowColor;
 }
 
 void BView::SetDrawingMode(drawing_mode mode)
@@ -586,24 +492,9 @@ drawing_mode BView::DrawingMode() const
 	return fDrawingMode;
 }
 
-void BView::MovePenTo(BPoint where)
-{
-	fPenLocation = where;
-}
-
 void BView::MovePenTo(float x, float y)
 {
 	fPenLocation.Set(x, y);
-}
-
-void BView::MovePenBy(float dx, float dy)
-{
-	fPenLocation += BPoint(dx, dy);
-}
-
-BPoint BView::PenLocation() const
-{
-	return fPenLocation;
 }
 
 BPrivate::ViewImage* BView::Canvas()
@@ -666,14 +557,6 @@ void BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
 		NotifyChanged();
 }
 
-void BView::StrokeRect(BRect rect, pattern fill)
-{
-	FillRect(BRect(rect.left, rect.top, rect.right, rect.top), fill);
-	FillRect(BRect(rect.left, rect.bottom, rect.right, rect.bottom), fill);
-	FillRect(BRect(rect.left, rect.top, rect.left, rect.bottom), fill);
-	FillRect(BRect(rect.right, rect.top, rect.right, rect.bottom), fill);
-}
-
 void BView::SetFont(const BFont* font, uint32 mask)
 {
 	if (font != nullptr && (mask & B_FONT_SIZE) != 0)
@@ -697,11 +580,6 @@ void BView::Invalidate()
 		return;
 	fNeedsDraw = true;
 	NotifyChanged();
-}
-
-void BView::Invalidate(BRect)
-{
-	Invalidate();
 }
 
 std::shared_ptr<const BPrivate::ViewImage> BView::RenderedImage()

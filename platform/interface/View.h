@@ -60,8 +60,6 @@ public:
 	bool RemoveSelf();
 	int32 CountChildren() const;
 	BView* ChildAt(int32 index) const;
-	BView* NextSibling() const;
-	BView* PreviousSibling() const;
 	BView* Parent() const;
 	BWindow* Window() const;
 	// This view or the first view of its subtree with the name, depth first.
@@ -73,7 +71,6 @@ public:
 	BRect Bounds() const;
 	void MoveTo(BPoint where);
 	void MoveTo(float x, float y);
-	void MoveBy(float dx, float dy);
 	void ResizeTo(float width, float height);
 	void ResizeBy(float dWidth, float dHeight);
 	uint32 ResizingMode() const;
@@ -81,18 +78,8 @@ public:
 	uint32 Flags() const;
 	virtual void SetFlags(uint32 flags);
 
-	void ConvertToParent(BPoint* point) const;
-	BPoint ConvertToParent(BPoint point) const;
-	void ConvertFromParent(BPoint* point) const;
-	BPoint ConvertFromParent(BPoint point) const;
 	void ConvertToScreen(BPoint* point) const;
 	BPoint ConvertToScreen(BPoint point) const;
-	void ConvertToScreen(BRect* rect) const;
-	BRect ConvertToScreen(BRect rect) const;
-	void ConvertFromScreen(BPoint* point) const;
-	BPoint ConvertFromScreen(BPoint point) const;
-	void ConvertFromScreen(BRect* rect) const;
-	BRect ConvertFromScreen(BRect rect) const;
 
 	// Focus and the mouse.
 	virtual void MakeFocus(bool focus = true);
@@ -104,30 +91,22 @@ public:
 	// Drawing, into the view's off-screen image. Before Draw is called the
 	// image is filled with the view colour.
 	virtual void SetViewColor(rgb_color color);
-	void SetViewColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255);
 	rgb_color ViewColor() const;
 	virtual void SetHighColor(rgb_color color);
-	rgb_color HighColor() const;
 	virtual void SetLowColor(rgb_color color);
-	rgb_color LowColor() const;
 	virtual void SetDrawingMode(drawing_mode mode);
 	drawing_mode DrawingMode() const;
-	void MovePenTo(BPoint where);
 	void MovePenTo(float x, float y);
-	void MovePenBy(float dx, float dy);
-	BPoint PenLocation() const;
 	void FillRect(BRect rect, pattern fill = B_SOLID_HIGH);
 	// Draws the bitmap with its left-top pixel at the pen (or at where) in
 	// the drawing mode: B_OP_COPY writes every pixel, B_OP_OVER leaves the
 	// image untouched under transparent ones.
 	void DrawBitmap(const BBitmap* bitmap);
 	void DrawBitmap(const BBitmap* bitmap, BPoint where);
-	void StrokeRect(BRect rect, pattern fill = B_SOLID_HIGH);
 	virtual void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
 	void GetFont(BFont* font) const;
 	float StringWidth(const char* string) const;
 	void Invalidate();
-	void Invalidate(BRect rect);
 
 protected:
 	// Platform-internal: what a display shows of the view. Subclasses add

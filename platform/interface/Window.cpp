@@ -198,11 +198,6 @@ void BWindow::Hide()
 	Unlock();
 }
 
-bool BWindow::IsHidden() const
-{
-	return !fShown;
-}
-
 // #pragma mark - geometry
 
 BRect BWindow::Frame() const
@@ -230,11 +225,6 @@ void BWindow::MoveTo(float x, float y)
 	MoveTo(BPoint(x, y));
 }
 
-void BWindow::MoveBy(float dx, float dy)
-{
-	MoveTo(fFrame.left + dx, fFrame.top + dy);
-}
-
 void BWindow::ResizeTo(float width, float height)
 {
 	if (std::isnan(width) || std::isnan(height))
@@ -247,11 +237,6 @@ void BWindow::ResizeTo(float width, float height)
 	fFrame.bottom = fFrame.top + height;
 	fTopView->ResizeTo(width, height);
 	ViewChanged();
-}
-
-void BWindow::ResizeBy(float dWidth, float dHeight)
-{
-	ResizeTo(fFrame.Width() + dWidth, fFrame.Height() + dHeight);
 }
 
 void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
@@ -314,32 +299,6 @@ BView* BWindow::FindView(const char* name) const
 const char* BWindow::Title() const
 {
 	return fTitle.c_str();
-}
-
-void BWindow::SetTitle(const char* title)
-{
-	fTitle = title != nullptr ? title : "";
-	ViewChanged();
-}
-
-window_look BWindow::Look() const
-{
-	return fLook;
-}
-
-window_feel BWindow::Feel() const
-{
-	return fFeel;
-}
-
-uint32 BWindow::Flags() const
-{
-	return fFlags;
-}
-
-uint32 BWindow::Workspaces() const
-{
-	return fWorkspaces;
 }
 
 bool BWindow::IsModal() const

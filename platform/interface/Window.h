@@ -93,18 +93,15 @@ public:
 	// Hide on a hidden one do nothing.
 	virtual void Show();
 	virtual void Hide();
-	bool IsHidden() const;
 
 	// The frame of the window's content, in screen coordinates.
 	BRect Frame() const;
 	BRect Bounds() const;
 	void MoveTo(BPoint where);
 	void MoveTo(float x, float y);
-	void MoveBy(float dx, float dy);
 	// Brought within the size limits; the root views follow by their
 	// resizing modes.
 	void ResizeTo(float width, float height);
-	void ResizeBy(float dWidth, float dHeight);
 	void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
 	void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
 		float* maxHeight) const;
@@ -116,11 +113,6 @@ public:
 	BView* FindView(const char* name) const;
 
 	const char* Title() const;
-	void SetTitle(const char* title);
-	window_look Look() const;
-	window_feel Feel() const;
-	uint32 Flags() const;
-	uint32 Workspaces() const;
 	bool IsModal() const;
 
 	// The button that Enter invokes; BButton::MakeDefault calls this.

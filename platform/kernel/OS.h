@@ -31,8 +31,6 @@ typedef thread_func thread_entry;
 thread_id spawn_thread(thread_func function, const char* name, int32 priority, void* data);
 status_t resume_thread(thread_id thread);
 status_t wait_for_thread(thread_id thread, status_t* returnValue);
-status_t rename_thread(thread_id thread, const char* newName);
-status_t set_thread_priority(thread_id thread, int32 newPriority);
 thread_id find_thread(const char* name);
 status_t get_thread_name(thread_id thread, char* buffer, size_t size);
 int32 get_thread_priority(thread_id thread);
@@ -40,12 +38,9 @@ int32 get_thread_priority(thread_id thread);
 // Sleeps through the replaceable clock (see KernelClock.h); returns B_OK when
 // the time ran out, B_INTERRUPTED when a SIGCONT woke the thread.
 status_t snooze(bigtime_t microseconds);
-status_t snooze_until(bigtime_t time, int timeBase);
 status_t send_signal(thread_id thread, unsigned int signal);
 
 // Microseconds since an arbitrary start (monotonic), through the same clock.
 bigtime_t system_time();
-
-#define B_SYSTEM_TIMEBASE 0
 
 #endif

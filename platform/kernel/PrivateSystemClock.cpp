@@ -1,7 +1,8 @@
 #include "PrivateSystemClock.h"
 
 #include <chrono>
-#include <ctime>
+
+#include "PrivateMonotonicTime.h"
 
 namespace BPrivate {
 
@@ -16,10 +17,7 @@ constexpr bigtime_t kLongestSingleWait = 365LL * 24 * 3600 * 1000000;
 bigtime_t
 SystemClock::Now()
 {
-	timespec now;
-	if (clock_gettime(CLOCK_MONOTONIC, &now) != 0)
-		return 0;
-	return (bigtime_t)now.tv_sec * 1000000 + now.tv_nsec / 1000;
+	return monotonic_time();
 }
 
 void

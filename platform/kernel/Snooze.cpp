@@ -72,17 +72,6 @@ snooze(bigtime_t microseconds)
 }
 
 status_t
-snooze_until(bigtime_t time, int timeBase)
-{
-	if (timeBase != B_SYSTEM_TIMEBASE)
-		return B_BAD_VALUE;
-	KernelClock& clock = kernel_clock();
-	if (time <= clock.Now())
-		return B_OK;
-	return sleep_until(clock, time);
-}
-
-status_t
 send_signal(thread_id thread, unsigned int signal)
 {
 	if (signal > 64)

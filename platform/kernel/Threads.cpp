@@ -269,47 +269,6 @@ wait_for_thread(thread_id thread, status_t* returnValue)
 	return B_OK;
 }
 
-status_t
-rename_thread(thread_id thread, const char* newName)
-{
-	if (newName == nullptr)
-		return B_BAD_VALUE;
-	std::shared_ptr<ThreadRecord> record = find_record(thread);
-	if (!record)
-		return B_BAD_THREAD_ID;
-	{
-		Registry& reg = registry();
-		std::lock_guard<std::mutex> guard(reg.mutex);
-		record->name = std::string(newName).substr(0, B_OS_NAME_LENGTH - 1);
-	}
-	// Only the calling thread's kernel name is certain to belong to a live
-	// thread; others keep the new name in the platform's record.
-	if (record == tCurrent)
-		(void)pthread_setname_np(pthread_self(), std::string(newName).substr(0, 15).c_str());
-	return B_OK;
-}
-
-status_t
-set_thread_priority(thread_id thread, int32 newPriority)
-{
-	std::shared_ptr<ThreadRecord> record = find_record(thread);
-	if (!record)
-		return B_BAD_THREAD_ID;
-	Registry& reg = registry();
-	std::unique_lock<std::mutex> lock(reg.mutex);
-	reg.changed.wait(lock, [&] {
-		return record->kernelThread != 0 || record->state == ThreadRecord::kExited;
-	});
-	if (record->state == ThreadRecord::kExited)
-		return B_BAD_THREAD_ID;
-	status_t status = apply_priority(record->kernelThread, newPriority);
-	if (status != B_OK)
-		return status;
-	int32 old = record->priority;
-	record->priority = newPriority;
-	return old;
-}
-
 int32
 get_thread_priority(thread_id thread)
 {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "PrivateErrno.h"
 #include "PrivateNetErrors.h"
 
 BNetAddress::BNetAddress(const char* hostName, unsigned short port)
@@ -85,7 +86,7 @@ status_t BNetAddress::GetAddr(char* hostName, size_t size, unsigned short* port)
 	if (hostName != nullptr && size > 0) {
 		char text[INET_ADDRSTRLEN];
 		if (inet_ntop(AF_INET, &fAddress.sin_addr, text, sizeof(text)) == nullptr)
-			return BPrivate::StatusFromErrno(errno);
+			return BPrivate::status_from_errno(errno);
 		std::snprintf(hostName, size, "%s", text);
 	}
 	if (port != nullptr)

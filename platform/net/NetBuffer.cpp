@@ -19,11 +19,6 @@ BNetBuffer::BNetBuffer(size_t size)
 
 BNetBuffer::~BNetBuffer() = default;
 
-status_t BNetBuffer::InitCheck() const
-{
-	return B_OK;
-}
-
 status_t BNetBuffer::AppendData(const void* data, size_t size)
 {
 	if (size == 0)
@@ -123,11 +118,6 @@ const uint8* BNetBuffer::Data() const
 size_t BNetBuffer::Size() const
 {
 	return fBytes.size() - fFront;
-}
-
-size_t BNetBuffer::BytesRemaining() const
-{
-	return Size();
 }
 
 void BNetBuffer::DropFront(size_t count)

@@ -16,8 +16,6 @@ public:
 	BNetBuffer& operator=(const BNetBuffer& other) = default;
 	virtual ~BNetBuffer();
 
-	status_t InitCheck() const;
-
 	status_t AppendData(const void* data, size_t size);
 	// Appends the characters of text, not its NUL.
 	status_t AppendString(const char* text);
@@ -39,7 +37,6 @@ public:
 	// The bytes held, front first; valid until the buffer next changes.
 	const uint8* Data() const;
 	size_t Size() const;
-	size_t BytesRemaining() const;
 
 private:
 	void DropFront(size_t count);

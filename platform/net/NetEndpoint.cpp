@@ -4,24 +4,15 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
 #include <NetRedirect.h>
 
+#include "PrivateErrno.h"
 #include "PrivateLocalAddress.h"
+#include "PrivateMonotonicTime.h"
 #include "PrivateNetErrors.h"
-
-namespace {
-
-bigtime_t Now()
-{
-	return std::chrono::duration_cast<std::chrono::microseconds>(
-		std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}
 
 BNetEndpoint::BNetEndpoint(int type)
 	:
@@ -74,11 +65,11 @@ status_t BNetEndpoint::OpenSocket()
 	// which is what gives every call its time limit.
 	int fd = socket(fFamily, fType | SOCK_NONBLOCK | SOCK_CLOEXEC, fProtocol);
 	if (fd < 0)
-		return BPrivate::StatusFromErrno(errno);
+		return BPrivate::status_from_errno(errno);
 	if (fReuseAddr) {
 		int on = 1;
 		if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0) {
-			status_t status = BPrivate::StatusFromErrno(errno);
+			status_t status = BPrivate::status_from_errno(errno);
 			::close(fd);
 			return status;
 		}
@@ -92,19 +83,9 @@ status_t BNetEndpoint::InitCheck() const
 	return fStatus;
 }
 
-int BNetEndpoint::Socket() const
-{
-	return fSocket;
-}
-
 void BNetEndpoint::SetNonBlocking(bool enable)
 {
 	fNonBlocking = enable;
-}
-
-bool BNetEndpoint::IsNonBlocking() const
-{
-	return fNonBlocking;
 }
 
 void BNetEndpoint::SetTimeout(bigtime_t timeout)
@@ -118,7 +99,7 @@ status_t BNetEndpoint::SetReuseAddr(bool enable)
 		return B_NO_INIT;
 	int on = enable ? 1 : 0;
 	if (setsockopt(fSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0)
-		return BPrivate::StatusFromErrno(errno);
+		return BPrivate::status_from_errno(errno);
 	fReuseAddr = enable;
 	return B_OK;
 }
@@ -130,7 +111,7 @@ status_t BNetEndpoint::WaitFor(short events, bigtime_t start) const
 	while (true) {
 		int waitMs = -1;
 		if (fTimeout >= 0 && fTimeout != B_INFINITE_TIMEOUT) {
-			bigtime_t left = start + fTimeout - Now();
+			bigtime_t left = start + fTimeout - BPrivate::monotonic_time();
 			if (left < 0)
 				left = 0;
 			// Round up so a short limit still waits rather than spins.
@@ -144,12 +125,12 @@ status_t BNetEndpoint::WaitFor(short events, bigtime_t start) const
 		if (ready == 0) {
 			if (waitMs < 0)
 				continue;
-			if (Now() - start >= fTimeout)
+			if (BPrivate::monotonic_time() - start >= fTimeout)
 				return B_TIMED_OUT;
 			continue;
 		}
 		if (errno != EINTR)
-			return BPrivate::StatusFromErrno(errno);
+			return BPrivate::status_from_errno(errno);
 	}
 }
 
@@ -172,20 +153,20 @@ status_t BNetEndpoint::Bind(const BNetAddress& address)
 	if (status != B_OK)
 		return status;
 	if (bind(fSocket, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) != 0)
-		return BPrivate::StatusFromErrno(errno);
+		return BPrivate::status_from_errno(errno);
 	fBound = true;
 	return B_OK;
 }
 
 status_t BNetEndpoint::ConnectOnce(const sockaddr_in& target)
 {
-	bigtime_t start = Now();
+	bigtime_t start = BPrivate::monotonic_time();
 	if (connect(fSocket, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) == 0) {
 		fRemote.SetTo(target);
 		return B_OK;
 	}
 	if (errno != EINPROGRESS && errno != EINTR)
-		return BPrivate::StatusFromErrno(errno);
+		return BPrivate::status_from_errno(errno);
 	if (fNonBlocking)
 		return B_WOULD_BLOCK;
 
@@ -195,9 +176,9 @@ status_t BNetEndpoint::ConnectOnce(const sockaddr_in& target)
 	int error = 0;
 	socklen_t length = sizeof(error);
 	if (getsockopt(fSocket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-		return BPrivate::StatusFromErrno(errno);
+		return BPrivate::status_from_errno(errno);
 	if (error != 0)
-		return BPrivate::StatusFromErrno(error);
+		return BPrivate::status_from_errno(error);
 	fRemote.SetTo(target);
 	return B_OK;
 }
@@ -245,7 +226,7 @@ status_t BNetEndpoint::Listen(int backlog)
 	if (fSocket < 0)
 		return B_NO_INIT;
 	if (listen(fSocket, backlog) != 0)
-		return BPrivate::StatusFromErrno(errno);
+		return BPrivate::status_from_errno(errno);
 	return B_OK;
 }
 
@@ -253,7 +234,7 @@ BNetEndpoint* BNetEndpoint::Accept()
 {
 	if (fSocket < 0)
 		return nullptr;
-	bigtime_t start = Now();
+	bigtime_t start = BPrivate::monotonic_time();
 	while (true) {
 		sockaddr_in remote {};
 		socklen_t length = sizeof(remote);
@@ -313,7 +294,7 @@ int32 BNetEndpoint::Send(const void* data, size_t size, int flags)
 		size = INT32_MAX;
 	const char* bytes = static_cast<const char*>(data);
 	size_t sent = 0;
-	bigtime_t start = Now();
+	bigtime_t start = BPrivate::monotonic_time();
 	while (sent < size) {
 		// MSG_NOSIGNAL: a peer that went away is an error status, not a
 		// signal that ends the process.
@@ -324,7 +305,7 @@ int32 BNetEndpoint::Send(const void* data, size_t size, int flags)
 		}
 		if (result < 0 && errno == EINTR)
 			continue;
-		status_t status = result < 0 ? BPrivate::StatusFromErrno(errno) : B_ERROR;
+		status_t status = result < 0 ? BPrivate::status_from_errno(errno) : B_ERROR;
 		if (status == B_WOULD_BLOCK && !fNonBlocking)
 			status = WaitFor(POLLOUT, start);
 		if (status != B_OK)
@@ -346,14 +327,14 @@ int32 BNetEndpoint::Receive(void* data, size_t size, int flags)
 		return B_BAD_VALUE;
 	if (size > INT32_MAX)
 		size = INT32_MAX;
-	bigtime_t start = Now();
+	bigtime_t start = BPrivate::monotonic_time();
 	while (true) {
 		ssize_t result = recv(fSocket, data, size, flags);
 		if (result >= 0)
 			return static_cast<int32>(result);
 		if (errno == EINTR)
 			continue;
-		status_t status = BPrivate::StatusFromErrno(errno);
+		status_t status = BPrivate::status_from_errno(errno);
 		if (status != B_WOULD_BLOCK || fNonBlocking)
 			return status;
 		status = WaitFor(POLLIN, start);

@@ -21,10 +21,8 @@ public:
 
 	// B_OK, or the negative status of making the socket.
 	status_t InitCheck() const;
-	int Socket() const;
 
 	void SetNonBlocking(bool enable = true);
-	bool IsNonBlocking() const;
 	// Microseconds each blocking call may wait; negative or
 	// B_INFINITE_TIMEOUT waits without limit, 0 does not wait.
 	void SetTimeout(bigtime_t timeout);

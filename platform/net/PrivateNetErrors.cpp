@@ -5,64 +5,9 @@
 
 #include <cstring>
 
-namespace BPrivate {
+#include "PrivateErrno.h"
 
-status_t StatusFromErrno(int error)
-{
-	switch (error) {
-		case 0:
-			return B_OK;
-		case ENOMEM:
-		case ENOBUFS:
-			return B_NO_MEMORY;
-		case EACCES:
-		case EPERM:
-			return B_PERMISSION_DENIED;
-		case EINVAL:
-		case EAFNOSUPPORT:
-		case EPROTONOSUPPORT:
-		case ESOCKTNOSUPPORT:
-		case EDESTADDRREQ:
-			return B_BAD_VALUE;
-		case EOPNOTSUPP:
-			return B_UNSUPPORTED;
-		case ETIMEDOUT:
-			return B_TIMED_OUT;
-		case EINTR:
-			return B_INTERRUPTED;
-		case EAGAIN:
-		case EINPROGRESS:
-		case EALREADY:
-			return B_WOULD_BLOCK;
-		case EMFILE:
-		case ENFILE:
-			return B_NO_MORE_FDS;
-		case EPIPE:
-			return B_BUSTED_PIPE;
-		case ENOTCONN:
-			return B_NET_NOT_CONNECTED;
-		case ECONNREFUSED:
-			return B_NET_CONNECTION_REFUSED;
-		case EHOSTUNREACH:
-		case ENETUNREACH:
-		case ENETDOWN:
-		case EHOSTDOWN:
-			return B_NET_HOST_UNREACHABLE;
-		case EADDRINUSE:
-		case EADDRNOTAVAIL:
-			return B_NET_ADDRESS_IN_USE;
-		case ECONNRESET:
-		case ECONNABORTED:
-			return B_NET_CONNECTION_RESET;
-		case EBADF:
-		case ENOTSOCK:
-			return B_NO_INIT;
-		case EISCONN:
-			return B_NOT_ALLOWED;
-		default:
-			return B_ERROR;
-	}
-}
+namespace BPrivate {
 
 status_t ResolveIPv4(const char* hostName, in_addr& address)
 {
@@ -78,7 +23,7 @@ status_t ResolveIPv4(const char* hostName, in_addr& address)
 		if (result == EAI_MEMORY)
 			return B_NO_MEMORY;
 		if (result == EAI_SYSTEM)
-			return StatusFromErrno(errno);
+			return status_from_errno(errno);
 		return B_NET_NAME_NOT_FOUND;
 	}
 	status_t status = B_NET_NAME_NOT_FOUND;

@@ -50,11 +50,6 @@ BEntry::BEntry(const char* path, bool traverse) : fStatus(B_NO_INIT)
 	SetTo(path, traverse);
 }
 
-BEntry::BEntry(const entry_ref* ref, bool traverse) : fStatus(B_NO_INIT)
-{
-	SetTo(ref, traverse);
-}
-
 BEntry::~BEntry() = default;
 
 status_t BEntry::InitCheck() const
@@ -91,16 +86,6 @@ status_t BEntry::SetTo(const char* path, bool traverse)
 	fPath = resolved;
 	fStatus = B_OK;
 	return fStatus;
-}
-
-status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
-{
-	if (ref == nullptr || ref->path.empty()) {
-		fPath.clear();
-		fStatus = B_BAD_VALUE;
-		return fStatus;
-	}
-	return SetTo(ref->path.c_str(), traverse);
 }
 
 bool BEntry::Exists() const

@@ -25,12 +25,10 @@ class BEntry {
 public:
 	BEntry();
 	explicit BEntry(const char* path, bool traverse = false);
-	explicit BEntry(const entry_ref* ref, bool traverse = false);
 	~BEntry();
 
 	status_t InitCheck() const;
 	status_t SetTo(const char* path, bool traverse = false);
-	status_t SetTo(const entry_ref* ref, bool traverse = false);
 	bool Exists() const;
 	status_t GetRef(entry_ref* ref) const;
 	status_t GetPath(BPath* path) const;

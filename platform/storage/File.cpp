@@ -77,11 +77,6 @@ BFile::BFile(const entry_ref* ref, uint32 openMode) : BFile()
 	SetTo(ref, openMode);
 }
 
-BFile::BFile(const BEntry* entry, uint32 openMode) : BFile()
-{
-	SetTo(entry, openMode);
-}
-
 BFile::~BFile()
 {
 	Unset();
@@ -154,17 +149,6 @@ status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
 		return fStatus;
 	}
 	return SetTo(ref->path.c_str(), openMode);
-}
-
-status_t BFile::SetTo(const BEntry* entry, uint32 openMode)
-{
-	entry_ref ref;
-	if (entry == nullptr || entry->GetRef(&ref) != B_OK) {
-		Unset();
-		fStatus = B_BAD_VALUE;
-		return fStatus;
-	}
-	return SetTo(&ref, openMode);
 }
 
 void BFile::Unset()

@@ -5,7 +5,6 @@
 #include <DataIO.h>
 #include <StorageDefs.h>
 
-class BEntry;
 struct entry_ref;
 
 class BFile : public BPositionIO {
@@ -13,14 +12,12 @@ public:
 	BFile();
 	BFile(const char* path, uint32 openMode);
 	BFile(const entry_ref* ref, uint32 openMode);
-	BFile(const BEntry* entry, uint32 openMode);
 	~BFile() override;
 
 	// A file created here is readable and writable by its owner only
 	// (0600), whatever the umask.
 	status_t SetTo(const char* path, uint32 openMode);
 	status_t SetTo(const entry_ref* ref, uint32 openMode);
-	status_t SetTo(const BEntry* entry, uint32 openMode);
 	void Unset();
 	status_t InitCheck() const;
 

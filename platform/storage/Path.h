@@ -28,9 +28,9 @@ public:
 	status_t Append(const char* path, bool normalize = false);
 	void Unset();
 
-	// NULL when the path is not initialized.
+	// nullptr when the path is not initialized.
 	const char* Path() const;
-	// The last component; NULL when not initialized, "" for the root.
+	// The last component; nullptr when not initialized, "" for the root.
 	const char* Leaf() const;
 	status_t GetParent(BPath* path) const;
 

@@ -1,12 +1,6 @@
 #include "Resources.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <File.h>
-#include <PrivateErrno.h>
 
 #include "PrivateResourceImage.h"
 #include "PrivateResourceLocator.h"
@@ -15,64 +9,16 @@ namespace {
 
 using BPrivate::ResourceLocator;
 
-class DescriptorReader : public ResourceLocator::Reader {
-public:
-	explicit DescriptorReader(int descriptor) : fDescriptor(descriptor) {}
-
-	status_t ReadAt(uint64 offset, void* buffer, size_t size) override
-	{
-		uint8* at = static_cast<uint8*>(buffer);
-		while (size > 0) {
-			const ssize_t got = pread(fDescriptor, at, size, static_cast<off_t>(offset));
-			if (got < 0) {
-				if (errno == EINTR)
-					continue;
-				return B_IO_ERROR;
-			}
-			if (got == 0)
-				return B_BAD_DATA;
-			at += got;
-			offset += static_cast<uint64>(got);
-			size -= static_cast<size_t>(got);
-		}
-		return B_OK;
-	}
-
-	status_t GetSize(uint64* size) override
-	{
-		struct stat info;
-		if (fstat(fDescriptor, &info) != 0)
-			return B_IO_ERROR;
-		if (S_ISDIR(info.st_mode))
-			return B_IS_A_DIRECTORY;
-		if (!S_ISREG(info.st_mode))
-			return B_BAD_TYPE;
-		*size = static_cast<uint64>(info.st_size);
-		return B_OK;
-	}
-
-private:
-	int fDescriptor;
-};
-
+// The resource locator's view of an open file.
 class FileReader : public ResourceLocator::Reader {
 public:
 	explicit FileReader(BFile& file) : fFile(file) {}
 
 	status_t ReadAt(uint64 offset, void* buffer, size_t size) override
 	{
-		uint8* at = static_cast<uint8*>(buffer);
-		while (size > 0) {
-			const ssize_t got = fFile.ReadAt(static_cast<off_t>(offset), at, size);
-			if (got < 0)
-				return B_IO_ERROR;
-			if (got == 0)
-				return B_BAD_DATA;
-			at += got;
-			offset += static_cast<uint64>(got);
-			size -= static_cast<size_t>(got);
-		}
-		return B_OK;
+		const status_t status = fFile.ReadAtExactly(static_cast<off_t>(offset), buffer, size);
+		// The locator tells a file that ends early from one it cannot read.
+		return status == B_OK || status == B_BAD_DATA ? status : B_IO_ERROR;
 	}
 
 	status_t GetSize(uint64* size) override
@@ -108,12 +54,6 @@ status_t load_image(ResourceLocator::Reader& reader,
 
 }  // namespace
 
-BResources::BResources()
-	:
-	fStatus(B_NO_INIT)
-{
-}
-
 BResources::BResources(BFile* file, bool clobber)
 	:
 	fStatus(B_NO_INIT)
@@ -148,13 +88,11 @@ status_t BResources::SetTo(const char* path)
 	Unset();
 	if (path == nullptr || path[0] == '\0')
 		return fStatus = B_BAD_VALUE;
-	const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
-	if (descriptor < 0)
-		return fStatus = BPrivate::status_from_errno(errno);
-	DescriptorReader reader(descriptor);
-	fStatus = load_image(reader, &fImage);
-	close(descriptor);
-	return fStatus;
+	BFile file(path, B_READ_ONLY);
+	if (file.InitCheck() != B_OK)
+		return fStatus = file.InitCheck();
+	FileReader reader(file);
+	return fStatus = load_image(reader, &fImage);
 }
 
 void BResources::Unset()

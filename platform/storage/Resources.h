@@ -15,7 +15,6 @@ class ResourceImage;
 
 class BResources {
 public:
-	BResources();
 	explicit BResources(BFile* file, bool clobber = false);
 	explicit BResources(const char* path);
 	~BResources();

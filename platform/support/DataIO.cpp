@@ -328,8 +328,6 @@ status_t BMallocIO::GetSize(off_t* size) const
 	return B_OK;
 }
 
-void BMallocIO::SetBlockSize(size_t) {}
-
 const void* BMallocIO::Buffer() const
 {
 	return fData.data();

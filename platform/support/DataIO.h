@@ -92,8 +92,6 @@ public:
 	status_t SetSize(off_t size) override;
 	status_t GetSize(off_t* size) const override;
 
-	// Kept for source compatibility; growth is handled by the buffer itself.
-	void SetBlockSize(size_t blockSize);
 	const void* Buffer() const;
 	size_t BufferLength() const;
 

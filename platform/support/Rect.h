@@ -3,8 +3,6 @@
 #ifndef RECT_H
 #define RECT_H
 
-#include <algorithm>
-
 #include <Point.h>
 
 class BRect {
@@ -26,33 +24,20 @@ public:
 	bool IsValid() const { return left <= right && top <= bottom; }
 
 	BPoint LeftTop() const { return BPoint(left, top); }
-	BPoint RightBottom() const { return BPoint(right, bottom); }
-	BPoint LeftBottom() const { return BPoint(left, bottom); }
-	BPoint RightTop() const { return BPoint(right, top); }
 
 	BRect& OffsetBy(float dx, float dy) { left += dx; right += dx; top += dy; bottom += dy; return *this; }
-	BRect& OffsetBy(BPoint delta) { return OffsetBy(delta.x, delta.y); }
 	BRect& OffsetTo(float x, float y) { return OffsetBy(x - left, y - top); }
 	BRect& OffsetTo(BPoint where) { return OffsetTo(where.x, where.y); }
-	BRect OffsetByCopy(float dx, float dy) const { BRect r(*this); return r.OffsetBy(dx, dy); }
 	BRect OffsetToCopy(float x, float y) const { BRect r(*this); return r.OffsetTo(x, y); }
 	BRect& InsetBy(float dx, float dy) { left += dx; right -= dx; top += dy; bottom -= dy; return *this; }
-	BRect InsetByCopy(float dx, float dy) const { BRect r(*this); return r.InsetBy(dx, dy); }
 
 	bool Contains(BPoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
-	bool Intersects(const BRect& r) const
-	{
-		return IsValid() && r.IsValid() && std::max(left, r.left) <= std::min(right, r.right)
-			&& std::max(top, r.top) <= std::min(bottom, r.bottom);
-	}
 
 	bool operator==(const BRect& r) const
 	{
 		return left == r.left && top == r.top && right == r.right && bottom == r.bottom;
 	}
 	bool operator!=(const BRect& r) const { return !(*this == r); }
-
-	void PrintToStream() const;
 };
 
 #endif

@@ -27,8 +27,4 @@ typedef int32 port_id;
 
 #define B_INFINITE_TIMEOUT ((bigtime_t)INT64_MAX)
 
-#ifndef NULL
-#define NULL nullptr
-#endif
-
 #endif

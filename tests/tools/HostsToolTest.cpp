@@ -164,6 +164,7 @@ TEST_F(HostsToolTest, BadArgumentsChangeNothing)
 
 	const std::string empty;
 	const std::string tooLong(2000, 'p');
+	const std::string oneByteTooLong = std::string(1024, 'p') + "\n";
 	const struct {
 		std::vector<std::string> arguments;
 		const std::string* input;
@@ -175,6 +176,7 @@ TEST_F(HostsToolTest, BadArgumentsChangeNothing)
 		{ { "add", "--password-stdin" }, &input, "--login" },
 		{ { "add", "--login", "b@example.org", "--password-stdin" }, &empty, "empty" },
 		{ { "add", "--login", "b@example.org", "--password-stdin" }, &tooLong, "longer" },
+		{ { "add", "--login", "b@example.org", "--password-stdin" }, &oneByteTooLong, "longer" },
 		{ { "add", "--login", "b@example.org", "--password-file", fRoot + "/missing" }, nullptr,
 			"cannot read" },
 		{ { "add", "--login", std::string(1024, 'l'), "--password-stdin" }, &input, "longer" },
@@ -197,6 +199,22 @@ TEST_F(HostsToolTest, BadArgumentsChangeNothing)
 	}
 	EXPECT_EQ(Run({ "delay", "2800" }).status, 0);
 	EXPECT_EQ(SettingsLayout::ReadUpdateDelay(Stored()), 2800);
+}
+
+
+// A host record's texts hold 1023 bytes, as in the settings window.
+TEST_F(HostsToolTest, TextsAsLongAsAHostRecordHoldsAreStoredWhole)
+{
+	const std::string login(1023, 'l');
+	const std::string password(1023, 'p');
+	const std::string input = password + "\n";
+	const Result added = Run({ "add", "--login", login, "--password-stdin", "--hostname",
+		std::string(1023, 'h') }, &input);
+	ASSERT_EQ(added.status, 0) << added.errors;
+	const StoredHost host = SettingsLayout::ReadHost(Stored(), 0);
+	EXPECT_EQ(host.login, login);
+	EXPECT_EQ(host.password, password);
+	EXPECT_EQ(host.hostname, std::string(1023, 'h'));
 }
 
 

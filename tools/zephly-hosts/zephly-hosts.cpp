@@ -29,15 +29,16 @@
 #include <Path.h>
 #include <Roster.h>
 
+#include "AppIdentity.h"
 #include "Prefs.h"
 #include "SettingsLayout.h"
 #include "StoredHost.h"
+#include "UpdateHost.h"
 
 namespace {
 
-const char* kSignature = "application/x-vnd.Orsek-ZephlyUpdater";
 // A host record's texts hold at most this many bytes before their NUL.
-const size_t kMaxTextLength = 1023;
+constexpr size_t kMaxTextLength = UpdateHost::kTextSize - 1;
 
 int
 fail(const std::string& text)
@@ -390,9 +391,9 @@ main(int argc, char** argv)
 
 	// The running application keeps its own copy of the hosts and would
 	// write it over any change made here.
-	if (be_roster->IsRunning(kSignature))
-		return fail("Zephly Updater is running; quit it first (msgsend " + std::string(kSignature)
-			+ " _QRQ)");
+	if (be_roster->IsRunning(kAppSignature))
+		return fail("Zephly Updater is running; quit it first (msgsend "
+			+ std::string(kAppSignature) + " _QRQ)");
 
 	BPath path;
 	if (settings_file_path(&path) != B_OK)

@@ -19,7 +19,7 @@ typedef void (*app_hook)(BApplication* application);
 // once for that one. `stopped` runs after the application's loop has ended,
 // before Run returns, on the same thread (or from the destructor when Run
 // never returned). Start hooks run in registration order, stop hooks in the
-// reverse order. Either may be NULL.
+// reverse order. Either may be nullptr.
 void add_app_hooks(app_hook started, app_hook stopped);
 
 // Called by BApplication only.

@@ -18,7 +18,7 @@ BMessenger app_messenger();
 
 // The application's looper state when an application object with this
 // signature (compared without regard to case, as MIME types are) exists in
-// this process; NULL otherwise. `registered` receives the signature as the
+// this process; nullptr otherwise. `registered` receives the signature as the
 // application gave it.
 std::shared_ptr<looper_state> app_state_for_signature(const char* signature,
 	std::string* registered = nullptr);

@@ -25,13 +25,13 @@ struct handler_token {
 	explicit handler_token(BHandler* owner) : handler(owner) {}
 
 	std::mutex mutex;
-	BHandler* handler;					// NULL once the handler is destroyed
+	BHandler* handler;					// nullptr once the handler is destroyed
 	std::weak_ptr<looper_state> looper;	// the looper it is attached to
 };
 
 struct queued_message {
 	std::unique_ptr<BMessage> message;
-	std::shared_ptr<handler_token> target;	// NULL: the preferred handler
+	std::shared_ptr<handler_token> target;	// nullptr: the preferred handler
 	bool endLoop = false;	// Quit() from another thread; carries no message
 };
 
@@ -43,7 +43,7 @@ struct looper_state {
 	std::condition_variable queueChanged;
 	std::condition_variable lockReleased;
 
-	BLooper* looper = nullptr;		// NULL once the looper is gone
+	BLooper* looper = nullptr;		// nullptr once the looper is gone
 	// Set once the loop has ended for good, before the looper is deleted:
 	// from then on nothing can be posted and only the thread that is
 	// deleting it may (re)lock it.

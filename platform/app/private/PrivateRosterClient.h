@@ -6,6 +6,7 @@
 
 #include <SupportDefs.h>
 
+class BMessage;
 struct app_info;
 
 namespace BPrivate {
@@ -20,6 +21,10 @@ public:
 	// payload; B_BAD_REPLY when the server dropped the request unanswered.
 	static status_t Send(const char* signature, const void* data, size_t size,
 		bigtime_t timeout);
+
+	// Flattens the message and sends it as above; B_BAD_VALUE when its
+	// flattened form does not fit into one request.
+	static status_t Deliver(const char* signature, const BMessage& message, bigtime_t timeout);
 
 	// True when a live application of this user holds the signature; its
 	// process id in `team` when asked for.

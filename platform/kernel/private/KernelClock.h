@@ -41,7 +41,7 @@ public:
 
 // The clock in use: the system's monotonic clock unless a test installed
 // another. Install a clock only while no thread sleeps; the caller keeps it
-// alive while installed. NULL restores the system clock.
+// alive while installed. nullptr restores the system clock.
 KernelClock& kernel_clock();
 void set_kernel_clock(KernelClock* clock);
 

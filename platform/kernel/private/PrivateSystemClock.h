@@ -1,5 +1,5 @@
-// Private to the kernel kit: the default clock, CLOCK_MONOTONIC in
-// microseconds, waiting on the thread's condition variable.
+// Private to the kernel kit: the default clock, the system's monotonic clock
+// (PrivateMonotonicTime.h), waiting on the thread's condition variable.
 #ifndef PRIVATE_SYSTEM_CLOCK_H
 #define PRIVATE_SYSTEM_CLOCK_H
 

@@ -13,7 +13,7 @@ namespace BPrivate {
 // given an id and a channel on first use.
 std::shared_ptr<SleepChannel> current_sleep_channel();
 
-// The channel of a live thread, or NULL when there is no such thread.
+// The channel of a live thread, or nullptr when there is no such thread.
 std::shared_ptr<SleepChannel> sleep_channel_of(thread_id thread);
 
 // Declares that nobody will wait_for_thread() on the calling spawned thread,

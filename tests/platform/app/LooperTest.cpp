@@ -251,10 +251,13 @@ TEST(LooperTest, MessagesReachTheirHandlerOrThePreferredOne)
 	ASSERT_TRUE(toFirst.IsValid());
 	EXPECT_EQ(toFirst.SendMessage('one1'), B_OK);
 	EXPECT_EQ(looper->PostMessage('one2', &first), B_OK);
+	BMessage third('one3');
+	EXPECT_EQ(looper->PostMessage(&third, &first), B_OK);
 	RecordingHandler stranger("stranger");
 	EXPECT_EQ(looper->PostMessage('nope', &stranger), B_MISMATCHED_VALUES);
-	ASSERT_TRUE(first.received.WaitForCount(2));
-	EXPECT_EQ(first.received.Values(), (std::vector<uint32>{'one1', 'one2'}));
+	EXPECT_EQ(looper->PostMessage(&third, &stranger), B_MISMATCHED_VALUES);
+	ASSERT_TRUE(first.received.WaitForCount(3));
+	EXPECT_EQ(first.received.Values(), (std::vector<uint32>{'one1', 'one2', 'one3'}));
 
 	looper->Lock();
 	looper->SetPreferredHandler(&preferred);

@@ -66,6 +66,24 @@ TEST_P(MessageFieldTest, ReplaceOverwritesOnlyItsIndex)
 	EXPECT_EQ(count_of(message, "absent"), -1);
 }
 
+TEST_P(MessageFieldTest, WithoutAnIndexFindAndReplaceMeanTheFirstValue)
+{
+	const MessageTypeCase& c = GetParam();
+	BMessage message;
+	EXPECT_EQ(c.replaceFirst(message, "field", 0), B_NAME_NOT_FOUND);
+	EXPECT_EQ(c.findFirst(message, "field", 0), B_NAME_NOT_FOUND);
+	EXPECT_EQ(count_of(message, "field"), -1);
+
+	ASSERT_EQ(c.add(message, "field", 1), B_OK);
+	ASSERT_EQ(c.add(message, "field", 0), B_OK);
+	EXPECT_EQ(c.findFirst(message, "field", 1), B_OK);
+	ASSERT_EQ(c.replaceFirst(message, "field", 0), B_OK);
+	EXPECT_EQ(c.find(message, "field", 0, 0), B_OK);
+	EXPECT_EQ(c.find(message, "field", 1, 0), B_OK);
+	EXPECT_EQ(c.findFirst(message, "field", 0), B_OK);
+	EXPECT_EQ(count_of(message, "field"), 2);
+}
+
 TEST_P(MessageFieldTest, RemoveMovesLaterValuesDownAndDropsAnEmptiedField)
 {
 	const MessageTypeCase& c = GetParam();

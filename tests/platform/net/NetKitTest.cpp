@@ -14,7 +14,6 @@
 #include <NetRedirect.h>
 
 #include "PrivateLocalAddress.h"
-#include "PrivateNetErrors.h"
 
 namespace {
 
@@ -335,26 +334,4 @@ TEST(LocalAddress, FollowsTheDefaultRouteThenAnyUpInterface)
 		in_addr chosen = BPrivate::LocalAddress::Choose(entry.routes, entry.interfaces);
 		EXPECT_STREQ(entry.expected, inet_ntoa(chosen)) << entry.name;
 	}
-}
-
-TEST(NetErrors, ErrnoMapsOntoStatusCodes)
-{
-	struct Case {
-		int error;
-		status_t status;
-	};
-	const Case cases[] = {
-		{0, B_OK},
-		{ECONNREFUSED, B_NET_CONNECTION_REFUSED},
-		{ETIMEDOUT, B_TIMED_OUT},
-		{EAGAIN, B_WOULD_BLOCK},
-		{ENETUNREACH, B_NET_HOST_UNREACHABLE},
-		{EADDRINUSE, B_NET_ADDRESS_IN_USE},
-		{ECONNRESET, B_NET_CONNECTION_RESET},
-		{EPIPE, B_BUSTED_PIPE},
-		{ENOMEM, B_NO_MEMORY},
-		{EDOM, B_ERROR},
-	};
-	for (const Case& entry : cases)
-		EXPECT_EQ(entry.status, BPrivate::StatusFromErrno(entry.error)) << entry.error;
 }

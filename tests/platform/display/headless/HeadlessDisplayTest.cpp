@@ -33,6 +33,7 @@ const uint32 kSubmit = 'SBMT';
 const uint32 kSelected = 'SELD';
 const uint32 kSlid = 'SLID';
 const uint32 kChecked = 'CHKD';
+const uint32 kModified = 'MODF';
 
 const char kBullet[] = "\xe2\x80\xa2";
 
@@ -132,7 +133,8 @@ protected:
 		BBox* box = new BBox(window->Bounds(), "background", B_FOLLOW_ALL_SIDES);
 		window->AddChild(box);
 		window->field = new BTextControl(BRect(8, 8, 292, 26), "TxtField", "Field:", "", nullptr);
-		window->secret = new BTextControl(BRect(8, 34, 292, 52), "TxtSecret", "Secret:", "", nullptr);
+		window->secret = new BTextControl(BRect(8, 34, 292, 52), "TxtSecret", "Secret:", "",
+			nullptr);
 		window->secret->TextView()->HideTyping(true);
 		window->list = new BListView(BRect(8, 60, 150, 120), "List");
 		window->slider = new BSlider(BRect(8, 130, 292, 170), "Slider", "Slide",
@@ -279,7 +281,9 @@ TEST_F(HeadlessDisplayTest, AFieldsSnapshotNamesTheEditItsTextCameFrom)
 	for (const auto& step : steps) {
 		SCOPED_TRACE(step.step);
 		step.act();
-		const ViewSnapshot* shown = Shown().FindView("TxtSecret");
+		// FindView points into the snapshot, which must outlive its use.
+		const WindowSnapshot snapshot = Shown();
+		const ViewSnapshot* shown = snapshot.FindView("TxtSecret");
 		ASSERT_NE(shown, nullptr);
 		EXPECT_EQ(shown->text, bullets(static_cast<int>(step.text.size())));
 		EXPECT_EQ(shown->textRevision, step.revision);
@@ -360,6 +364,35 @@ TEST_F(HeadlessDisplayTest, SliderAndCheckBoxSendTheirValue)
 	EXPECT_EQ(shown.FindView("Slider")->value, 1);
 	EXPECT_EQ(window->Count(kChecked), 1);
 	EXPECT_EQ(window->Count(kSlid), 1);
+}
+
+TEST_F(HeadlessDisplayTest, EditsSendAModificationMessageOnlyOnceOneIsSet)
+{
+	ASSERT_EQ(driver.Type(id, "TxtField", "one"), B_OK);
+	ASSERT_EQ(driver.SetSliderValue(id, "Slider", 10), B_OK);
+	Shown();
+	EXPECT_EQ(window->Codes(), std::vector<uint32>{kSlid});
+
+	window->Lock();
+	window->field->SetModificationMessage(new BMessage(kModified));
+	window->slider->SetModificationMessage(new BMessage(kModified));
+	EXPECT_EQ(window->field->ModificationMessage()->what, kModified);
+	EXPECT_EQ(window->slider->ModificationMessage()->what, kModified);
+	window->Unlock();
+	ASSERT_EQ(driver.Type(id, "TxtField", "two"), B_OK);
+	Shown();
+	EXPECT_EQ(window->Codes(), (std::vector<uint32>{kSlid, kModified}));
+	void* source = nullptr;
+	EXPECT_EQ(window->LastMessage().FindPointer("source", &source), B_OK);
+	EXPECT_EQ(source, window->field);
+
+	// The slider's modification message goes first, then its own; a value
+	// that does not change sends neither.
+	ASSERT_EQ(driver.SetSliderValue(id, "Slider", 20), B_OK);
+	ASSERT_EQ(driver.SetSliderValue(id, "Slider", 20), B_OK);
+	Shown();
+	EXPECT_EQ(window->Codes(), (std::vector<uint32>{kSlid, kModified, kModified, kSlid}));
+	EXPECT_EQ(window->LastMessage().FindInt32("be:value"), 20);
 }
 
 TEST_F(HeadlessDisplayTest, MouseDownReportsWhereAndWhichButton)

@@ -1,0 +1,16 @@
+// Platform-internal: the system's monotonic clock, read directly.
+#ifndef PRIVATE_MONOTONIC_TIME_H
+#define PRIVATE_MONOTONIC_TIME_H
+
+#include <SupportDefs.h>
+
+namespace BPrivate {
+
+// CLOCK_MONOTONIC in microseconds. The kernel's default clock tells this
+// time; the network kit reads it directly, because its time limits bound
+// waits in the system (poll on a socket) that a test clock cannot end.
+bigtime_t monotonic_time();
+
+}	// namespace BPrivate
+
+#endif
