@@ -231,6 +231,14 @@ TEST_F(HeadlessDisplayTest, SnapshotDescribesEveryControl)
 	EXPECT_EQ(shown.FindView("TxtField")->image, nullptr);
 }
 
+TEST_F(HeadlessDisplayTest, AMovedDividerIsShownAtOnce)
+{
+	window->Lock();
+	window->field->SetDivider(100);
+	window->Unlock();
+	EXPECT_FLOAT_EQ(Shown().FindView("TxtField")->divider, 100);
+}
+
 TEST_F(HeadlessDisplayTest, HiddenTypingShowsBulletsAndNeverTheText)
 {
 	ASSERT_EQ(driver.Type(id, "TxtField", "visible"), B_OK);
@@ -405,6 +413,15 @@ TEST_F(HeadlessDisplayTest, MouseDownReportsWhereAndWhichButton)
 	EXPECT_EQ(plain->mouseWhere, BPoint(3, 4));
 	EXPECT_EQ(plain->mouseButtons, static_cast<uint32>(B_SECONDARY_MOUSE_BUTTON));
 	window->Unlock();
+
+	// A plain click is the primary button at the view's centre.
+	ASSERT_EQ(driver.Click(id, "Plain"), B_OK);
+	Shown();
+	window->Lock();
+	EXPECT_EQ(plain->clicks, 2);
+	EXPECT_EQ(plain->clickWhere, BPoint(7.5, 7.5));
+	EXPECT_EQ(plain->mouseButtons, static_cast<uint32>(B_PRIMARY_MOUSE_BUTTON));
+	window->Unlock();
 }
 
 TEST_F(HeadlessDisplayTest, BadInputHasADefinedOutcome)
@@ -418,6 +435,16 @@ TEST_F(HeadlessDisplayTest, BadInputHasADefinedOutcome)
 	HeadlessDisplay::Running()->Host()->DeliverInput(ViewMouseDown{.window = 987654});
 	HeadlessDisplay::Running()->Host()->DeliverInput(
 		ViewMouseDown{.window = id, .view = 0xfffffff0});
+	Shown();
+	EXPECT_TRUE(window->Codes().empty());
+
+	EXPECT_FALSE(driver.FindWindow(nullptr, nullptr));
+	EXPECT_FALSE(driver.WaitForWindow(nullptr, nullptr, 0));
+	// A hidden window takes no input: the user cannot reach it.
+	window->Hide();
+	EXPECT_EQ(Shown().shown, false);
+	EXPECT_EQ(driver.Click(id, "Submit"), B_BAD_VALUE);
+	EXPECT_EQ(driver.Type(id, "TxtField", "unseen"), B_BAD_VALUE);
 	Shown();
 	EXPECT_TRUE(window->Codes().empty());
 }

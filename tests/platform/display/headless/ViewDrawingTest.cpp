@@ -41,6 +41,25 @@ private:
 	BBitmap fBitmap;
 };
 
+// Fills one row of pixels with the high colour, one with the low colour.
+class PatternView : public BView {
+public:
+	PatternView()
+		:
+		BView(BRect(20, 0, 23, 3), "Pattern", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW)
+	{
+		SetViewColor(kViewColor);
+	}
+
+	void Draw(BRect) override
+	{
+		SetHighColor(make_color(255, 0, 0));
+		SetLowColor(make_color(0, 0, 255));
+		FillRect(BRect(0, 0, 3, 0), B_SOLID_HIGH);
+		FillRect(BRect(0, 1, 3, 1), B_SOLID_LOW);
+	}
+};
+
 rgb_color pixel(const ViewSnapshot& view, int x, int y)
 {
 	const uint8* p = &view.image->rgba[(static_cast<size_t>(y) * view.image->width + x) * 4];
@@ -54,6 +73,7 @@ TEST(ViewDrawingTest, BitmapsDrawAtThePenInTheDrawingMode)
 	RecordingWindow* window = new RecordingWindow("Drawing");
 	window->Lock();
 	window->AddChild(new IconView);
+	window->AddChild(new PatternView);
 	window->Unlock();
 	window->Show();
 	WindowSnapshot shown;
@@ -70,6 +90,13 @@ TEST(ViewDrawingTest, BitmapsDrawAtThePenInTheDrawingMode)
 	EXPECT_EQ(pixel(*icon, 2, 3), opaque);				// copy: same opaque pixel
 	EXPECT_NE(pixel(*icon, 3, 3), kViewColor);			// copy: transparent written
 	EXPECT_EQ(pixel(*icon, 0, 0), kViewColor);
+
+	const ViewSnapshot* pattern = shown.FindView("Pattern");
+	ASSERT_NE(pattern, nullptr);
+	ASSERT_NE(pattern->image, nullptr);
+	EXPECT_EQ(pixel(*pattern, 1, 0), make_color(255, 0, 0));
+	EXPECT_EQ(pixel(*pattern, 1, 1), make_color(0, 0, 255));
+	EXPECT_EQ(pixel(*pattern, 1, 2), kViewColor);
 	quit_looper(window);
 }
 

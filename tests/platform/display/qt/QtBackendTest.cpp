@@ -231,6 +231,8 @@ TEST_F(QtBackend, PlacesEachWidgetAtItsModelFrame)
 		EXPECT_EQ(slider->maximum(), 2800);
 		EXPECT_EQ(slider->value(), 60);
 		EXPECT_EQ(slider->pageStep(), 60);
+		// The arrow keys move the slider one unit at a time.
+		EXPECT_EQ(slider->singleStep(), 1);
 		EXPECT_EQ(slider->tickPosition(), QSlider::TicksAbove);
 		bool minimum = false, maximum = false;
 		for (QLabel* label : window->findChildren<QLabel*>()) {
@@ -239,6 +241,29 @@ TEST_F(QtBackend, PlacesEachWidgetAtItsModelFrame)
 		}
 		EXPECT_TRUE(minimum && maximum);
 	});
+}
+
+TEST_F(QtBackend, AFieldsLabelTakesTheDividerAndTheTextTheRest)
+{
+	// The field is 185 pixels wide.
+	const struct {
+		const char* label;
+		float divider;
+		int fieldLeft;
+	} rows[] = {{"Email Address:", 80, 80}, {"", 80, 0}, {"Email Address:", 500, 185}};
+	for (const auto& row : rows) {
+		SCOPED_TRACE(std::string("'") + row.label + "' divider " + std::to_string(row.divider));
+		WindowSnapshot editor = editor_like(1);
+		editor.views[1].label = row.label;
+		editor.views[1].divider = row.divider;
+		Show(editor);
+		OnQt([&] {
+			QWidget* field = TopLevel(1)->findChild<QWidget*>("TxtLogin");
+			ASSERT_NE(field, nullptr);
+			auto* edit = field->findChild<QLineEdit*>();
+			EXPECT_EQ(edit->geometry(), QRect(row.fieldLeft, 0, 185 - row.fieldLeft, 21));
+		});
+	}
 }
 
 TEST_F(QtBackend, UserInputBecomesEventsInOrder)

@@ -94,6 +94,32 @@ TEST_F(QtMenusAndAlerts, AMenuOpensAtThePointAndReportsTheChoiceOnce)
 	EXPECT_EQ(fHost.Events().size(), 1u);
 }
 
+TEST_F(QtMenusAndAlerts, AMenuShowsWhichItemsAreMarkedAndWhichCannotBeChosen)
+{
+	MenuSnapshot shown = TrayMenu(10, BPoint(20, 20));
+	shown.items[0].marked = true;
+	shown.items[2].enabled = false;
+	fDisplay.ShowMenu(shown);
+	OnQt([] {
+		QMenu* menu = OpenMenu();
+		ASSERT_NE(menu, nullptr);
+		QList<QAction*> actions = menu->actions();
+		ASSERT_EQ(actions.size(), 4);
+		const struct {
+			int action;
+			bool checked, enabled;
+		} rows[] = {{0, true, true}, {2, false, false}, {3, false, true}};
+		for (const auto& row : rows) {
+			SCOPED_TRACE(actions[row.action]->text().toStdString());
+			EXPECT_EQ(actions[row.action]->isCheckable(), row.checked);
+			EXPECT_EQ(actions[row.action]->isChecked(), row.checked);
+			EXPECT_EQ(actions[row.action]->isEnabled(), row.enabled);
+		}
+	});
+	fDisplay.CloseMenu(10);
+	OnQt([] { EXPECT_EQ(OpenMenu(), nullptr); });
+}
+
 TEST_F(QtMenusAndAlerts, AMenuClosedByTheUserOrByTheModel)
 {
 	fDisplay.ShowMenu(TrayMenu(8, BPoint(10, 10)));
