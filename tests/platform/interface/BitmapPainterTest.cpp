@@ -30,7 +30,10 @@ struct Canvas {
 	{
 		return {reinterpret_cast<uint8*>(pixels.data()), width, height, width * 4};
 	}
-	uint32_t At(int32 x, int32 y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+	uint32_t At(int32 x, int32 y) const
+	{
+		return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+	}
 };
 
 // A 4×4 CMAP8 bitmap: index 255 (transparent) on the left half, 31 (white)
