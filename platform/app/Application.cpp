@@ -121,7 +121,7 @@ BApplication::BApplication(const char* signature, status_t* error)
 
 BApplication::~BApplication()
 {
-	_RunStopHooks();
+	RunStopHooks();
 	fSignalWatcher.reset();
 	if (!fRegistered)
 		return;
@@ -154,7 +154,7 @@ BApplication::Run()
 	Lock();
 	RunLoopOnCurrentThread();
 	Unlock();
-	_RunStopHooks();
+	RunStopHooks();
 	return find_thread(nullptr);
 }
 
@@ -232,7 +232,7 @@ BApplication::Signature() const
 }
 
 void
-BApplication::_RunStopHooks()
+BApplication::RunStopHooks()
 {
 	if (fStopHooksRan || fInitStatus != B_OK)
 		return;

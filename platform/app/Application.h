@@ -1,7 +1,7 @@
 // The application object: the root looper of a process, identified by its
 // signature. Its Run() runs the loop on the calling thread.
-#ifndef _APPLICATION_H
-#define _APPLICATION_H
+#ifndef APPLICATION_H
+#define APPLICATION_H
 
 #include <memory>
 #include <string>
@@ -41,7 +41,7 @@ protected:
 	virtual void LoopStarting() override;
 
 private:
-	void _RunStopHooks();
+	void RunStopHooks();
 
 	std::string fSignature;
 	status_t fInitStatus;

@@ -3,8 +3,8 @@
 // derived class adds its name last. Rebuilding goes through a registry of
 // class names that the executable fills at start: no code is ever loaded
 // because an archive names it.
-#ifndef _ARCHIVABLE_H
-#define _ARCHIVABLE_H
+#ifndef ARCHIVABLE_H
+#define ARCHIVABLE_H
 
 #include <SupportDefs.h>
 

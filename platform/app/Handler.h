@@ -1,6 +1,6 @@
 // An object that receives messages inside a looper.
-#ifndef _HANDLER_H
-#define _HANDLER_H
+#ifndef HANDLER_H
+#define HANDLER_H
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // An object that sends a copy of its message to a target when invoked:
 // the base of controls and menu items.
-#ifndef _INVOKER_H
-#define _INVOKER_H
+#ifndef INVOKER_H
+#define INVOKER_H
 
 #include <memory>
 

@@ -142,30 +142,30 @@ status_t
 BLooper::PostMessage(uint32 command)
 {
 	BMessage message(command);
-	return _Post(&message, nullptr, nullptr);
+	return Post(&message, nullptr, nullptr);
 }
 
 status_t
 BLooper::PostMessage(BMessage* message)
 {
-	return _Post(message, nullptr, nullptr);
+	return Post(message, nullptr, nullptr);
 }
 
 status_t
 BLooper::PostMessage(uint32 command, BHandler* handler, BHandler* replyTo)
 {
 	BMessage message(command);
-	return _Post(&message, handler, replyTo);
+	return Post(&message, handler, replyTo);
 }
 
 status_t
 BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo)
 {
-	return _Post(message, handler, replyTo);
+	return Post(message, handler, replyTo);
 }
 
 status_t
-BLooper::_Post(BMessage* message, BHandler* handler, BHandler* replyTo)
+BLooper::Post(BMessage* message, BHandler* handler, BHandler* replyTo)
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
@@ -263,7 +263,7 @@ BLooper::Run()
 		if (fState->running)
 			return B_BAD_VALUE;
 	}
-	thread_id thread = spawn_thread(_LoopThreadEntry, Name(), fState->priority, this);
+	thread_id thread = spawn_thread(LoopThreadEntry, Name(), fState->priority, this);
 	if (thread < 0)
 		return thread;
 	{
@@ -278,7 +278,7 @@ BLooper::Run()
 }
 
 status_t
-BLooper::_LoopThreadEntry(void* data)
+BLooper::LoopThreadEntry(void* data)
 {
 	BLooper* looper = static_cast<BLooper*>(data);
 	std::shared_ptr<looper_state> state = looper->fState;
@@ -322,7 +322,7 @@ BLooper::RunLoopOnCurrentThread()
 		if (entry.endLoop)
 			break;
 		if (!state->endAfterDispatch) {
-			BHandler* handler = _ResolveTarget(entry);
+			BHandler* handler = ResolveTarget(entry);
 			if (handler != nullptr) {
 				state->current = entry.message.get();
 				DispatchMessage(entry.message.get(), handler);
@@ -339,7 +339,7 @@ BLooper::RunLoopOnCurrentThread()
 }
 
 BHandler*
-BLooper::_ResolveTarget(const queued_message& entry) const
+BLooper::ResolveTarget(const queued_message& entry) const
 {
 	if (!entry.target)
 		return fState->preferred != nullptr ? fState->preferred : const_cast<BLooper*>(this);

@@ -1,8 +1,8 @@
 // A looper: a message queue served by its own thread, and a lock that the
 // thread holds while it handles a message. BApplication and BWindow are
 // loopers.
-#ifndef _LOOPER_H
-#define _LOOPER_H
+#ifndef LOOPER_H
+#define LOOPER_H
 
 #include <memory>
 
@@ -85,9 +85,9 @@ private:
 	friend class BMessenger;
 	friend class BApplication;
 
-	static status_t _LoopThreadEntry(void* looper);
-	BHandler* _ResolveTarget(const struct queued_message& entry) const;
-	status_t _Post(BMessage* message, BHandler* handler, BHandler* replyTo);
+	static status_t LoopThreadEntry(void* looper);
+	BHandler* ResolveTarget(const struct queued_message& entry) const;
+	status_t Post(BMessage* message, BHandler* handler, BHandler* replyTo);
 
 	// The looper's queue and lock live in a shared state so that messengers
 	// and the queue outlive the looper safely: posting to a looper that is

@@ -1,8 +1,8 @@
 // A message: a 32-bit what-code and named fields. Each field has one type and
 // an ordered array of values, index 0 first. Messages are what loopers pass
 // around and what the settings file holds (see docs/message-format.md).
-#ifndef _MESSAGE_H
-#define _MESSAGE_H
+#ifndef MESSAGE_H
+#define MESSAGE_H
 
 #include <memory>
 #include <string>

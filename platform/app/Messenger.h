@@ -1,7 +1,7 @@
 // The address of a handler in a looper, or of the running application with a
 // given signature. Sending through a messenger whose target is gone fails.
-#ifndef _MESSENGER_H
-#define _MESSENGER_H
+#ifndef MESSENGER_H
+#define MESSENGER_H
 
 #include <memory>
 #include <string>

@@ -50,7 +50,7 @@ fnv1a(const std::string& text)
 
 
 status_t
-RosterAddress::_Verify(const std::string& directory)
+RosterAddress::Verify(const std::string& directory)
 {
 	struct stat info;
 	if (::lstat(directory.c_str(), &info) != 0)
@@ -78,10 +78,10 @@ RosterAddress::Directory(std::string* directory)
 	}
 
 	// mkdir never follows a symbolic link planted at the path: it fails
-	// with EEXIST, and the lstat in _Verify then refuses the link.
+	// with EEXIST, and the lstat in Verify then refuses the link.
 	if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
 		return status_from_errno(errno);
-	status_t status = _Verify(path);
+	status_t status = Verify(path);
 	if (status != B_OK)
 		return status;
 	*directory = path;

@@ -213,7 +213,7 @@ RosterServer::Start(Delivery delivery)
 	sigfillset(&all);
 	const int masked = pthread_sigmask(SIG_SETMASK, &all, &previous);
 	try {
-		fThread = std::thread(&RosterServer::_Serve, this);
+		fThread = std::thread(&RosterServer::Serve, this);
 	} catch (const std::system_error&) {
 		if (masked == 0)
 			pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -262,7 +262,7 @@ RosterServer::Unregister()
 
 
 void
-RosterServer::_Serve()
+RosterServer::Serve()
 {
 	std::vector<Connection> connections;
 	std::vector<struct pollfd> entries;

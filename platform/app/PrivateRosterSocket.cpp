@@ -57,7 +57,7 @@ RosterSocket::Close()
 
 
 status_t
-RosterSocket::_Wait(short events, RosterDeadline deadline) const
+RosterSocket::WaitFor(short events, RosterDeadline deadline) const
 {
 	for (;;) {
 		int timeout = -1;
@@ -105,7 +105,7 @@ RosterSocket::Connect(const std::string& path, RosterDeadline deadline, RosterSo
 			return B_BUSY;
 		if (errno != EINPROGRESS)
 			return status_from_errno(errno);
-		status_t status = connection._Wait(POLLOUT, deadline);
+		status_t status = connection.WaitFor(POLLOUT, deadline);
 		if (status != B_OK)
 			return status;
 		int error = 0;
@@ -131,7 +131,7 @@ RosterSocket::WriteAll(const void* data, size_t size, RosterDeadline deadline)
 				continue;
 			if (errno != EAGAIN)
 				return status_from_errno(errno);
-			status_t status = _Wait(POLLOUT, deadline);
+			status_t status = WaitFor(POLLOUT, deadline);
 			if (status != B_OK)
 				return status;
 			continue;
@@ -154,7 +154,7 @@ RosterSocket::ReadAll(void* data, size_t size, RosterDeadline deadline)
 				continue;
 			if (errno != EAGAIN)
 				return status_from_errno(errno);
-			status_t status = _Wait(POLLIN, deadline);
+			status_t status = WaitFor(POLLIN, deadline);
 			if (status != B_OK)
 				return status;
 			continue;

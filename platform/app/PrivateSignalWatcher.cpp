@@ -60,12 +60,12 @@ SignalWatcher::Start(const BMessenger& application)
 	}
 	// A signal storm must never block the handler on a full pipe.
 	if (fcntl(fPipe[1], F_SETFL, O_NONBLOCK) != 0) {
-		_CloseAll();
+		CloseAll();
 		return B_ERROR;
 	}
 	int expected = -1;
 	if (!gSignalPipe.compare_exchange_strong(expected, fPipe[1])) {
-		_CloseAll();
+		CloseAll();
 		return B_BUSY;
 	}
 	fApplication = application;
@@ -75,12 +75,12 @@ SignalWatcher::Start(const BMessenger& application)
 	sigemptyset(&action.sa_mask);
 	action.sa_flags = SA_RESTART;
 	if (sigaction(SIGINT, &action, &fOldInterrupt) != 0) {
-		_CloseAll();
+		CloseAll();
 		return B_ERROR;
 	}
 	if (sigaction(SIGTERM, &action, &fOldTerminate) != 0) {
 		(void)sigaction(SIGINT, &fOldInterrupt, nullptr);
-		_CloseAll();
+		CloseAll();
 		return B_ERROR;
 	}
 	fHandlersInstalled = true;
@@ -103,7 +103,7 @@ SignalWatcher::Start(const BMessenger& application)
 	}
 
 	try {
-		fThread = std::thread(&SignalWatcher::_Watch, this);
+		fThread = std::thread(&SignalWatcher::Watch, this);
 	} catch (const std::system_error&) {
 		Stop();
 		return B_NO_MORE_THREADS;
@@ -137,11 +137,11 @@ SignalWatcher::Stop()
 	}
 	if (fThread.joinable())
 		fThread.join();
-	_CloseAll();
+	CloseAll();
 }
 
 void
-SignalWatcher::_CloseAll()
+SignalWatcher::CloseAll()
 {
 	int expected = fPipe[1];
 	if (expected >= 0)
@@ -154,7 +154,7 @@ SignalWatcher::_CloseAll()
 }
 
 void
-SignalWatcher::_Watch()
+SignalWatcher::Watch()
 {
 	for (;;) {
 		pollfd fds[2] = {{fSignalFd, POLLIN, 0}, {fPipe[0], POLLIN, 0}};

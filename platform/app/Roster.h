@@ -1,6 +1,6 @@
 // The roster: which applications run, by signature.
-#ifndef _ROSTER_H
-#define _ROSTER_H
+#ifndef ROSTER_H
+#define ROSTER_H
 
 #include <Entry.h>
 #include <SupportDefs.h>

@@ -2,8 +2,8 @@
 // and returns at once; the alert runs on its own thread and, when a button
 // is pressed, sends the invoker's message with "which" (the button's index)
 // and disposes of itself. Go() waits for the button and returns its index.
-#ifndef _ALERT_H
-#define _ALERT_H
+#ifndef ALERT_H
+#define ALERT_H
 
 #include <memory>
 #include <string>

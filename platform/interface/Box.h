@@ -1,6 +1,6 @@
 // A box that groups views, with a border.
-#ifndef _BOX_H
-#define _BOX_H
+#ifndef BOX_H
+#define BOX_H
 
 #include <View.h>
 

@@ -1,7 +1,7 @@
 // A push button: clicking it, or Enter when it is its window's default
 // button, sends its message.
-#ifndef _BUTTON_H
-#define _BUTTON_H
+#ifndef BUTTON_H
+#define BUTTON_H
 
 #include <Control.h>
 

@@ -1,6 +1,6 @@
 // A check box: a click turns it on or off and sends its message.
-#ifndef _CHECK_BOX_H
-#define _CHECK_BOX_H
+#ifndef CHECK_BOX_H
+#define CHECK_BOX_H
 
 #include <Control.h>
 

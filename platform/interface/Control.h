@@ -1,8 +1,8 @@
 // A view the user operates: a label, a value, an enabled state, and a message
 // (owned by the control) that it sends to its target when used. A control
 // that has no target when it is attached targets its window.
-#ifndef _CONTROL_H
-#define _CONTROL_H
+#ifndef CONTROL_H
+#define CONTROL_H
 
 #include <string>
 

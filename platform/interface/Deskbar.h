@@ -2,8 +2,8 @@
 // tray host, which answers without waiting on the application. A view added
 // to the tray is archived and rebuilt by the tray host; the caller keeps its
 // own object and may delete it at once.
-#ifndef _DESKBAR_H
-#define _DESKBAR_H
+#ifndef DESKBAR_H
+#define DESKBAR_H
 
 #include <SupportDefs.h>
 

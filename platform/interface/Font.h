@@ -1,7 +1,7 @@
 // A font: its size and simple metrics. Nothing is rendered with it; the
 // metrics let views and list items lay out text the same way everywhere.
-#ifndef _FONT_H
-#define _FONT_H
+#ifndef FONT_H
+#define FONT_H
 
 #include <SupportDefs.h>
 

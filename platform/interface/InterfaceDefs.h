@@ -1,8 +1,8 @@
 // Constants shared by views, windows and controls: resizing modes, view
 // flags, mouse buttons, keys, borders, orientations and the user-interface
 // colours.
-#ifndef _INTERFACE_DEFS_H
-#define _INTERFACE_DEFS_H
+#ifndef INTERFACE_DEFS_H
+#define INTERFACE_DEFS_H
 
 #include <GraphicsDefs.h>
 #include <SupportDefs.h>
@@ -20,19 +20,26 @@ enum {
 	B_FOLLOW_EDGE_CENTER = 3,
 };
 
-#define _FOLLOW_RULE_(l, t, r, b) \
-	((uint32)(((l) << 12) | ((t) << 8) | ((r) << 4) | (b)))
+namespace BPrivate {
+
+constexpr uint32
+follow_rule(uint32 left, uint32 top, uint32 right, uint32 bottom)
+{
+	return (left << 12) | (top << 8) | (right << 4) | bottom;
+}
+
+}	// namespace BPrivate
 
 enum : uint32 {
 	B_FOLLOW_NONE = 0,
-	B_FOLLOW_LEFT = _FOLLOW_RULE_(B_FOLLOW_EDGE_NEAR, 0, B_FOLLOW_EDGE_NEAR, 0),
-	B_FOLLOW_RIGHT = _FOLLOW_RULE_(B_FOLLOW_EDGE_FAR, 0, B_FOLLOW_EDGE_FAR, 0),
-	B_FOLLOW_LEFT_RIGHT = _FOLLOW_RULE_(B_FOLLOW_EDGE_NEAR, 0, B_FOLLOW_EDGE_FAR, 0),
-	B_FOLLOW_H_CENTER = _FOLLOW_RULE_(B_FOLLOW_EDGE_CENTER, 0, B_FOLLOW_EDGE_CENTER, 0),
-	B_FOLLOW_TOP = _FOLLOW_RULE_(0, B_FOLLOW_EDGE_NEAR, 0, B_FOLLOW_EDGE_NEAR),
-	B_FOLLOW_BOTTOM = _FOLLOW_RULE_(0, B_FOLLOW_EDGE_FAR, 0, B_FOLLOW_EDGE_FAR),
-	B_FOLLOW_TOP_BOTTOM = _FOLLOW_RULE_(0, B_FOLLOW_EDGE_NEAR, 0, B_FOLLOW_EDGE_FAR),
-	B_FOLLOW_V_CENTER = _FOLLOW_RULE_(0, B_FOLLOW_EDGE_CENTER, 0, B_FOLLOW_EDGE_CENTER),
+	B_FOLLOW_LEFT = BPrivate::follow_rule(B_FOLLOW_EDGE_NEAR, 0, B_FOLLOW_EDGE_NEAR, 0),
+	B_FOLLOW_RIGHT = BPrivate::follow_rule(B_FOLLOW_EDGE_FAR, 0, B_FOLLOW_EDGE_FAR, 0),
+	B_FOLLOW_LEFT_RIGHT = BPrivate::follow_rule(B_FOLLOW_EDGE_NEAR, 0, B_FOLLOW_EDGE_FAR, 0),
+	B_FOLLOW_H_CENTER = BPrivate::follow_rule(B_FOLLOW_EDGE_CENTER, 0, B_FOLLOW_EDGE_CENTER, 0),
+	B_FOLLOW_TOP = BPrivate::follow_rule(0, B_FOLLOW_EDGE_NEAR, 0, B_FOLLOW_EDGE_NEAR),
+	B_FOLLOW_BOTTOM = BPrivate::follow_rule(0, B_FOLLOW_EDGE_FAR, 0, B_FOLLOW_EDGE_FAR),
+	B_FOLLOW_TOP_BOTTOM = BPrivate::follow_rule(0, B_FOLLOW_EDGE_NEAR, 0, B_FOLLOW_EDGE_FAR),
+	B_FOLLOW_V_CENTER = BPrivate::follow_rule(0, B_FOLLOW_EDGE_CENTER, 0, B_FOLLOW_EDGE_CENTER),
 	B_FOLLOW_ALL_SIDES = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP_BOTTOM,
 	B_FOLLOW_ALL = B_FOLLOW_ALL_SIDES,
 };

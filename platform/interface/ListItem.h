@@ -1,7 +1,7 @@
 // An item of a BListView. The list view never deletes its items; whoever
 // takes an item out of the list owns it.
-#ifndef _LIST_ITEM_H
-#define _LIST_ITEM_H
+#ifndef LIST_ITEM_H
+#define LIST_ITEM_H
 
 #include <Rect.h>
 #include <SupportDefs.h>

@@ -1,8 +1,8 @@
 // A list of items, one selected at most. The list never deletes its items;
 // whoever removes one owns it. Selecting or invoking a row sends nothing
 // unless a selection or invocation message was set.
-#ifndef _LIST_VIEW_H
-#define _LIST_VIEW_H
+#ifndef LIST_VIEW_H
+#define LIST_VIEW_H
 
 #include <memory>
 #include <vector>

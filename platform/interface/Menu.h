@@ -2,8 +2,8 @@
 // them with itself. Menus here are only shown as pop-up menus (BPopUpMenu);
 // a menu is a view so that it takes a font like one, but it is never
 // attached to a window.
-#ifndef _MENU_H
-#define _MENU_H
+#ifndef MENU_H
+#define MENU_H
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // One entry of a menu: a label, the message it sends to its target when
 // chosen, an optional keyboard shortcut. A menu owns the items added to it.
-#ifndef _MENU_ITEM_H
-#define _MENU_ITEM_H
+#ifndef MENU_ITEM_H
+#define MENU_ITEM_H
 
 #include <string>
 

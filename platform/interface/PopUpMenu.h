@@ -1,7 +1,7 @@
 // A menu that opens at a screen point. Go shows it on the display; the
 // user's choice sends the chosen item's message to the item's target.
-#ifndef _POP_UP_MENU_H
-#define _POP_UP_MENU_H
+#ifndef POP_UP_MENU_H
+#define POP_UP_MENU_H
 
 #include <Menu.h>
 #include <Point.h>

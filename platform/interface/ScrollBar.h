@@ -2,8 +2,8 @@
 // nothing scrolls it. B_V_SCROLL_BAR_WIDTH is the width of a
 // vertical bar's bounds (and B_H_SCROLL_BAR_HEIGHT the height of a
 // horizontal one's).
-#ifndef _SCROLL_BAR_H
-#define _SCROLL_BAR_H
+#ifndef SCROLL_BAR_H
+#define SCROLL_BAR_H
 
 #include <View.h>
 

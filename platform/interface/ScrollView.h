@@ -4,8 +4,8 @@
 // the right (the height of a horizontal one at the bottom). The target then
 // sits inside, just within the border; each bar shares its first pixel column
 // (row) with the target's last one.
-#ifndef _SCROLL_VIEW_H
-#define _SCROLL_VIEW_H
+#ifndef SCROLL_VIEW_H
+#define SCROLL_VIEW_H
 
 #include <View.h>
 

@@ -1,7 +1,7 @@
 // A slider between two limits. Its value is always within the limits; the
 // user moving it sends the message with the new value in "be:value".
-#ifndef _SLIDER_H
-#define _SLIDER_H
+#ifndef SLIDER_H
+#define SLIDER_H
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 // A list item that shows one line of text. The item owns a copy of its text.
-#ifndef _STRING_ITEM_H
-#define _STRING_ITEM_H
+#ifndef STRING_ITEM_H
+#define STRING_ITEM_H
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // A labelled one-line text field: a label on the left of the divider and a
 // BTextView, its child, on the right.
-#ifndef _TEXT_CONTROL_H
-#define _TEXT_CONTROL_H
+#ifndef TEXT_CONTROL_H
+#define TEXT_CONTROL_H
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // An editable text. With typing hidden, a display shows one bullet per
 // character and never the text itself.
-#ifndef _TEXT_VIEW_H
-#define _TEXT_VIEW_H
+#ifndef TEXT_VIEW_H
+#define TEXT_VIEW_H
 
 #include <string>
 

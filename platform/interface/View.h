@@ -2,8 +2,8 @@
 // window holds root views, each view its children, which it owns and deletes.
 // Every call that reads or changes a view attached to a window needs that
 // window's lock.
-#ifndef _VIEW_H
-#define _VIEW_H
+#ifndef VIEW_H
+#define VIEW_H
 
 #include <memory>
 #include <vector>

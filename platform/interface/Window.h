@@ -2,8 +2,8 @@
 // views it shows. The window's lock guards its views and everything they
 // hold; the window handles the display's input in DispatchMessage with the
 // lock held.
-#ifndef _WINDOW_H
-#define _WINDOW_H
+#ifndef WINDOW_H
+#define WINDOW_H
 
 #include <memory>
 #include <string>

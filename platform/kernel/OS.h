@@ -1,6 +1,6 @@
 // Kernel services: threads, sleeping and the system clock.
-#ifndef _OS_H
-#define _OS_H
+#ifndef OS_H
+#define OS_H
 
 #include <SupportDefs.h>
 

@@ -1,7 +1,7 @@
 // An IPv4 address and port. inet_ntoa and in_addr come with this header, as
 // the network kit's callers expect them next to the address class.
-#ifndef _NET_ADDRESS_H
-#define _NET_ADDRESS_H
+#ifndef NET_ADDRESS_H
+#define NET_ADDRESS_H
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

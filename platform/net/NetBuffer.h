@@ -1,8 +1,8 @@
 // A growable byte buffer that network endpoints send from and receive into.
 // Data is appended at the back and removed from the front. Numbers travel in
 // network byte order. Texts travel without their terminating NUL.
-#ifndef _NET_BUFFER_H
-#define _NET_BUFFER_H
+#ifndef NET_BUFFER_H
+#define NET_BUFFER_H
 
 #include <vector>
 

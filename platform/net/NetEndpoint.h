@@ -1,7 +1,7 @@
 // One IPv4 socket: a stream (TCP) or datagram (UDP) endpoint. Blocking calls
 // honour the time limit given to SetTimeout, connect included.
-#ifndef _NET_ENDPOINT_H
-#define _NET_ENDPOINT_H
+#ifndef NET_ENDPOINT_H
+#define NET_ENDPOINT_H
 
 #include <sys/socket.h>
 

@@ -1,7 +1,7 @@
 // The application identity stored in an executable's resources: signature,
 // launch flags, version records, icons and file type.
-#ifndef _APP_FILE_INFO_H
-#define _APP_FILE_INFO_H
+#ifndef APP_FILE_INFO_H
+#define APP_FILE_INFO_H
 
 #include <memory>
 

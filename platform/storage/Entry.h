@@ -1,6 +1,6 @@
 // A reference to a file-system entry, and an object for one entry.
-#ifndef _ENTRY_H
-#define _ENTRY_H
+#ifndef ENTRY_H
+#define ENTRY_H
 
 #include <string>
 

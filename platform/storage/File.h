@@ -1,6 +1,6 @@
 // An open file: a BPositionIO on a file-system entry.
-#ifndef _FILE_H
-#define _FILE_H
+#ifndef FILE_H
+#define FILE_H
 
 #include <DataIO.h>
 #include <StorageDefs.h>

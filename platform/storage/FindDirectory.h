@@ -1,6 +1,6 @@
 // Where the well-known directories of the user lie.
-#ifndef _FIND_DIRECTORY_H
-#define _FIND_DIRECTORY_H
+#ifndef FIND_DIRECTORY_H
+#define FIND_DIRECTORY_H
 
 #include <SupportDefs.h>
 

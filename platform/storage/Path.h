@@ -1,6 +1,6 @@
 // An absolute path in the file system.
-#ifndef _PATH_H
-#define _PATH_H
+#ifndef PATH_H
+#define PATH_H
 
 #include <string>
 

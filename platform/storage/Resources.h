@@ -1,7 +1,7 @@
 // The resources of a file: typed, numbered, named data attached to an
 // executable (or a bare resource image). Read-only: the build attaches them.
-#ifndef _RESOURCES_H
-#define _RESOURCES_H
+#ifndef RESOURCES_H
+#define RESOURCES_H
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // Limits and open modes of the storage kit.
-#ifndef _STORAGE_DEFS_H
-#define _STORAGE_DEFS_H
+#ifndef STORAGE_DEFS_H
+#define STORAGE_DEFS_H
 
 #include <SupportDefs.h>
 

@@ -1,7 +1,7 @@
 // An image in memory: B_CMAP8 (one colour-map index a pixel) or B_RGBA32 /
 // B_RGB32 (four bytes a pixel, in memory order blue, green, red, alpha).
-#ifndef _BITMAP_H
-#define _BITMAP_H
+#ifndef BITMAP_H
+#define BITMAP_H
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // Byte streams: BDataIO reads and writes in sequence, BPositionIO also at a
 // position; BMemoryIO works on a caller's buffer, BMallocIO on its own
 // growing buffer.
-#ifndef _DATA_IO_H
-#define _DATA_IO_H
+#ifndef DATA_IO_H
+#define DATA_IO_H
 
 #include <cstdio>
 #include <vector>

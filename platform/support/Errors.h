@@ -1,7 +1,7 @@
 // Status codes returned by the platform. B_OK is success; every error is
 // negative. strerror() gives each of them a readable text.
-#ifndef _ERRORS_H
-#define _ERRORS_H
+#ifndef ERRORS_H
+#define ERRORS_H
 
 #include <climits>
 

@@ -1,6 +1,6 @@
 // Colours, colour spaces and drawing modes shared by views and bitmaps.
-#ifndef _GRAPHICS_DEFS_H
-#define _GRAPHICS_DEFS_H
+#ifndef GRAPHICS_DEFS_H
+#define GRAPHICS_DEFS_H
 
 #include <SupportDefs.h>
 

@@ -1,6 +1,6 @@
 // A point in a view's or the screen's coordinate system.
-#ifndef _POINT_H
-#define _POINT_H
+#ifndef POINT_H
+#define POINT_H
 
 #include <SupportDefs.h>
 

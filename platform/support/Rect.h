@@ -1,7 +1,7 @@
 // A rectangle given by its edges; right and bottom are inclusive, so
 // Width() is right - left (a 16-pixel square is (0, 0, 15, 15)).
-#ifndef _RECT_H
-#define _RECT_H
+#ifndef RECT_H
+#define RECT_H
 
 #include <Point.h>
 

@@ -1,6 +1,6 @@
 // Basic types shared by every kit of the platform.
-#ifndef _SUPPORT_DEFS_H
-#define _SUPPORT_DEFS_H
+#ifndef SUPPORT_DEFS_H
+#define SUPPORT_DEFS_H
 
 #include <cstddef>
 #include <cstdint>

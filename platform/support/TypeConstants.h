@@ -1,6 +1,6 @@
 // Four-character type codes of typed data (message fields, resources).
-#ifndef _TYPE_CONSTANTS_H
-#define _TYPE_CONSTANTS_H
+#ifndef TYPE_CONSTANTS_H
+#define TYPE_CONSTANTS_H
 
 enum {
 	B_ANY_TYPE = 'ANYT',

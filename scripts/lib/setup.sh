@@ -11,10 +11,14 @@ ZEPHLY_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
   xvfb xauth x11-utils x11-apps imagemagick trayer xdotool
 )
+# What scripts/test --lint needs on top.
+ZEPHLY_LINT_PACKAGES=(clang-tidy)
 
+# zephly_missing_packages [EXTRA...]: prints the packages of the list (and the extra ones)
+# that are not installed.
 zephly_missing_packages() {
   local missing=() pkg
-  for pkg in "${ZEPHLY_PACKAGES[@]}"; do
+  for pkg in "${ZEPHLY_PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
     fi
@@ -22,9 +26,10 @@ zephly_missing_packages() {
   echo "${missing[@]}"
 }
 
+# zephly_install_packages [EXTRA...]
 zephly_install_packages() {
   local missing
-  missing=$(zephly_missing_packages)
+  missing=$(zephly_missing_packages "$@")
   [ -z "$missing" ] && return 0
   local sudo=""
   if [ "$(id -u)" -ne 0 ]; then
@@ -46,4 +51,50 @@ zephly_build() {
   local preset="$1"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)"
+}
+
+# zephly_program PRESET: prints the path of the built zephly executable.
+zephly_program() {
+  local program
+  program=$(find "build/$1" -path '*/CMakeFiles' -prune -o -type f -name zephly -perm -u+x -print \
+    | head -n 1)
+  [ -n "$program" ] || { echo "no zephly executable in build/$1" >&2; return 1; }
+  echo "$program"
+}
+
+# zephly_lint PRESET: runs clang-tidy with the checks of .clang-tidy over every source file of
+# the project that the preset's build compiles (generated files and other builds' files left
+# out) and over the project headers they include. Fails when anything is reported.
+zephly_lint() {
+  local tidy=clang-tidy build="build/$1" root files header_filter
+  # The checks are chosen for clang-tidy 14 (Debian 12); a newer one may know more.
+  command -v clang-tidy-14 >/dev/null 2>&1 && tidy=clang-tidy-14
+  root=$(pwd -P)
+  files=$(python3 - "$root" "$build/compile_commands.json" <<'PYTHON'
+import json, os, sys
+root, database = sys.argv[1], sys.argv[2]
+folders = ("engine", "settings", "hosts", "ui", "app", "platform", "tools", "tests", "fuzz",
+    "benchmarks")
+seen = set()
+for entry in json.load(open(database)):
+    path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+    relative = os.path.relpath(path, root)
+    if relative.split(os.sep)[0] in folders and path not in seen:
+        seen.add(path)
+        print(path)
+PYTHON
+  )
+  header_filter=$(python3 -c 'import re, sys; print("^" + re.escape(sys.argv[1]) +
+    "/(engine|settings|hosts|ui|app|platform|tools|tests|fuzz|benchmarks)/")' "$root")
+  [ -n "$files" ] || { echo "clang-tidy: no project sources in $build" >&2; return 1; }
+  echo "clang-tidy: $(echo "$files" | wc -l) files"
+  # xargs exits non-zero when any run reported a warning (.clang-tidy makes them errors).
+  if echo "$files" | xargs -d '\n' -P "$(nproc)" -n 4 "$tidy" -p "$build" --quiet \
+      --header-filter="$header_filter" \
+      2> >(grep -Ev '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' >&2); then
+    echo "clang-tidy: clean"
+  else
+    echo "clang-tidy: see the findings above" >&2
+    return 1
+  fi
 }

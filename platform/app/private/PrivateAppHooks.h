@@ -5,8 +5,8 @@
 // Register from code that is certain to be linked (a static library drops an
 // object file nothing refers to, static initialisers and all), for example
 // from the kit's own lazy start-up function.
-#ifndef _PRIVATE_APP_HOOKS_H
-#define _PRIVATE_APP_HOOKS_H
+#ifndef PRIVATE_APP_HOOKS_H
+#define PRIVATE_APP_HOOKS_H
 
 class BApplication;
 

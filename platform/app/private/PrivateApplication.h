@@ -1,7 +1,7 @@
 // Private to the app kit: the application object of this process, as its
 // constructor registered it, readable from any thread.
-#ifndef _PRIVATE_APPLICATION_H
-#define _PRIVATE_APPLICATION_H
+#ifndef PRIVATE_APPLICATION_H
+#define PRIVATE_APPLICATION_H
 
 #include <memory>
 #include <string>

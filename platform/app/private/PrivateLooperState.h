@@ -2,8 +2,8 @@
 // and handler tokens that point at it. A looper's state outlives the looper,
 // so a message posted to a looper that is gone fails instead of touching
 // freed memory.
-#ifndef _PRIVATE_LOOPER_STATE_H
-#define _PRIVATE_LOOPER_STATE_H
+#ifndef PRIVATE_LOOPER_STATE_H
+#define PRIVATE_LOOPER_STATE_H
 
 #include <condition_variable>
 #include <deque>

@@ -1,7 +1,7 @@
 // Platform-internal (not for application code): how a message keeps its
 // fields in memory, shared by Message.cpp and MessageFlatten.cpp.
-#ifndef _PRIVATE_MESSAGE_FIELD_H
-#define _PRIVATE_MESSAGE_FIELD_H
+#ifndef PRIVATE_MESSAGE_FIELD_H
+#define PRIVATE_MESSAGE_FIELD_H
 
 #include <Message.h>
 

@@ -2,8 +2,8 @@
 // through a messenger carries one (BMessage::fReplyTarget); copies of the
 // message share it. When the sender waits for a reply and the last copy of
 // the message dies without one, the sender gets B_NO_REPLY.
-#ifndef _PRIVATE_REPLY_TARGET_H
-#define _PRIVATE_REPLY_TARGET_H
+#ifndef PRIVATE_REPLY_TARGET_H
+#define PRIVATE_REPLY_TARGET_H
 
 #include <condition_variable>
 #include <memory>

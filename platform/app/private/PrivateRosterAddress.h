@@ -6,8 +6,8 @@
 // "zephly-<uid>" inside $TMPDIR (when absolute) or /tmp. The directory is
 // created 0700 and, before any use, must be a real directory (not a symbolic
 // link), owned by this user, with mode 0700 exactly; anything else is refused.
-#ifndef _PRIVATE_ROSTER_ADDRESS_H
-#define _PRIVATE_ROSTER_ADDRESS_H
+#ifndef PRIVATE_ROSTER_ADDRESS_H
+#define PRIVATE_ROSTER_ADDRESS_H
 
 #include <string>
 
@@ -34,7 +34,7 @@ public:
 	static status_t SocketPath(const char* signature, std::string* path);
 
 private:
-	static status_t _Verify(const std::string& directory);
+	static status_t Verify(const std::string& directory);
 };
 
 }	// namespace BPrivate

@@ -1,8 +1,8 @@
 // Private to the platform: the sending end of the per-user roster. Reaches
 // the application registered under a signature in another process of the
 // same user.
-#ifndef _PRIVATE_ROSTER_CLIENT_H
-#define _PRIVATE_ROSTER_CLIENT_H
+#ifndef PRIVATE_ROSTER_CLIENT_H
+#define PRIVATE_ROSTER_CLIENT_H
 
 #include <SupportDefs.h>
 

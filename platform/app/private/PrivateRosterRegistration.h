@@ -1,8 +1,8 @@
 // Private to the platform: the running application's place in the per-user
 // roster. The BApplication constructor calls Claim before it starts anything
 // else; the registration ends when the application's loop has ended.
-#ifndef _PRIVATE_ROSTER_REGISTRATION_H
-#define _PRIVATE_ROSTER_REGISTRATION_H
+#ifndef PRIVATE_ROSTER_REGISTRATION_H
+#define PRIVATE_ROSTER_REGISTRATION_H
 
 #include <Messenger.h>
 #include <SupportDefs.h>

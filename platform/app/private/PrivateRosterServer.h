@@ -8,8 +8,8 @@
 // stops the thread and removes the socket. The delivery function runs on the
 // server's thread and must not block: it only posts to a looper's queue, and
 // never takes a looper's lock.
-#ifndef _PRIVATE_ROSTER_SERVER_H
-#define _PRIVATE_ROSTER_SERVER_H
+#ifndef PRIVATE_ROSTER_SERVER_H
+#define PRIVATE_ROSTER_SERVER_H
 
 #include <functional>
 #include <string>
@@ -51,7 +51,7 @@ public:
 	const std::string& Path() const { return fPath; }
 
 private:
-	void _Serve();
+	void Serve();
 
 	std::string fPath;
 	RosterSocket fListener;

@@ -1,8 +1,8 @@
 // Private to the platform: one Unix-domain stream socket of the per-user
 // roster, owned by this object (closed by its destructor), with reads and
 // writes bounded by a deadline and the peer's credentials at hand.
-#ifndef _PRIVATE_ROSTER_SOCKET_H
-#define _PRIVATE_ROSTER_SOCKET_H
+#ifndef PRIVATE_ROSTER_SOCKET_H
+#define PRIVATE_ROSTER_SOCKET_H
 
 #include <string>
 
@@ -46,7 +46,7 @@ public:
 
 private:
 	// Waits until the socket is ready for `events` or the deadline passes.
-	status_t _Wait(short events, RosterDeadline deadline) const;
+	status_t WaitFor(short events, RosterDeadline deadline) const;
 
 	int fFD = -1;
 };

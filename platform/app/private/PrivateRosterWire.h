@@ -5,8 +5,8 @@
 //            BMessage, at most kRosterMaxPayload bytes)
 //   reply:   uint32 magic 'ZRA1', int32 status of the delivery
 // All integers are little-endian. docs/roster.md describes the whole exchange.
-#ifndef _PRIVATE_ROSTER_WIRE_H
-#define _PRIVATE_ROSTER_WIRE_H
+#ifndef PRIVATE_ROSTER_WIRE_H
+#define PRIVATE_ROSTER_WIRE_H
 
 #include <chrono>
 #include <cstring>

@@ -5,8 +5,8 @@
 // from a signalfd and posts B_QUIT_REQUESTED. Threads that existed before and
 // do not block them run a handler that only writes one byte to a pipe, which
 // the watcher reads as well.
-#ifndef _PRIVATE_SIGNAL_WATCHER_H
-#define _PRIVATE_SIGNAL_WATCHER_H
+#ifndef PRIVATE_SIGNAL_WATCHER_H
+#define PRIVATE_SIGNAL_WATCHER_H
 
 #include <pthread.h>
 #include <signal.h>
@@ -30,8 +30,8 @@ public:
 	void Stop();
 
 private:
-	void _Watch();
-	void _CloseAll();
+	void Watch();
+	void CloseAll();
 
 	BMessenger fApplication;
 	int fPipe[2] = {-1, -1};

@@ -1,8 +1,8 @@
 // Platform-internal: an open alert, as a plain value. The display shows its
 // text and buttons and reports the pressed button (AlertButtonPressed with
 // the button's index); it closes the alert itself when it reports.
-#ifndef _ALERT_SNAPSHOT_H
-#define _ALERT_SNAPSHOT_H
+#ifndef ALERT_SNAPSHOT_H
+#define ALERT_SNAPSHOT_H
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // Platform-internal: the display server of this process. It is started on
 // first use (by the application object's construction, or by the first
 // window when there is no application, as in tests) and stopped once.
-#ifndef _DISPLAY_CONNECTION_H
-#define _DISPLAY_CONNECTION_H
+#ifndef DISPLAY_CONNECTION_H
+#define DISPLAY_CONNECTION_H
 
 #include <DisplayServer.h>
 

@@ -1,7 +1,7 @@
 // Platform-internal: what a display server may call on the platform. The
 // platform hands one to DisplayServer::Start; it outlives the server.
-#ifndef _DISPLAY_HOST_H
-#define _DISPLAY_HOST_H
+#ifndef DISPLAY_HOST_H
+#define DISPLAY_HOST_H
 
 #include <InputEvent.h>
 

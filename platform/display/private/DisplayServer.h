@@ -7,8 +7,8 @@
 // value (UpdateWindow, RemoveWindow), which must return without waiting for
 // the backend's thread; user input goes back only through
 // DisplayHost::DeliverInput.
-#ifndef _DISPLAY_SERVER_H
-#define _DISPLAY_SERVER_H
+#ifndef DISPLAY_SERVER_H
+#define DISPLAY_SERVER_H
 
 #include <AlertSnapshot.h>
 #include <DisplayHost.h>

@@ -2,8 +2,8 @@
 // small value for each kind of input, none sharing a field with another. The
 // platform hands the value unchanged to the party it is for (a window, the
 // tray host, a menu, an alert), which applies it on its own thread.
-#ifndef _INPUT_EVENT_H
-#define _INPUT_EVENT_H
+#ifndef INPUT_EVENT_H
+#define INPUT_EVENT_H
 
 #include <string>
 #include <variant>

@@ -3,8 +3,8 @@
 // the looper is posted one kMsgInput message; handling that message, the
 // looper takes the oldest event kept. So input keeps its place among the
 // looper's other messages without ever being packed into one.
-#ifndef _INPUT_QUEUE_H
-#define _INPUT_QUEUE_H
+#ifndef INPUT_QUEUE_H
+#define INPUT_QUEUE_H
 
 #include <deque>
 #include <mutex>

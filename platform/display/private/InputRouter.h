@@ -2,8 +2,8 @@
 // Each window registers the queue its input goes to under its id; tray
 // clicks go to the tray host, menu input to the menu tracker, alert buttons
 // to their alert. An event reaches its party as the value the display made.
-#ifndef _INPUT_ROUTER_H
-#define _INPUT_ROUTER_H
+#ifndef INPUT_ROUTER_H
+#define INPUT_ROUTER_H
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
 // Platform-internal: an open pop-up menu, as a plain value. The display shows
 // it at `where` and reports the user's choice (MenuItemChosen with the
 // item's index) or that it closed without one (MenuClosed).
-#ifndef _MENU_SNAPSHOT_H
-#define _MENU_SNAPSHOT_H
+#ifndef MENU_SNAPSHOT_H
+#define MENU_SNAPSHOT_H
 
 #include <string>
 #include <vector>

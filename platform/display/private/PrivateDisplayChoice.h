@@ -1,7 +1,7 @@
 // Platform-internal: which display backend a process uses, decided once at
 // start from the environment.
-#ifndef _PRIVATE_DISPLAY_CHOICE_H
-#define _PRIVATE_DISPLAY_CHOICE_H
+#ifndef PRIVATE_DISPLAY_CHOICE_H
+#define PRIVATE_DISPLAY_CHOICE_H
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 // Platform-internal: a display module loaded with dlopen (the Qt display).
-#ifndef _PRIVATE_DISPLAY_MODULE_H
-#define _PRIVATE_DISPLAY_MODULE_H
+#ifndef PRIVATE_DISPLAY_MODULE_H
+#define PRIVATE_DISPLAY_MODULE_H
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // Platform-internal: the entry point that a display module (a shared library
 // loaded with dlopen, such as the Qt display) exports to the platform.
-#ifndef _PRIVATE_DISPLAY_MODULE_ABI_H
-#define _PRIVATE_DISPLAY_MODULE_ABI_H
+#ifndef PRIVATE_DISPLAY_MODULE_ABI_H
+#define PRIVATE_DISPLAY_MODULE_ABI_H
 
 #include <cstddef>
 

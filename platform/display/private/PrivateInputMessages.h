@@ -1,7 +1,7 @@
 // Platform-internal: the messages a window posts itself for the display.
 // Only the platform sends them.
-#ifndef _PRIVATE_INPUT_MESSAGES_H
-#define _PRIVATE_INPUT_MESSAGES_H
+#ifndef PRIVATE_INPUT_MESSAGES_H
+#define PRIVATE_INPUT_MESSAGES_H
 
 #include <SupportDefs.h>
 

@@ -1,7 +1,7 @@
 // Platform-internal: what a display shows of one tray item, as a plain value.
 // The tray host sends a fresh one whenever the item's drawing changes.
-#ifndef _TRAY_ITEM_SNAPSHOT_H
-#define _TRAY_ITEM_SNAPSHOT_H
+#ifndef TRAY_ITEM_SNAPSHOT_H
+#define TRAY_ITEM_SNAPSHOT_H
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 // Platform-internal: what a display shows of one view, as a plain value. A
 // window sends these inside its WindowSnapshot; a display keeps them and never
 // reaches back into the view.
-#ifndef _VIEW_SNAPSHOT_H
-#define _VIEW_SNAPSHOT_H
+#ifndef VIEW_SNAPSHOT_H
+#define VIEW_SNAPSHOT_H
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // Platform-internal: what a display shows of one window, as a plain value.
 // A window posts a fresh one to the display after each change of its model.
-#ifndef _WINDOW_SNAPSHOT_H
-#define _WINDOW_SNAPSHOT_H
+#ifndef WINDOW_SNAPSHOT_H
+#define WINDOW_SNAPSHOT_H
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Platform-internal, Qt display module: an alert as a non-blocking
 // QMessageBox with the alert's text and buttons. Qt thread only.
-#ifndef _QT_ALERT_BOX_H
-#define _QT_ALERT_BOX_H
+#ifndef QT_ALERT_BOX_H
+#define QT_ALERT_BOX_H
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 // Platform-internal, Qt display module: a BBox as a QFrame.
-#ifndef _QT_BOX_CONTROL_H
-#define _QT_BOX_CONTROL_H
+#ifndef QT_BOX_CONTROL_H
+#define QT_BOX_CONTROL_H
 
 #include <QtControl.h>
 

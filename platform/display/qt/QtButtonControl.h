@@ -1,6 +1,6 @@
 // Platform-internal, Qt display module: a BButton as a QPushButton.
-#ifndef _QT_BUTTON_CONTROL_H
-#define _QT_BUTTON_CONTROL_H
+#ifndef QT_BUTTON_CONTROL_H
+#define QT_BUTTON_CONTROL_H
 
 #include <QtControl.h>
 

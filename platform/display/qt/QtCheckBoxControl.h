@@ -1,6 +1,6 @@
 // Platform-internal, Qt display module: a BCheckBox as a QCheckBox.
-#ifndef _QT_CHECK_BOX_CONTROL_H
-#define _QT_CHECK_BOX_CONTROL_H
+#ifndef QT_CHECK_BOX_CONTROL_H
+#define QT_CHECK_BOX_CONTROL_H
 
 #include <QtControl.h>
 

@@ -2,8 +2,8 @@
 // widgets. A control is made from the view's snapshot, follows later
 // snapshots, and reports the user's input through its sink. Lives on the Qt
 // thread only.
-#ifndef _QT_CONTROL_H
-#define _QT_CONTROL_H
+#ifndef QT_CONTROL_H
+#define QT_CONTROL_H
 
 #include <functional>
 #include <memory>

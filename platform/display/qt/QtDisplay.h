@@ -2,8 +2,8 @@
 // Loopers hand it snapshots by value from any thread; it applies them on its
 // own Qt thread and sends the user's input back through the host. It never
 // takes a looper's lock and never waits for a looper.
-#ifndef _QT_DISPLAY_H
-#define _QT_DISPLAY_H
+#ifndef QT_DISPLAY_H
+#define QT_DISPLAY_H
 
 #include <condition_variable>
 #include <map>

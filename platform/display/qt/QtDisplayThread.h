@@ -2,8 +2,8 @@
 // the first thread of the process to touch Qt, so QApplication lives on it,
 // and it is the only thread that ever calls into Qt. Other threads hand it
 // work; it never waits for them.
-#ifndef _QT_DISPLAY_THREAD_H
-#define _QT_DISPLAY_THREAD_H
+#ifndef QT_DISPLAY_THREAD_H
+#define QT_DISPLAY_THREAD_H
 
 #include <condition_variable>
 #include <deque>

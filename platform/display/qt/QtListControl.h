@@ -1,8 +1,8 @@
 // Platform-internal, Qt display module: a BListView as a single-selection
 // QListWidget that fills its scroll view's frame (the widget draws the
 // frame and the scroll bar itself).
-#ifndef _QT_LIST_CONTROL_H
-#define _QT_LIST_CONTROL_H
+#ifndef QT_LIST_CONTROL_H
+#define QT_LIST_CONTROL_H
 
 #include <string>
 #include <vector>

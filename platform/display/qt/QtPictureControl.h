@@ -1,7 +1,7 @@
 // Platform-internal, Qt display module: a plain view as the picture it drew
 // (transparent where it left its pixels transparent).
-#ifndef _QT_PICTURE_CONTROL_H
-#define _QT_PICTURE_CONTROL_H
+#ifndef QT_PICTURE_CONTROL_H
+#define QT_PICTURE_CONTROL_H
 
 #include <memory>
 

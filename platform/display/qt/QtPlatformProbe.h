@@ -1,8 +1,8 @@
 // Platform-internal, Qt display module: picks the Qt platform plugins that
 // can really run here before QApplication is built, since QApplication ends
 // the process when none of the plugins it is given can connect.
-#ifndef _QT_PLATFORM_PROBE_H
-#define _QT_PLATFORM_PROBE_H
+#ifndef QT_PLATFORM_PROBE_H
+#define QT_PLATFORM_PROBE_H
 
 #include <functional>
 #include <optional>

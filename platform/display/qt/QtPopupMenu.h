@@ -1,7 +1,7 @@
 // Platform-internal, Qt display module: a pop-up menu as a QMenu shown at a
 // screen point. Qt thread only.
-#ifndef _QT_POPUP_MENU_H
-#define _QT_POPUP_MENU_H
+#ifndef QT_POPUP_MENU_H
+#define QT_POPUP_MENU_H
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // Platform-internal, Qt display module: a BSlider as its label, a QSlider
 // with tick marks and the two limit labels below it.
-#ifndef _QT_SLIDER_CONTROL_H
-#define _QT_SLIDER_CONTROL_H
+#ifndef QT_SLIDER_CONTROL_H
+#define QT_SLIDER_CONTROL_H
 
 #include <QtControl.h>
 

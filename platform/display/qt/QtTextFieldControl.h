@@ -8,8 +8,8 @@
 // names the revision its text came from: that, not the text, tells the
 // field its own echoes, so two hidden texts of one length are never taken
 // for each other.
-#ifndef _QT_TEXT_FIELD_CONTROL_H
-#define _QT_TEXT_FIELD_CONTROL_H
+#ifndef QT_TEXT_FIELD_CONTROL_H
+#define QT_TEXT_FIELD_CONTROL_H
 
 #include <deque>
 #include <string>

@@ -1,7 +1,7 @@
 // Platform-internal, Qt display module: one tray item as a QSystemTrayIcon
 // whose image is the tray view's own drawing. Qt thread only.
-#ifndef _QT_TRAY_ITEM_H
-#define _QT_TRAY_ITEM_H
+#ifndef QT_TRAY_ITEM_H
+#define QT_TRAY_ITEM_H
 
 #include <functional>
 #include <memory>

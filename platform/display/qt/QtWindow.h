@@ -5,8 +5,8 @@
 // The widget never decides anything: its close box, moves, resizes and keys
 // become input for the model window, and only the model's next snapshot
 // changes what it shows.
-#ifndef _QT_WINDOW_H
-#define _QT_WINDOW_H
+#ifndef QT_WINDOW_H
+#define QT_WINDOW_H
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
 // Draws a BBitmap onto a four-byte-a-pixel image (blue, green, red, alpha in
 // memory, as B_RGBA32), such as a view's off-screen image.
 // Platform-internal: BView::DrawBitmap uses it.
-#ifndef _PRIVATE_BITMAP_PAINTER_H
-#define _PRIVATE_BITMAP_PAINTER_H
+#ifndef PRIVATE_BITMAP_PAINTER_H
+#define PRIVATE_BITMAP_PAINTER_H
 
 #include <GraphicsDefs.h>
 #include <Point.h>

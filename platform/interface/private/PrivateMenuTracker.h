@@ -3,8 +3,8 @@
 // message and its target), so that a choice reaches the target even when
 // it arrives on the display's thread and the menu object has changed or
 // gone in the meantime. It takes the display's menu input (an InputSink).
-#ifndef _PRIVATE_MENU_TRACKER_H
-#define _PRIVATE_MENU_TRACKER_H
+#ifndef PRIVATE_MENU_TRACKER_H
+#define PRIVATE_MENU_TRACKER_H
 
 #include <condition_variable>
 #include <map>

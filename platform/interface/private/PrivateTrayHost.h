@@ -6,8 +6,8 @@
 // Each tray view is on the screen where the display last placed its item,
 // not in this window: its ConvertToScreen gives the screen point of a click.
 // BDeskbar talks to it only by messages; it never waits on the application.
-#ifndef _PRIVATE_TRAY_HOST_H
-#define _PRIVATE_TRAY_HOST_H
+#ifndef PRIVATE_TRAY_HOST_H
+#define PRIVATE_TRAY_HOST_H
 
 #include <memory>
 #include <optional>

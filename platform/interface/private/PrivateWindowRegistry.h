@@ -1,8 +1,8 @@
 // Platform-internal: which windows of the process are shown, in which order,
 // and which of them are modal, so that a modal window can block input to the
 // application's other windows.
-#ifndef _PRIVATE_WINDOW_REGISTRY_H
-#define _PRIVATE_WINDOW_REGISTRY_H
+#ifndef PRIVATE_WINDOW_REGISTRY_H
+#define PRIVATE_WINDOW_REGISTRY_H
 
 #include <map>
 #include <mutex>

@@ -1,6 +1,6 @@
 // A line between menu items: no label, no message, never chosen.
-#ifndef _SEPARATOR_ITEM_H
-#define _SEPARATOR_ITEM_H
+#ifndef SEPARATOR_ITEM_H
+#define SEPARATOR_ITEM_H
 
 #include <MenuItem.h>
 

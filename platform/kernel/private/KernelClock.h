@@ -2,8 +2,8 @@
 // bookkeeping of every thread (SleepChannel); a clock only tells the time and
 // blocks a thread until a deadline or until its channel is woken. Tests swap
 // in a ManualClock so that hour-long sleeps can be observed and ended at once.
-#ifndef _KERNEL_CLOCK_H
-#define _KERNEL_CLOCK_H
+#ifndef KERNEL_CLOCK_H
+#define KERNEL_CLOCK_H
 
 #include <condition_variable>
 #include <memory>

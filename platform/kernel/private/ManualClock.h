@@ -3,8 +3,8 @@
 // sleep 168,000,000,000 µs" and then wake it or advance time, without ever
 // waiting for real. Install it with BPrivate::set_kernel_clock() before the
 // threads under test start sleeping. Not for use outside tests.
-#ifndef _MANUAL_CLOCK_H
-#define _MANUAL_CLOCK_H
+#ifndef MANUAL_CLOCK_H
+#define MANUAL_CLOCK_H
 
 #include <condition_variable>
 #include <memory>

@@ -1,7 +1,7 @@
 // Private to the kernel kit: the default clock, the system's monotonic clock
 // (PrivateMonotonicTime.h), waiting on the thread's condition variable.
-#ifndef _PRIVATE_SYSTEM_CLOCK_H
-#define _PRIVATE_SYSTEM_CLOCK_H
+#ifndef PRIVATE_SYSTEM_CLOCK_H
+#define PRIVATE_SYSTEM_CLOCK_H
 
 #include <KernelClock.h>
 

@@ -1,7 +1,7 @@
 // Private to the platform: the kernel kit's per-thread records, shared with
 // snooze()/send_signal() and with the app kit's loopers.
-#ifndef _PRIVATE_THREADS_H
-#define _PRIVATE_THREADS_H
+#ifndef PRIVATE_THREADS_H
+#define PRIVATE_THREADS_H
 
 #include <memory>
 

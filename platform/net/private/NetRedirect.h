@@ -1,8 +1,8 @@
 // Test seam: a process-wide table that sends BNetEndpoint::Connect(name, port)
 // to another host and port. Only tests install entries; with the table empty
 // every connection goes where it was asked to go.
-#ifndef _NET_REDIRECT_H
-#define _NET_REDIRECT_H
+#ifndef NET_REDIRECT_H
+#define NET_REDIRECT_H
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Private to the network kit: finds the machine's own IPv4 address, which a
 // socket bound to the wildcard address cannot tell. Nothing is sent.
-#ifndef _PRIVATE_LOCAL_ADDRESS_H
-#define _PRIVATE_LOCAL_ADDRESS_H
+#ifndef PRIVATE_LOCAL_ADDRESS_H
+#define PRIVATE_LOCAL_ADDRESS_H
 
 #include <netinet/in.h>
 

@@ -1,7 +1,7 @@
 // Private to the network kit: resolves names the one way the kit needs, with
 // the resolver's errors as the platform's status codes.
-#ifndef _PRIVATE_NET_ERRORS_H
-#define _PRIVATE_NET_ERRORS_H
+#ifndef PRIVATE_NET_ERRORS_H
+#define PRIVATE_NET_ERRORS_H
 
 #include <netinet/in.h>
 

@@ -1,7 +1,7 @@
 // Platform-internal switches of BFile, for tests and benchmarks only; the
 // application never sets them.
-#ifndef _PRIVATE_FILE_SWITCHES_H
-#define _PRIVATE_FILE_SWITCHES_H
+#ifndef PRIVATE_FILE_SWITCHES_H
+#define PRIVATE_FILE_SWITCHES_H
 
 #include <SupportDefs.h>
 

@@ -1,8 +1,8 @@
 // The resource image: typed, numbered, named blobs in one little-endian
 // block (layout in docs/resources.md). Platform-internal: BResources reads
 // images with it and the resource compiler writes them.
-#ifndef _PRIVATE_RESOURCE_IMAGE_H
-#define _PRIVATE_RESOURCE_IMAGE_H
+#ifndef PRIVATE_RESOURCE_IMAGE_H
+#define PRIVATE_RESOURCE_IMAGE_H
 
 #include <string>
 #include <vector>

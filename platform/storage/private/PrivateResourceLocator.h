@@ -1,8 +1,8 @@
 // Finds the resource image in a file: either the file is a bare image, or it
 // is an ELF executable carrying the image in its ".zephly_rsrc" section.
 // Platform-internal: used by BResources.
-#ifndef _PRIVATE_RESOURCE_LOCATOR_H
-#define _PRIVATE_RESOURCE_LOCATOR_H
+#ifndef PRIVATE_RESOURCE_LOCATOR_H
+#define PRIVATE_RESOURCE_LOCATOR_H
 
 #include <vector>
 

@@ -6,8 +6,8 @@
 //   32 .. 247   a 6×6×6 colour cube: 32 + 36·r + 6·g + b, each level 0, 51 … 255
 //   248 .. 254  extra interface and accent colours (see ColorMap.cpp)
 //   255         B_TRANSPARENT_MAGIC_CMAP8: a transparent pixel
-#ifndef _COLOR_MAP_H
-#define _COLOR_MAP_H
+#ifndef COLOR_MAP_H
+#define COLOR_MAP_H
 
 #include <GraphicsDefs.h>
 

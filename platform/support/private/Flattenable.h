@@ -1,7 +1,7 @@
 // An object that can turn itself into bytes and back, so that a message can
 // carry it as a field value (BMessage::AddFlat / FindFlat).
-#ifndef _FLATTENABLE_H
-#define _FLATTENABLE_H
+#ifndef FLATTENABLE_H
+#define FLATTENABLE_H
 
 #include <SupportDefs.h>
 

@@ -1,8 +1,8 @@
 // Platform-internal (not for application code): the CRC-32 of IEEE 802.3
 // (reflected polynomial 0xEDB88320, initial value and final XOR 0xFFFFFFFF),
 // the same value zlib's crc32() gives.
-#ifndef _PRIVATE_CRC32_H
-#define _PRIVATE_CRC32_H
+#ifndef PRIVATE_CRC32_H
+#define PRIVATE_CRC32_H
 
 #include <SupportDefs.h>
 

@@ -1,6 +1,6 @@
 // Platform-internal: the system's monotonic clock, read directly.
-#ifndef _PRIVATE_MONOTONIC_TIME_H
-#define _PRIVATE_MONOTONIC_TIME_H
+#ifndef PRIVATE_MONOTONIC_TIME_H
+#define PRIVATE_MONOTONIC_TIME_H
 
 #include <SupportDefs.h>
 

@@ -116,7 +116,7 @@ TEST(MessageFlatten, SmallMessageMatchesTheGoldenFileByteForByte)
 	int32 delay = 60;
 	documented.Field('RECT', 1, "SettingsWindow", {std::string(reinterpret_cast<char*>(frame), 16)})
 		.Field('LONG', 1, "UpdateDelay", {std::string(reinterpret_cast<char*>(&delay), 4)})
-		.Field('CSTR', 0, "login", {std::string("a@b.c", 6)})
+		.Field('CSTR', 0, "login", {std::string("a@b.c\0", 6)})
 		.Field('BOOL', 1, "nat", {std::string("\x01", 1)});
 	EXPECT_EQ(documented.Bytes(), golden);
 
@@ -268,7 +268,7 @@ TEST(MessageFlatten, WellSummedButMalformedContentIsRefused)
 		{"a field without values", FlatBuilder('Pref').Field('CSTR', 0, "s", {}).Bytes()},
 		{"a name with a NUL", FlatBuilder('Pref').Field('LONG', 1, std::string("a\0b", 3), {int32Bytes}).Bytes()},
 		{"the same name twice", FlatBuilder('Pref').Field('LONG', 1, "a", {int32Bytes})
-			.Field('CSTR', 0, "a", {std::string("x", 2)}).Bytes()},
+			.Field('CSTR', 0, "a", {std::string("x\0", 2)}).Bytes()},
 		{"unknown flag bits", FlatBuilder('Pref').Field('RAWT', 0x02, "r", {"x"}).Bytes()},
 		{"a fixed-size field of mixed sizes", FlatBuilder('Pref').Field('RAWT', 1, "r", {"ab", "c"}).Bytes()},
 		{"an any-type field", FlatBuilder('Pref').Field('ANYT', 0, "r", {"x"}).Bytes()},

@@ -100,13 +100,15 @@ TEST(MessengerTest, MessengerWithoutATargetSendsNothing)
 	EXPECT_EQ(status, B_BAD_HANDLER);
 	EXPECT_FALSE(toLoose.IsValid());
 
-	BMessenger(static_cast<BHandler*>(nullptr), nullptr, &status);
+	BMessenger toNothing(static_cast<BHandler*>(nullptr), nullptr, &status);
 	EXPECT_EQ(status, B_BAD_VALUE);
+	EXPECT_FALSE(toNothing.IsValid());
 
 	auto* one = new Collector;
 	auto* other = new Collector;
-	BMessenger(one, other, &status);
+	BMessenger toMismatched(one, other, &status);
 	EXPECT_EQ(status, B_MISMATCHED_VALUES);
+	EXPECT_FALSE(toMismatched.IsValid());
 	quit_looper(one);
 	quit_looper(other);
 }

@@ -30,7 +30,10 @@ struct Canvas {
 	{
 		return {reinterpret_cast<uint8*>(pixels.data()), width, height, width * 4};
 	}
-	uint32_t At(int32 x, int32 y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+	uint32_t At(int32 x, int32 y) const
+	{
+		return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+	}
 };
 
 // A 4×4 CMAP8 bitmap: index 255 (transparent) on the left half, 31 (white)
@@ -98,6 +101,44 @@ TEST(BitmapPainter, ClipsAtEveryEdge)
 	EXPECT_EQ(BitmapPainter::Draw(*bitmap, canvas.Target(), BPoint(NAN, 0), B_OP_COPY),
 		B_BAD_VALUE);
 	EXPECT_EQ(std::count(canvas.pixels.begin(), canvas.pixels.end(), kBackground), 9);
+}
+
+TEST(BitmapPainter, AlphaModeBlendsAnRgbaSourceOverTheTarget)
+{
+	// One grey level per pixel: a source level and alpha drawn over an opaque
+	// target level; the result stays opaque.
+	const struct {
+		uint8 source;
+		uint8 alpha;
+		uint8 target;
+		uint8 expected;
+	} cases[] = {
+		{0, 0, 255, 255},		// fully transparent: the target stays
+		{255, 0, 0, 0},
+		{255, 1, 255, 255},		// white over white stays white at every alpha
+		{255, 254, 255, 255},
+		{0, 1, 255, 254},		// a trace of black over white
+		{0, 254, 255, 1},
+		{255, 1, 0, 1},			// a trace of white over black
+		{255, 254, 0, 254},
+		{0, 1, 0, 0},
+		{127, 1, 0, 0},			// rounded to the nearest level
+		{128, 1, 0, 1},
+		{0, 255, 255, 0},		// opaque: the source replaces the target
+		{255, 255, 0, 255},
+	};
+	for (const auto& test : cases) {
+		SCOPED_TRACE(testing::Message() << int(test.source) << " alpha " << int(test.alpha)
+			<< " over " << int(test.target));
+		BBitmap source(BRect(0, 0, 0, 0), B_RGBA32);
+		uint8* bits = static_cast<uint8*>(source.Bits());
+		std::fill_n(bits, 3, test.source);
+		bits[3] = test.alpha;
+		uint32_t pixel = 0xFF000000u | test.target * 0x010101u;
+		const BitmapPainter::Target target = {reinterpret_cast<uint8*>(&pixel), 1, 1, 4};
+		ASSERT_EQ(BitmapPainter::Draw(source, target, BPoint(0, 0), B_OP_ALPHA), B_OK);
+		EXPECT_EQ(pixel, 0xFF000000u | test.expected * 0x010101u);
+	}
 }
 
 TEST(BitmapPainter, DrawsOntoAnRgbaBitmap)

@@ -27,4 +27,21 @@ TEST(ListViewTest, EveryItemIsFoundAtItsIndex)
 		list.RemoveItem(static_cast<int32>(0));
 }
 
+TEST(ListViewTest, OnlyTheSelectedRowIsMarked)
+{
+	BListView list(BRect(0, 0, 99, 99), "List");
+	BStringItem first("first"), middle("middle"), last("last");
+	for (BStringItem* item : {&first, &middle, &last})
+		ASSERT_TRUE(list.AddItem(item));
+	for (int32 selected : {0, 2, 1, 0}) {
+		SCOPED_TRACE(selected);
+		list.Select(selected);
+		EXPECT_EQ(list.CurrentSelection(), selected);
+		for (int32 row = 0; row < 3; row++)
+			EXPECT_EQ(list.ItemAt(row)->IsSelected(), row == selected) << row;
+	}
+	while (list.CountItems() > 0)
+		list.RemoveItem(static_cast<int32>(0));
+}
+
 }	// namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <Archivable.h>
+#include <Message.h>
 #include <View.h>
 #include <Window.h>
 
@@ -43,6 +45,66 @@ TEST(ViewTreeTest, BadAdditionsAreRefusedAndChangeNothing)
 	EXPECT_EQ(root.ChildAt(-1), nullptr);
 	EXPECT_FALSE(root.RemoveSelf());
 	EXPECT_FALSE(root.RemoveChild(grandchild));
+}
+
+TEST(ViewTreeTest, RemoveChildTakesOnlyADirectChild)
+{
+	BView root(BRect(0, 0, 100, 100), "root", B_FOLLOW_ALL_SIDES, 0);
+	BView* child = new BView(BRect(0, 0, 10, 10), "child", B_FOLLOW_NONE, 0);
+	BView stranger(BRect(0, 0, 10, 10), "stranger", B_FOLLOW_NONE, 0);
+	root.AddChild(child);
+	EXPECT_FALSE(root.RemoveChild(&stranger));
+	EXPECT_FALSE(root.RemoveChild(nullptr));
+	EXPECT_EQ(root.CountChildren(), 1);
+
+	EXPECT_TRUE(root.RemoveChild(child));
+	EXPECT_EQ(root.CountChildren(), 0);
+	EXPECT_EQ(child->Parent(), nullptr);
+	EXPECT_FALSE(root.RemoveChild(child));
+	delete child;
+}
+
+// A view whose archive names its class, so that it can be rebuilt.
+class ArchivedView : public BView {
+public:
+	ArchivedView(BRect frame, const char* name) : BView(frame, name, B_FOLLOW_NONE, 0) {}
+	explicit ArchivedView(BMessage* archive) : BView(archive) {}
+
+	status_t Archive(BMessage* archive, bool deep) const override
+	{
+		status_t status = BView::Archive(archive, deep);
+		return status != B_OK ? status : archive->AddString(B_CLASS_FIELD, "ArchivedView");
+	}
+
+	static BArchivable* Instantiate(BMessage* archive)
+	{
+		return validate_instantiation(archive, "ArchivedView") ? new ArchivedView(archive)
+			: nullptr;
+	}
+};
+
+TEST(ViewTreeTest, ADeepArchiveBringsBackTheChildrenAShallowOneDoesNot)
+{
+	ASSERT_EQ(BPrivate::register_archivable("ArchivedView", &ArchivedView::Instantiate), B_OK);
+	BView parent(BRect(0, 0, 100, 100), "parent", B_FOLLOW_ALL_SIDES, 0);
+	parent.AddChild(new ArchivedView(BRect(1, 2, 10, 20), "first"));
+	parent.AddChild(new ArchivedView(BRect(5, 5, 30, 30), "second"));
+	for (bool deep : {true, false}) {
+		SCOPED_TRACE(deep);
+		BMessage archive;
+		ASSERT_EQ(parent.Archive(&archive, deep), B_OK);
+		BView rebuilt(&archive);
+		if (!deep) {
+			EXPECT_EQ(rebuilt.CountChildren(), 0);
+			continue;
+		}
+		ASSERT_EQ(rebuilt.CountChildren(), 2);
+		EXPECT_STREQ(rebuilt.ChildAt(0)->Name(), "first");
+		EXPECT_EQ(rebuilt.ChildAt(0)->Frame(), BRect(1, 2, 10, 20));
+		EXPECT_STREQ(rebuilt.ChildAt(1)->Name(), "second");
+		EXPECT_EQ(rebuilt.ChildAt(1)->Parent(), &rebuilt);
+	}
+	BPrivate::unregister_archivable("ArchivedView");
 }
 
 TEST(ViewTreeTest, AttachingJoinsTheWindowsHandlersAndDeletingOwnsChildren)

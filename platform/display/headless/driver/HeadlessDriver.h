@@ -3,8 +3,8 @@
 // through the same input path a real display uses. Every input call returns
 // once the input is queued; Sync waits until the window has handled it and
 // the display shows the result.
-#ifndef _HEADLESS_DRIVER_H
-#define _HEADLESS_DRIVER_H
+#ifndef HEADLESS_DRIVER_H
+#define HEADLESS_DRIVER_H
 
 #include <atomic>
 #include <string>

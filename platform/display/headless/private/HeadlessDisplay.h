@@ -1,8 +1,8 @@
 // Platform-internal: the display server that draws nothing. It keeps what a
 // screen would show — every window's latest snapshot — and lets the headless
 // driver read it and send input through the same path a real display uses.
-#ifndef _HEADLESS_DISPLAY_H
-#define _HEADLESS_DISPLAY_H
+#ifndef HEADLESS_DISPLAY_H
+#define HEADLESS_DISPLAY_H
 
 #include <condition_variable>
 #include <deque>

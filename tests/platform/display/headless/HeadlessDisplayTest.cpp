@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include <Box.h>
@@ -239,6 +241,32 @@ TEST_F(HeadlessDisplayTest, AMovedDividerIsShownAtOnce)
 	EXPECT_FLOAT_EQ(Shown().FindView("TxtField")->divider, 100);
 }
 
+TEST_F(HeadlessDisplayTest, ADividerMovedToWhereTheFieldSitsIsShownWithoutASync)
+{
+	// The program placed the field itself, so setting the divider moves no
+	// view: only the control's own change tells the window to publish it.
+	window->Lock();
+	BRect bounds = window->field->Bounds();
+	window->field->TextView()->MoveTo(100, 0);
+	window->field->TextView()->ResizeTo(bounds.Width() - 100, bounds.Height());
+	window->Unlock();
+	ASSERT_LT(Shown().FindView("TxtField")->divider, 100);
+
+	window->Lock();
+	window->field->SetDivider(100);
+	window->Unlock();
+	auto dividerShown = [this](const std::map<uint32, WindowSnapshot>& windows,
+		const std::set<uint32>&) {
+		auto found = windows.find(id);
+		if (found == windows.end())
+			return false;
+		const ViewSnapshot* field = found->second.FindView("TxtField");
+		return field != nullptr && field->divider == 100;
+	};
+	EXPECT_TRUE(HeadlessDisplay::Running()->WaitFor(dividerShown,
+		HeadlessDriver::kDefaultTimeout));
+}
+
 TEST_F(HeadlessDisplayTest, HiddenTypingShowsBulletsAndNeverTheText)
 {
 	ASSERT_EQ(driver.Type(id, "TxtField", "visible"), B_OK);
@@ -401,6 +429,27 @@ TEST_F(HeadlessDisplayTest, EditsSendAModificationMessageOnlyOnceOneIsSet)
 	Shown();
 	EXPECT_EQ(window->Codes(), (std::vector<uint32>{kSlid, kModified, kModified, kSlid}));
 	EXPECT_EQ(window->LastMessage().FindInt32("be:value"), 20);
+}
+
+TEST_F(HeadlessDisplayTest, AnEditSendsTheFieldsOwnMessageAfterItsModificationMessage)
+{
+	const uint32 kEdited = 'EDTD';
+	window->Lock();
+	window->field->SetMessage(new BMessage(kEdited));
+	window->Unlock();
+	ASSERT_EQ(driver.Type(id, "TxtField", "one"), B_OK);
+	Shown();
+	EXPECT_EQ(window->Codes(), std::vector<uint32>{kEdited});
+
+	window->Lock();
+	window->field->SetModificationMessage(new BMessage(kModified));
+	window->Unlock();
+	ASSERT_EQ(driver.Type(id, "TxtField", "two"), B_OK);
+	Shown();
+	EXPECT_EQ(window->Codes(), (std::vector<uint32>{kEdited, kModified, kEdited}));
+	void* source = nullptr;
+	EXPECT_EQ(window->LastMessage().FindPointer("source", &source), B_OK);
+	EXPECT_EQ(source, window->field);
 }
 
 TEST_F(HeadlessDisplayTest, MouseDownReportsWhereAndWhichButton)

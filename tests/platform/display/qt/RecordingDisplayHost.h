@@ -1,7 +1,7 @@
 // A display host that keeps the input a display delivers, for tests that
 // drive a display backend without windows behind it.
-#ifndef _RECORDING_DISPLAY_HOST_H
-#define _RECORDING_DISPLAY_HOST_H
+#ifndef RECORDING_DISPLAY_HOST_H
+#define RECORDING_DISPLAY_HOST_H
 
 #include <chrono>
 #include <condition_variable>

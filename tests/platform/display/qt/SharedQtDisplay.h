@@ -1,8 +1,8 @@
 // The one Qt display of this test program, with a recording host:
 // QApplication can be made only once per process, so every test of the
 // program shares it. Started before the first test, stopped after the last.
-#ifndef _SHARED_QT_DISPLAY_H
-#define _SHARED_QT_DISPLAY_H
+#ifndef SHARED_QT_DISPLAY_H
+#define SHARED_QT_DISPLAY_H
 
 #include <gtest/gtest.h>
 
