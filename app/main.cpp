@@ -1,10 +1,17 @@
 #include <Archivable.h>
 
+#include <cstdio>
+
 #include "ShelfView.h"
 #include "ZephlyApp.h"
 
 int main()
 {
+	// Every line is written at once anyway (the update thread flushes each
+	// one). Without a buffer, exit() cannot write a line a second time: its
+	// final flush takes no stream lock, and could meet the update thread
+	// between its write and the reset of the buffer.
+	std::setvbuf(stdout, nullptr, _IONBF, 0);
 	// The tray rebuilds its view by class name, and only classes the
 	// executable registered can be rebuilt.
 	BPrivate::register_archivable("ShelfView", &ShelfView::Instantiate);
