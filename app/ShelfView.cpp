@@ -10,8 +10,7 @@
 #include "AppIdentity.h"
 #include "ZephlyPopupMenu.h"
 
-ShelfView::ShelfView()
-	:
+ShelfView::ShelfView() :
 	BView(BRect(0, 0, 15, 15), kTrayItemName, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS)
 {
 	icon = GetAppIcon();
@@ -19,9 +18,7 @@ ShelfView::ShelfView()
 	menu = new ZephlyPopupMenu("ZephlyPopup", false, false, B_ITEMS_IN_COLUMN);
 }
 
-ShelfView::ShelfView(BMessage* archive)
-	:
-	BView(archive)
+ShelfView::ShelfView(BMessage* archive) : BView(archive)
 {
 	icon = GetAppIcon();
 	menu = new ZephlyPopupMenu("ZephlyPopup", false, false, B_ITEMS_IN_COLUMN);
@@ -34,14 +31,16 @@ ShelfView::~ShelfView()
 	delete menu;
 }
 
-BArchivable* ShelfView::Instantiate(BMessage* archive)
+BArchivable*
+ShelfView::Instantiate(BMessage* archive)
 {
 	if (!validate_instantiation(archive, "ShelfView"))
 		return nullptr;
 	return new ShelfView(archive);
 }
 
-status_t ShelfView::Archive(BMessage* archive, bool deep) const
+status_t
+ShelfView::Archive(BMessage* archive, bool deep) const
 {
 	BView::Archive(archive, deep);
 	archive->AddString("class", "ShelfView");
@@ -49,7 +48,8 @@ status_t ShelfView::Archive(BMessage* archive, bool deep) const
 	return B_OK;
 }
 
-BBitmap* ShelfView::GetAppIcon()
+BBitmap*
+ShelfView::GetAppIcon()
 {
 	app_info info;
 	be_roster->GetAppInfo(kAppSignature, &info);
@@ -62,7 +62,8 @@ BBitmap* ShelfView::GetAppIcon()
 	return bitmap;
 }
 
-void ShelfView::AttachedToWindow()
+void
+ShelfView::AttachedToWindow()
 {
 	BMessenger messenger(this);
 	menu->SetTarget(messenger);
@@ -70,13 +71,15 @@ void ShelfView::AttachedToWindow()
 		SetViewColor(parent->ViewColor());
 }
 
-void ShelfView::Draw(BRect updateRect)
+void
+ShelfView::Draw(BRect updateRect)
 {
 	BView::Draw(updateRect);
 	DrawBitmap(icon);
 }
 
-void ShelfView::MouseDown(BPoint where)
+void
+ShelfView::MouseDown(BPoint where)
 {
 	MakeFocus(true);
 	BPoint location;
@@ -88,7 +91,8 @@ void ShelfView::MouseDown(BPoint where)
 	menu->Go(where, true, false, true);
 }
 
-void ShelfView::MessageReceived(BMessage* message)
+void
+ShelfView::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 		case 'SHOW':
@@ -103,7 +107,8 @@ void ShelfView::MessageReceived(BMessage* message)
 	}
 }
 
-void ShelfView::SendMessageToApplication(BMessage* message)
+void
+ShelfView::SendMessageToApplication(BMessage* message)
 {
 	BMessenger messenger(kAppSignature, -1, nullptr);
 	messenger.SendMessage(message, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);

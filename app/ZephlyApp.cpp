@@ -18,11 +18,9 @@ const char* const kAboutText =
 	"Keeps your dynamic-DNS hosts pointed at this machine's address, "
 	"quietly, from the tray.";
 
-}	// namespace
+}  // namespace
 
-ZephlyApp::ZephlyApp()
-	:
-	BApplication(kAppSignature)
+ZephlyApp::ZephlyApp() : BApplication(kAppSignature)
 {
 	settingsWindow = new SettingsWindow();
 }
@@ -39,7 +37,8 @@ ZephlyApp::~ZephlyApp()
 		delete settingsWindow;
 }
 
-void ZephlyApp::ReadyToRun()
+void
+ZephlyApp::ReadyToRun()
 {
 	status_t status;
 	{
@@ -57,7 +56,8 @@ void ZephlyApp::ReadyToRun()
 	}
 }
 
-bool ZephlyApp::QuitRequested()
+bool
+ZephlyApp::QuitRequested()
 {
 	{
 		BDeskbar deskbar;
@@ -67,14 +67,16 @@ bool ZephlyApp::QuitRequested()
 	return true;
 }
 
-void ZephlyApp::AboutRequested()
+void
+ZephlyApp::AboutRequested()
 {
 	BAlert* alert = new BAlert(nullptr, kAboutText, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
 		B_INFO_ALERT);
 	alert->Go(nullptr);
 }
 
-void ZephlyApp::MessageReceived(BMessage* message)
+void
+ZephlyApp::MessageReceived(BMessage* message)
 {
 	if (message->what == 'SHOW') {
 		settingsWindow->Show();

@@ -5,8 +5,7 @@
 #include <Message.h>
 
 ZephlyPopupMenu::ZephlyPopupMenu(const char* name, bool radioMode, bool labelFromMarked,
-	menu_layout layout)
-	:
+	menu_layout layout) :
 	BPopUpMenu(name, radioMode, labelFromMarked, layout)
 {
 	SetFont(be_plain_font, B_FONT_ALL);
@@ -22,7 +21,8 @@ ZephlyPopupMenu::ZephlyPopupMenu(const char* name, bool radioMode, bool labelFro
 // The base menu deletes the three items, each once.
 ZephlyPopupMenu::~ZephlyPopupMenu() = default;
 
-void ZephlyPopupMenu::SetTarget(BMessenger messenger)
+void
+ZephlyPopupMenu::SetTarget(BMessenger messenger)
 {
 	showItem->SetTarget(messenger);
 	aboutItem->SetTarget(messenger);

@@ -11,8 +11,7 @@ class BMenuItem;
 
 class ZephlyPopupMenu : public BPopUpMenu {
 public:
-	ZephlyPopupMenu(const char* name, bool radioMode, bool labelFromMarked,
-		menu_layout layout);
+	ZephlyPopupMenu(const char* name, bool radioMode, bool labelFromMarked, menu_layout layout);
 	virtual ~ZephlyPopupMenu();
 
 	// Points the three items (not the separator) at the messenger.

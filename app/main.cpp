@@ -5,7 +5,8 @@
 #include "ShelfView.h"
 #include "ZephlyApp.h"
 
-int main()
+int
+main()
 {
 	// Every line is written at once anyway (the update thread flushes each
 	// one). Without a buffer, exit() cannot write a line a second time: its

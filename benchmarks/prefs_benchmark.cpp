@@ -18,7 +18,8 @@
 
 namespace {
 
-StoredHost SampleHost(int number)
+StoredHost
+SampleHost(int number)
 {
 	std::string n = std::to_string(number);
 	return StoredHost{"user" + n + "@mail.example", "password-" + n, "host" + n, "zephly.example",
@@ -29,8 +30,8 @@ class SettingsFixture {
 public:
 	explicit SettingsFixture(int hosts)
 	{
-		std::string pattern
-			= (std::filesystem::temp_directory_path() / "zephly-bench-XXXXXX").string();
+		std::string pattern =
+			(std::filesystem::temp_directory_path() / "zephly-bench-XXXXXX").string();
 		if (mkdtemp(pattern.data()) == nullptr)
 			std::abort();
 		fDirectory = pattern;
@@ -63,7 +64,8 @@ private:
 	std::vector<char> fOriginal;
 };
 
-void LoadAppendSave(benchmark::State& state, bool sync)
+void
+LoadAppendSave(benchmark::State& state, bool sync)
 {
 	BPrivate::set_file_sync_enabled(false);
 	SettingsFixture fixture(static_cast<int>(state.range(0)));
@@ -83,21 +85,28 @@ void LoadAppendSave(benchmark::State& state, bool sync)
 	state.counters["file_bytes"] = static_cast<double>(fixture.Size());
 }
 
-void BM_LoadAppendSave(benchmark::State& state)
+void
+BM_LoadAppendSave(benchmark::State& state)
 {
 	LoadAppendSave(state, false);
 }
 
-void BM_LoadAppendSaveWithFsync(benchmark::State& state)
+void
+BM_LoadAppendSaveWithFsync(benchmark::State& state)
 {
 	LoadAppendSave(state, true);
 }
 
 }
 
-BENCHMARK(BM_LoadAppendSave)->RangeMultiplier(10)->Range(10, 10000)
-	->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_LoadAppendSaveWithFsync)->RangeMultiplier(10)->Range(10, 10000)
+BENCHMARK(BM_LoadAppendSave)
+	->RangeMultiplier(10)
+	->Range(10, 10000)
+	->Unit(benchmark::kMicrosecond)
+	->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadAppendSaveWithFsync)
+	->RangeMultiplier(10)
+	->Range(10, 10000)
 	->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

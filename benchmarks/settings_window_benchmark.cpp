@@ -49,7 +49,8 @@ struct ShownWindow {
 	uint32 id = 0;
 };
 
-void BM_SliderMoveStartsTheNextPass(benchmark::State& state)
+void
+BM_SliderMoveStartsTheNextPass(benchmark::State& state)
 {
 	SleepRecordingClock clock;
 	BPrivate::set_kernel_clock(&clock);
@@ -79,10 +80,13 @@ void BM_SliderMoveStartsTheNextPass(benchmark::State& state)
 	}
 	BPrivate::set_kernel_clock(nullptr);
 }
-BENCHMARK(BM_SliderMoveStartsTheNextPass)->UseManualTime()->Iterations(500)
+BENCHMARK(BM_SliderMoveStartsTheNextPass)
+	->UseManualTime()
+	->Iterations(500)
 	->Unit(benchmark::kMicrosecond);
 
-void BM_MessageWhileAnExchangeIsBlocked(benchmark::State& state)
+void
+BM_MessageWhileAnExchangeIsBlocked(benchmark::State& state)
 {
 	ReferenceService service;
 	if (!service.Ready()) {
@@ -118,9 +122,11 @@ void BM_MessageWhileAnExchangeIsBlocked(benchmark::State& state)
 	}
 	BPrivate::set_kernel_clock(nullptr);
 }
-BENCHMARK(BM_MessageWhileAnExchangeIsBlocked)->UseManualTime()->Iterations(1000)
+BENCHMARK(BM_MessageWhileAnExchangeIsBlocked)
+	->UseManualTime()
+	->Iterations(1000)
 	->Unit(benchmark::kMicrosecond);
 
-}	// namespace
+}  // namespace
 
 BENCHMARK_MAIN();

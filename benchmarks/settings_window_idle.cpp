@@ -16,7 +16,8 @@
 #include "SleepRecordingClock.h"
 #include "TempSettingsDir.h"
 
-int main()
+int
+main()
 {
 	ReferenceService service;
 	if (!service.Ready()) {

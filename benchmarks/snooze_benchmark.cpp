@@ -96,12 +96,15 @@ BM_ProcessorTimeWhileSleeping(benchmark::State& state)
 		sleeperThread.join();
 		cpuTotal += (double)cpuUsed;
 	}
-	state.counters["cpu_us_per_sleep"]
-		= benchmark::Counter(cpuTotal, benchmark::Counter::kAvgIterations);
+	state.counters["cpu_us_per_sleep"] = benchmark::Counter(cpuTotal,
+		benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ProcessorTimeWhileSleeping)->Arg(200000)->Arg(2000000)->Iterations(3)
+BENCHMARK(BM_ProcessorTimeWhileSleeping)
+	->Arg(200000)
+	->Arg(2000000)
+	->Iterations(3)
 	->Unit(benchmark::kMillisecond);
 
-}	// namespace
+}  // namespace
 
 BENCHMARK_MAIN();

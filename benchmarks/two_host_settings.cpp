@@ -7,7 +7,8 @@
 #include "Prefs.h"
 #include "SettingsLayout.h"
 
-int main()
+int
+main()
 {
 	StoredHost local;
 	local.login = "local@example.com";

@@ -8,13 +8,15 @@
 
 #include "UpdateReply.h"
 
-bigtime_t UpdateExchange::TimeLimit(int32 timeout)
+bigtime_t
+UpdateExchange::TimeLimit(int32 timeout)
 {
 	return static_cast<bigtime_t>(timeout) * 100000;
 }
 
-ExchangeResult UpdateExchange::Run(BNetEndpoint& endpoint, const std::string& request,
-	bigtime_t timeLimit, std::string& replyText)
+ExchangeResult
+UpdateExchange::Run(BNetEndpoint& endpoint, const std::string& request, bigtime_t timeLimit,
+	std::string& replyText)
 {
 	BNetBuffer buffer(0);
 	buffer.AppendString(request.c_str());

@@ -18,7 +18,8 @@ const int32 kDefaultTimeout = 30;
 const int32 kServicePort = 80;
 const int32 kProxyPort = 8254;
 
-void CopyText(char (&field)[UpdateHost::kTextSize], const char* text)
+void
+CopyText(char (&field)[UpdateHost::kTextSize], const char* text)
 {
 	size_t length = 0;
 	if (text != nullptr) {
@@ -29,14 +30,16 @@ void CopyText(char (&field)[UpdateHost::kTextSize], const char* text)
 	field[length] = '\0';
 }
 
-void CopyFixedText(char (&field)[UpdateHost::kTextSize], const char (&from)[UpdateHost::kTextSize])
+void
+CopyFixedText(char (&field)[UpdateHost::kTextSize], const char (&from)[UpdateHost::kTextSize])
 {
 	std::memcpy(field, from, UpdateHost::kTextSize);
 }
 
 // Console output: flushed at once, because the update thread's lines must
 // show up while the program runs in the background.
-void Print(const char* text)
+void
+Print(const char* text)
 {
 	std::fputs(text, stdout);
 	std::fflush(stdout);
@@ -44,8 +47,7 @@ void Print(const char* text)
 
 }
 
-UpdateHost::UpdateHost()
-	:
+UpdateHost::UpdateHost() :
 	BStringItem("", 0, true),
 	proxy(false),
 	nat(false),
@@ -58,8 +60,7 @@ UpdateHost::UpdateHost()
 
 UpdateHost::UpdateHost(const char* login, const char* password, const char* hostname,
 	const char* domain, const char* group, bool proxy, bool nat, int interval, int port,
-	int timeout)
-	:
+	int timeout) :
 	BStringItem(hostname != nullptr ? hostname : "", 0, true),
 	proxy(proxy),
 	nat(nat),
@@ -75,8 +76,7 @@ UpdateHost::UpdateHost(const char* login, const char* password, const char* host
 	SetDisplayName();
 }
 
-UpdateHost::UpdateHost(const UpdateHost& other)
-	:
+UpdateHost::UpdateHost(const UpdateHost& other) :
 	BStringItem(other.Text(), 0, true),
 	proxy(other.proxy),
 	nat(other.nat),
@@ -91,7 +91,8 @@ UpdateHost::UpdateHost(const UpdateHost& other)
 	CopyFixedText(group, other.group);
 }
 
-UpdateHost& UpdateHost::operator=(const UpdateHost& other)
+UpdateHost&
+UpdateHost::operator=(const UpdateHost& other)
 {
 	if (this == &other)
 		return *this;
@@ -111,47 +112,104 @@ UpdateHost& UpdateHost::operator=(const UpdateHost& other)
 
 UpdateHost::~UpdateHost() = default;
 
-const char* UpdateHost::getLogin() const { return login; }
-const char* UpdateHost::getPassword() const { return password; }
-const char* UpdateHost::getHostname() const { return hostname; }
-const char* UpdateHost::getDomain() const { return domain; }
-const char* UpdateHost::getGroup() const { return group; }
-bool UpdateHost::getProxy() const { return proxy; }
-bool UpdateHost::getNat() const { return nat; }
+const char*
+UpdateHost::getLogin() const
+{
+	return login;
+}
+const char*
+UpdateHost::getPassword() const
+{
+	return password;
+}
+const char*
+UpdateHost::getHostname() const
+{
+	return hostname;
+}
+const char*
+UpdateHost::getDomain() const
+{
+	return domain;
+}
+const char*
+UpdateHost::getGroup() const
+{
+	return group;
+}
+bool
+UpdateHost::getProxy() const
+{
+	return proxy;
+}
+bool
+UpdateHost::getNat() const
+{
+	return nat;
+}
 
-void UpdateHost::setLogin(const char* text) { CopyText(login, text); }
-void UpdateHost::setPassword(const char* text) { CopyText(password, text); }
-void UpdateHost::setGroup(const char* text) { CopyText(group, text); }
+void
+UpdateHost::setLogin(const char* text)
+{
+	CopyText(login, text);
+}
+void
+UpdateHost::setPassword(const char* text)
+{
+	CopyText(password, text);
+}
+void
+UpdateHost::setGroup(const char* text)
+{
+	CopyText(group, text);
+}
 
-void UpdateHost::setHostname(const char* text)
+void
+UpdateHost::setHostname(const char* text)
 {
 	CopyText(hostname, text);
 	SetDisplayName();
 }
 
-void UpdateHost::setDomain(const char* text)
+void
+UpdateHost::setDomain(const char* text)
 {
 	CopyText(domain, text);
 	SetDisplayName();
 }
 
-void UpdateHost::setProxy(bool on)
+void
+UpdateHost::setProxy(bool on)
 {
 	proxy = on;
 	port = on ? kProxyPort : kServicePort;
 }
 
-void UpdateHost::setNat(bool on) { nat = on; }
-void UpdateHost::setTimeout(int value) { timeout = value; }
-void UpdateHost::setInterval(int value) { interval = value; }
+void
+UpdateHost::setNat(bool on)
+{
+	nat = on;
+}
+void
+UpdateHost::setTimeout(int value)
+{
+	timeout = value;
+}
+void
+UpdateHost::setInterval(int value)
+{
+	interval = value;
+}
 
-void UpdateHost::SetDisplayName()
+void
+UpdateHost::SetDisplayName()
 {
 	std::string name = std::string(hostname) + "." + domain;
 	SetText(name.c_str());
 }
 
-bool UpdateHost::FindAddress(char* address, size_t size) const
+bool
+UpdateHost::FindAddress(char* address, size_t size) const
 {
 	if (nat) {
 		BNetEndpoint endpoint(SOCK_STREAM);
@@ -190,14 +248,15 @@ bool UpdateHost::FindAddress(char* address, size_t size) const
 		return false;
 	}
 	BNetAddress local = endpoint.LocalAddr();
-	in_addr ipv4 {};
+	in_addr ipv4{};
 	local.GetAddr(ipv4, nullptr);
 	std::snprintf(address, size, "%s", inet_ntoa(ipv4));
 	endpoint.Close();
 	return true;
 }
 
-int UpdateHost::updateSettings()
+int
+UpdateHost::updateSettings()
 {
 	char address[UpdateReply::kMaxAddressLength + 1] = {};
 	if (!FindAddress(address, sizeof(address)))
@@ -215,8 +274,7 @@ int UpdateHost::updateSettings()
 	endpoint.SetTimeout(timeLimit);
 	if (endpoint.Connect(ServerName, port) != 0)
 		return -1;
-	std::string request = UpdateRequest::Update(login, password, hostname, domain, group,
-		address);
+	std::string request = UpdateRequest::Update(login, password, hostname, domain, group, address);
 	std::string reply;
 	if (UpdateExchange::Run(endpoint, request, timeLimit, reply) != ExchangeResult::kDone)
 		return -1;

@@ -12,9 +12,8 @@ public:
 	static constexpr size_t kTextSize = 1024;
 
 	UpdateHost();
-	UpdateHost(const char* login, const char* password, const char* hostname,
-		const char* domain, const char* group, bool proxy, bool nat, int interval, int port,
-		int timeout);
+	UpdateHost(const char* login, const char* password, const char* hostname, const char* domain,
+		const char* group, bool proxy, bool nat, int interval, int port, int timeout);
 	// A copy belongs to no list: the update thread runs on one.
 	UpdateHost(const UpdateHost& other);
 	UpdateHost& operator=(const UpdateHost& other);

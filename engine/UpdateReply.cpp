@@ -33,21 +33,23 @@ const size_t kCodeOffset = 7;
 
 }
 
-std::string UpdateReply::Text(const void* bytes, size_t size, size_t capacity)
+std::string
+UpdateReply::Text(const void* bytes, size_t size, size_t capacity)
 {
 	if (bytes == nullptr || capacity == 0)
 		return std::string();
 	const char* text = static_cast<const char*>(bytes);
 	const void* nul = std::memchr(text, '\0', size);
 	size_t length = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - text)
-		: size;
+								   : size;
 	size_t keep = capacity - 1;
 	if (length > keep)
 		return std::string(text + (length - keep), keep);
 	return std::string(text, length);
 }
 
-std::string UpdateReply::LastLine(const std::string& text)
+std::string
+UpdateReply::LastLine(const std::string& text)
 {
 	size_t lastFeed = text.rfind('\n');
 	if (lastFeed == std::string::npos)
@@ -55,7 +57,8 @@ std::string UpdateReply::LastLine(const std::string& text)
 	return text.substr(lastFeed + 1);
 }
 
-UpdateOutcome UpdateReply::Interpret(const std::string& text)
+UpdateOutcome
+UpdateReply::Interpret(const std::string& text)
 {
 	std::string line = LastLine(text);
 	if (line.size() < kCodeOffset)
@@ -67,7 +70,8 @@ UpdateOutcome UpdateReply::Interpret(const std::string& text)
 	return kUnknown;
 }
 
-std::string UpdateReply::EchoAddress(const std::string& text)
+std::string
+UpdateReply::EchoAddress(const std::string& text)
 {
 	return LastLine(text).substr(0, kMaxAddressLength);
 }

@@ -10,13 +10,15 @@
 
 namespace {
 
-void Require(bool condition)
+void
+Require(bool condition)
 {
 	if (!condition)
 		std::abort();
 }
 
-void ReadEveryValue(const BMessage& message)
+void
+ReadEveryValue(const BMessage& message)
 {
 	char* name;
 	type_code type;
@@ -45,7 +47,8 @@ void ReadEveryValue(const BMessage& message)
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int
+LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	const char* bytes = reinterpret_cast<const char*>(data);
 

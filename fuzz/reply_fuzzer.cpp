@@ -6,7 +6,8 @@
 
 #include "UpdateReply.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int
+LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	// The same capacities the client uses: its request text, and a tiny one.
 	for (size_t capacity : {size_t(1024), size_t(8)}) {

@@ -35,7 +35,8 @@ private:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int
+LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	BPrivate::ResourceImage direct;
 	direct.SetTo(std::vector<uint8>(data, data + size));

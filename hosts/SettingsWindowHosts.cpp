@@ -13,7 +13,8 @@
 
 namespace {
 
-StoredHost ToStored(const UpdateHost& host)
+StoredHost
+ToStored(const UpdateHost& host)
 {
 	StoredHost stored;
 	stored.login = host.getLogin();
@@ -26,9 +27,10 @@ StoredHost ToStored(const UpdateHost& host)
 	return stored;
 }
 
-}	// namespace
+}  // namespace
 
-void SettingsWindow::LoadHosts(const Prefs& prefs)
+void
+SettingsWindow::LoadHosts(const Prefs& prefs)
 {
 	int32 count = SettingsLayout::CountHosts(prefs);
 	for (int32 index = 0; index < count; index++) {
@@ -45,7 +47,8 @@ void SettingsWindow::LoadHosts(const Prefs& prefs)
 	}
 }
 
-void SettingsWindow::AddHost()
+void
+SettingsWindow::AddHost()
 {
 	if (EditorOpen())
 		return;
@@ -53,7 +56,8 @@ void SettingsWindow::AddHost()
 	OpenEditor(nullptr);
 }
 
-void SettingsWindow::EditHost()
+void
+SettingsWindow::EditHost()
 {
 	int32 selection = hostList->CurrentSelection(0);
 	if (selection < 0 || EditorOpen())
@@ -62,7 +66,8 @@ void SettingsWindow::EditHost()
 	OpenEditor(static_cast<UpdateHost*>(hostList->ItemAt(selection)));
 }
 
-void SettingsWindow::HostSaved()
+void
+SettingsWindow::HostSaved()
 {
 	if (editing) {
 		int32 selection = hostList->CurrentSelection(0);
@@ -84,7 +89,8 @@ void SettingsWindow::HostSaved()
 	newHost = nullptr;
 }
 
-void SettingsWindow::HostCancelled()
+void
+SettingsWindow::HostCancelled()
 {
 	if (editing)
 		return;
@@ -92,7 +98,8 @@ void SettingsWindow::HostCancelled()
 	newHost = nullptr;
 }
 
-void SettingsWindow::RemoveHost()
+void
+SettingsWindow::RemoveHost()
 {
 	int32 selection = hostList->CurrentSelection(0);
 	// An open editor may hold the selected host.

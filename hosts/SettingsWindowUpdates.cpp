@@ -16,15 +16,17 @@ namespace {
 
 const bigtime_t kMicrosecondsPerMinute = 60 * 1000000LL;
 
-}	// namespace
+}  // namespace
 
-void SettingsWindow::StartUpdateThread()
+void
+SettingsWindow::StartUpdateThread()
 {
 	updateThread = spawn_thread(thread_func, "Update_thread", B_LOW_PRIORITY, this);
 	resume_thread(updateThread);
 }
 
-int32 SettingsWindow::thread_func(void* data)
+int32
+SettingsWindow::thread_func(void* data)
 {
 	SettingsWindow* window = static_cast<SettingsWindow*>(data);
 	window->threadFunc();
@@ -35,7 +37,8 @@ int32 SettingsWindow::thread_func(void* data)
 	return B_OK;
 }
 
-bool SettingsWindow::LockForUpdates()
+bool
+SettingsWindow::LockForUpdates()
 {
 	// A window being destroyed refuses the lock to other threads.
 	if (!Lock())
@@ -47,7 +50,8 @@ bool SettingsWindow::LockForUpdates()
 	return true;
 }
 
-void SettingsWindow::threadFunc()
+void
+SettingsWindow::threadFunc()
 {
 	for (;;) {
 		for (int32 index = 0;; index++) {
@@ -77,14 +81,16 @@ void SettingsWindow::threadFunc()
 	}
 }
 
-void SettingsWindow::DelayChanged()
+void
+SettingsWindow::DelayChanged()
 {
 	Prefs prefs;
 	prefs.SetInt32(kUpdateDelayKey, sldDelay->Value());
 	send_signal(updateThread, SIGCONT);
 }
 
-void SettingsWindow::StopUpdateThread()
+void
+SettingsWindow::StopUpdateThread()
 {
 	if (updateThread < 0)
 		return;

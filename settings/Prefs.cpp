@@ -14,10 +14,7 @@ constexpr mode_t kOwnerOnly = 0600;
 
 }
 
-Prefs::Prefs()
-	: BMessage(kSettingsWhat),
-	  path(),
-	  status(B_NO_INIT)
+Prefs::Prefs() : BMessage(kSettingsWhat), path(), status(B_NO_INIT)
 {
 	// A failure of either step leaves `path` empty, so the open below fails
 	// and `status` takes its error.
@@ -41,7 +38,8 @@ Prefs::~Prefs()
 // that promises more than the file holds, the whole message is flattened in
 // memory and the file's space reserved before the first byte is written;
 // when the reservation fails the old content stays as it was.
-void Prefs::Save() const
+void
+Prefs::Save() const
 {
 	BFile file(path.Path(), B_WRITE_ONLY | B_CREATE_FILE);
 	if (file.InitCheck() != B_OK)
@@ -61,84 +59,96 @@ void Prefs::Save() const
 	file.Sync();
 }
 
-status_t Prefs::SetFlat(const char* name, const BFlattenable* value)
+status_t
+Prefs::SetFlat(const char* name, const BFlattenable* value)
 {
 	if (HasFlat(name, value))
 		return ReplaceFlat(name, 0, value);
 	return AddFlat(name, value, 1);
 }
 
-status_t Prefs::SetMessage(const char* name, const BMessage* value)
+status_t
+Prefs::SetMessage(const char* name, const BMessage* value)
 {
 	if (HasMessage(name, 0))
 		return ReplaceMessage(name, 0, value);
 	return AddMessage(name, value);
 }
 
-status_t Prefs::SetRect(const char* name, BRect value)
+status_t
+Prefs::SetRect(const char* name, BRect value)
 {
 	if (HasRect(name, 0))
 		return ReplaceRect(name, 0, value);
 	return AddRect(name, value);
 }
 
-status_t Prefs::SetPoint(const char* name, BPoint value)
+status_t
+Prefs::SetPoint(const char* name, BPoint value)
 {
 	if (HasPoint(name, 0))
 		return ReplacePoint(name, 0, value);
 	return AddPoint(name, value);
 }
 
-status_t Prefs::SetString(const char* name, const char* value)
+status_t
+Prefs::SetString(const char* name, const char* value)
 {
 	if (HasString(name, 0))
 		return ReplaceString(name, 0, value);
 	return AddString(name, value);
 }
 
-status_t Prefs::SetDouble(const char* name, double value)
+status_t
+Prefs::SetDouble(const char* name, double value)
 {
 	if (HasDouble(name, 0))
 		return ReplaceDouble(name, 0, value);
 	return AddDouble(name, value);
 }
 
-status_t Prefs::SetFloat(const char* name, float value)
+status_t
+Prefs::SetFloat(const char* name, float value)
 {
 	if (HasFloat(name, 0))
 		return ReplaceFloat(name, 0, value);
 	return AddFloat(name, value);
 }
 
-status_t Prefs::SetInt64(const char* name, int64 value)
+status_t
+Prefs::SetInt64(const char* name, int64 value)
 {
 	if (HasInt64(name, 0))
 		return ReplaceInt64(name, 0, value);
 	return AddInt64(name, value);
 }
 
-status_t Prefs::SetInt32(const char* name, int32 value)
+status_t
+Prefs::SetInt32(const char* name, int32 value)
 {
 	if (HasInt32(name, 0))
 		return ReplaceInt32(name, 0, value);
 	return AddInt32(name, value);
 }
 
-status_t Prefs::SetInt16(const char* name, int16 value)
+status_t
+Prefs::SetInt16(const char* name, int16 value)
 {
 	if (HasInt16(name, 0))
 		return ReplaceInt16(name, 0, value);
 	return AddInt16(name, value);
 }
 
-status_t Prefs::SetInt8(const char* name, int8 value)
+status_t
+Prefs::SetInt8(const char* name, int8 value)
 {
 	if (HasInt8(name, 0))
 		return ReplaceInt8(name, 0, value);
 	return AddInt8(name, value);
 }
 
-status_t Prefs::SetBool(const char* name, bool value)
+status_t
+Prefs::SetBool(const char* name, bool value)
 {
 	if (HasBool(name, 0))
 		return ReplaceBool(name, 0, value);

@@ -6,13 +6,15 @@ namespace SettingsLayout {
 
 namespace {
 
-std::string StringAt(const BMessage& settings, const char* key, int32 index)
+std::string
+StringAt(const BMessage& settings, const char* key, int32 index)
 {
 	const char* text = settings.FindString(key, index);
 	return text != nullptr ? text : "";
 }
 
-void Keep(status_t* first, status_t status)
+void
+Keep(status_t* first, status_t status)
 {
 	if (*first == B_OK)
 		*first = status;
@@ -20,7 +22,8 @@ void Keep(status_t* first, status_t status)
 
 }
 
-int32 CountHosts(const BMessage& settings)
+int32
+CountHosts(const BMessage& settings)
 {
 	type_code type;
 	int32 count = 0;
@@ -29,7 +32,8 @@ int32 CountHosts(const BMessage& settings)
 	return count;
 }
 
-StoredHost ReadHost(const BMessage& settings, int32 index)
+StoredHost
+ReadHost(const BMessage& settings, int32 index)
 {
 	StoredHost host;
 	host.login = StringAt(settings, kLoginKey, index);
@@ -42,7 +46,8 @@ StoredHost ReadHost(const BMessage& settings, int32 index)
 	return host;
 }
 
-status_t AppendHost(BMessage& settings, const StoredHost& host)
+status_t
+AppendHost(BMessage& settings, const StoredHost& host)
 {
 	status_t first = B_OK;
 	Keep(&first, settings.AddString(kLoginKey, host.login));
@@ -55,7 +60,8 @@ status_t AppendHost(BMessage& settings, const StoredHost& host)
 	return first;
 }
 
-status_t ReplaceHost(BMessage& settings, int32 index, const StoredHost& host)
+status_t
+ReplaceHost(BMessage& settings, int32 index, const StoredHost& host)
 {
 	status_t first = B_OK;
 	Keep(&first, settings.ReplaceString(kLoginKey, index, host.login.c_str()));
@@ -68,7 +74,8 @@ status_t ReplaceHost(BMessage& settings, int32 index, const StoredHost& host)
 	return first;
 }
 
-status_t RemoveHost(BMessage& settings, int32 index)
+status_t
+RemoveHost(BMessage& settings, int32 index)
 {
 	status_t first = B_OK;
 	for (const char* key : kHostKeys)
@@ -76,20 +83,23 @@ status_t RemoveHost(BMessage& settings, int32 index)
 	return first;
 }
 
-void WriteFirstRunDefaults(Prefs& prefs, BRect frame)
+void
+WriteFirstRunDefaults(Prefs& prefs, BRect frame)
 {
 	prefs.SetRect(kSettingsWindowKey, frame);
 	prefs.SetInt32(kUpdateDelayKey, kFirstRunDelay);
 }
 
-BRect ReadWindowFrame(const BMessage& settings)
+BRect
+ReadWindowFrame(const BMessage& settings)
 {
 	BRect frame(0, 0, -1, -1);
 	settings.FindRect(kSettingsWindowKey, &frame);
 	return frame;
 }
 
-int32 ReadUpdateDelay(const BMessage& settings)
+int32
+ReadUpdateDelay(const BMessage& settings)
 {
 	return settings.FindInt32(kUpdateDelayKey, 0);
 }

@@ -31,8 +31,8 @@ inline constexpr char kNatKey[] = "nat";
 
 // The order in which every host operation touches the keys.
 inline constexpr int32 kHostKeyCount = 7;
-inline constexpr const char* kHostKeys[kHostKeyCount]
-	= {kLoginKey, kPasswordKey, kHostnameKey, kDomainKey, kGroupKey, kProxyKey, kNatKey};
+inline constexpr const char* kHostKeys[kHostKeyCount] = {kLoginKey, kPasswordKey, kHostnameKey,
+	kDomainKey, kGroupKey, kProxyKey, kNatKey};
 
 inline constexpr BRect kFirstRunFrame(10, 40, 320, 200);
 inline constexpr int32 kFirstRunDelay = 60;

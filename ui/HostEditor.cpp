@@ -18,10 +18,9 @@ const float kButtonHeight = 23;
 const uint32 kControlResizing = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 const uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
 
-}	// namespace
+}  // namespace
 
-HostEditor::HostEditor(BWindow* parentWindow)
-	:
+HostEditor::HostEditor(BWindow* parentWindow) :
 	BWindow(BRect(0, 0, 200, 250), "Host Editor", B_MODAL_WINDOW,
 		B_NOT_RESIZABLE | B_ASYNCHRONOUS_CONTROLS, B_CURRENT_WORKSPACE),
 	editHost(nullptr),
@@ -46,8 +45,8 @@ HostEditor::HostEditor(BWindow* parentWindow)
 		bottom = top + kRowHeight;
 	};
 	auto addTextRow = [&](const char* name, const char* label) {
-		BTextControl* control = new BTextControl(BRect(left, top, right, bottom), name, label,
-			"", nullptr, kControlResizing, kControlFlags);
+		BTextControl* control = new BTextControl(BRect(left, top, right, bottom), name, label, "",
+			nullptr, kControlResizing, kControlFlags);
 		control->SetTarget(this);
 		return control;
 	};
@@ -85,8 +84,8 @@ HostEditor::HostEditor(BWindow* parentWindow)
 		new BMessage(kMsgCancel), kControlResizing, kControlFlags);
 	btnCancel->SetTarget(this);
 	background->AddChild(btnCancel);
-	btnOK = new BButton(BRect(cancelRight + 12, top, cancelRight * 2 + 8, bottom), "BtnOK",
-		"Save", new BMessage(kMsgSave), kControlResizing, kControlFlags);
+	btnOK = new BButton(BRect(cancelRight + 12, top, cancelRight * 2 + 8, bottom), "BtnOK", "Save",
+		new BMessage(kMsgSave), kControlResizing, kControlFlags);
 	btnOK->SetTarget(this);
 	background->AddChild(btnOK);
 	btnOK->MakeDefault(true);
@@ -98,8 +97,8 @@ HostEditor::HostEditor(BWindow* parentWindow)
 
 HostEditor::~HostEditor()
 {
-	BView* controls[] = {txtLogin, txtPassword, txtHostname, txtDomain, txtGroup, chkProxy,
-		chkNat, btnOK, btnCancel};
+	BView* controls[] = {txtLogin, txtPassword, txtHostname, txtDomain, txtGroup, chkProxy, chkNat,
+		btnOK, btnCancel};
 	for (BView* control : controls) {
 		control->RemoveSelf();
 		delete control;
@@ -108,7 +107,8 @@ HostEditor::~HostEditor()
 	delete background;
 }
 
-void HostEditor::SetEditHost(UpdateHost* host)
+void
+HostEditor::SetEditHost(UpdateHost* host)
 {
 	if (host != nullptr) {
 		txtLogin->SetText(host->getLogin());
@@ -122,7 +122,8 @@ void HostEditor::SetEditHost(UpdateHost* host)
 	editHost = host;
 }
 
-void HostEditor::SaveData()
+void
+HostEditor::SaveData()
 {
 	if (editHost == nullptr)
 		return;
@@ -141,7 +142,8 @@ void HostEditor::SaveData()
 		parent->Unlock();
 }
 
-void HostEditor::MessageReceived(BMessage* message)
+void
+HostEditor::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 		case kMsgSave:
@@ -161,7 +163,8 @@ void HostEditor::MessageReceived(BMessage* message)
 	}
 }
 
-bool HostEditor::QuitRequested()
+bool
+HostEditor::QuitRequested()
 {
 	return true;
 }

@@ -16,10 +16,10 @@ class UpdateHost;
 class HostEditor : public BWindow {
 public:
 	enum {
-		kMsgSave = 'BTOK',			// "Save"
-		kMsgCancel = 'CNCL',		// "Cancel"
-		kMsgSaved = 'EDSV',			// report: the record holds the form
-		kMsgCancelled = 'EDCN',		// report: nothing was written
+		kMsgSave = 'BTOK',       // "Save"
+		kMsgCancel = 'CNCL',     // "Cancel"
+		kMsgSaved = 'EDSV',      // report: the record holds the form
+		kMsgCancelled = 'EDCN',  // report: nothing was written
 	};
 
 	// Builds the window hidden, with no record; parent receives the report.

@@ -25,12 +25,11 @@ const float kButtonHeight = 23;
 const uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
 const uint32 kTopRightButton = B_FOLLOW_RIGHT | B_FOLLOW_TOP;
 
-}	// namespace
+}  // namespace
 
-SettingsWindow::SettingsWindow()
-	:
-	BWindow(kFirstRunFrame, "Zephly Client Settings", B_TITLED_WINDOW_LOOK,
-		B_MODAL_APP_WINDOW_FEEL, B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS, B_CURRENT_WORKSPACE),
+SettingsWindow::SettingsWindow() :
+	BWindow(kFirstRunFrame, "Zephly Client Settings", B_TITLED_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
+		B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS, B_CURRENT_WORKSPACE),
 	updateThread(-1),
 	background(nullptr),
 	hostList(nullptr),
@@ -125,8 +124,8 @@ SettingsWindow::SettingsWindow()
 	BRect stored = SettingsLayout::ReadWindowFrame(prefs);
 	// A damaged file may hold a frame that is no place at all; it counts as
 	// no stored frame.
-	if (!std::isfinite(stored.left) || !std::isfinite(stored.top)
-		|| !std::isfinite(stored.right) || !std::isfinite(stored.bottom))
+	if (!std::isfinite(stored.left) || !std::isfinite(stored.top) || !std::isfinite(stored.right)
+		|| !std::isfinite(stored.bottom))
 		stored = BRect(0, 0, -1, -1);
 	MoveTo(stored.left, stored.top);
 	ResizeTo(stored.right - stored.left, stored.bottom - stored.top);
@@ -161,7 +160,8 @@ SettingsWindow::~SettingsWindow()
 	delete background;
 }
 
-void SettingsWindow::MessageReceived(BMessage* message)
+void
+SettingsWindow::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 		case kMsgAddHost:
@@ -191,12 +191,14 @@ void SettingsWindow::MessageReceived(BMessage* message)
 	}
 }
 
-bool SettingsWindow::EditorOpen() const
+bool
+SettingsWindow::EditorOpen() const
 {
 	return editorMessenger.IsValid();
 }
 
-void SettingsWindow::OpenEditor(UpdateHost* host)
+void
+SettingsWindow::OpenEditor(UpdateHost* host)
 {
 	editor = new HostEditor(this);
 	BRect frame = Frame();
@@ -218,7 +220,8 @@ void SettingsWindow::OpenEditor(UpdateHost* host)
 	editor->Show();
 }
 
-bool SettingsWindow::QuitRequested()
+bool
+SettingsWindow::QuitRequested()
 {
 	Prefs prefs;
 	prefs.SetRect(kSettingsWindowKey, Frame());

@@ -9,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-static void replay(const std::filesystem::path& file, int& count)
+static void
+replay(const std::filesystem::path& file, int& count)
 {
 	std::ifstream in(file, std::ios::binary);
 	std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -17,7 +18,8 @@ static void replay(const std::filesystem::path& file, int& count)
 	count++;
 }
 
-int main(int argc, char** argv)
+int
+main(int argc, char** argv)
 {
 	int count = 0;
 	for (int i = 1; i < argc; i++) {

@@ -41,7 +41,7 @@ valid_signature(const char* signature)
 		&& strlen(signature) > 12 && strlen(signature) < 256;
 }
 
-}	// namespace
+}  // namespace
 
 namespace BPrivate {
 
@@ -69,18 +69,15 @@ app_state_for_signature(const char* signature, std::string* registered)
 	return app.state.lock();
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 using namespace BPrivate;
 
-BApplication::BApplication(const char* signature)
-	:
-	BApplication(signature, nullptr)
+BApplication::BApplication(const char* signature) : BApplication(signature, nullptr)
 {
 }
 
-BApplication::BApplication(const char* signature, status_t* error)
-	:
+BApplication::BApplication(const char* signature, status_t* error) :
 	BLooper("application"),
 	fSignature(signature != nullptr ? signature : ""),
 	fInitStatus(B_OK)

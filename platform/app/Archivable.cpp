@@ -14,7 +14,8 @@ struct Registry {
 	std::map<std::string, instantiation_func> functions;
 };
 
-Registry& registry()
+Registry&
+registry()
 {
 	// Never destroyed: a looper thread may rebuild a view while the process
 	// exits.
@@ -22,18 +23,20 @@ Registry& registry()
 	return *instance;
 }
 
-}	// namespace
+}  // namespace
 
 BArchivable::BArchivable() = default;
 
 BArchivable::~BArchivable() = default;
 
-status_t BArchivable::Archive(BMessage* into, bool) const
+status_t
+BArchivable::Archive(BMessage* into, bool) const
 {
 	return into != nullptr ? B_OK : B_BAD_VALUE;
 }
 
-instantiation_func find_instantiation_func(const char* className)
+instantiation_func
+find_instantiation_func(const char* className)
 {
 	if (className == nullptr)
 		return nullptr;
@@ -43,7 +46,8 @@ instantiation_func find_instantiation_func(const char* className)
 	return found != instance.functions.end() ? found->second : nullptr;
 }
 
-BArchivable* instantiate_object(BMessage* from)
+BArchivable*
+instantiate_object(BMessage* from)
 {
 	if (from == nullptr)
 		return nullptr;
@@ -61,7 +65,8 @@ BArchivable* instantiate_object(BMessage* from)
 	return nullptr;
 }
 
-bool validate_instantiation(BMessage* from, const char* className)
+bool
+validate_instantiation(BMessage* from, const char* className)
 {
 	if (from == nullptr || className == nullptr)
 		return false;
@@ -75,7 +80,8 @@ bool validate_instantiation(BMessage* from, const char* className)
 
 namespace BPrivate {
 
-status_t register_archivable(const char* className, instantiation_func function)
+status_t
+register_archivable(const char* className, instantiation_func function)
 {
 	if (className == nullptr || *className == '\0' || function == nullptr)
 		return B_BAD_VALUE;
@@ -85,7 +91,8 @@ status_t register_archivable(const char* className, instantiation_func function)
 	return B_OK;
 }
 
-void unregister_archivable(const char* className)
+void
+unregister_archivable(const char* className)
 {
 	if (className == nullptr)
 		return;
@@ -94,4 +101,4 @@ void unregister_archivable(const char* className)
 	instance.functions.erase(className);
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -43,6 +43,6 @@ namespace BPrivate {
 status_t register_archivable(const char* className, instantiation_func function);
 void unregister_archivable(const char* className);
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

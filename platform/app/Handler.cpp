@@ -4,8 +4,7 @@
 
 #include "PrivateLooperState.h"
 
-BHandler::BHandler(const char* name)
-	:
+BHandler::BHandler(const char* name) :
 	fName(name != nullptr ? name : ""),
 	fToken(std::make_shared<handler_token>(this))
 {

@@ -6,17 +6,13 @@ BInvoker::BInvoker()
 {
 }
 
-BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper)
-	:
+BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper) :
 	fMessage(message)
 {
 	SetTarget(handler, looper);
 }
 
-BInvoker::BInvoker(BMessage* message, BMessenger target)
-	:
-	fMessage(message),
-	fMessenger(target)
+BInvoker::BInvoker(BMessage* message, BMessenger target) : fMessage(message), fMessenger(target)
 {
 }
 

@@ -19,7 +19,7 @@ namespace {
 std::mutex gLoopersMutex;
 std::vector<std::weak_ptr<looper_state>>* gLoopers = new std::vector<std::weak_ptr<looper_state>>;
 
-}	// namespace
+}  // namespace
 
 namespace BPrivate {
 
@@ -39,7 +39,8 @@ lock_looper_state(looper_state& state, bigtime_t timeout)
 	};
 	if (timeout == B_INFINITE_TIMEOUT)
 		state.lockReleased.wait(lock, freeOrGone);
-	else if (!state.lockReleased.wait_for(lock, std::chrono::microseconds(std::max<bigtime_t>(timeout, 0)), freeOrGone))
+	else if (!state.lockReleased.wait_for(lock,
+				 std::chrono::microseconds(std::max<bigtime_t>(timeout, 0)), freeOrGone))
 		return B_TIMED_OUT;
 	if (state.looper == nullptr || state.closed)
 		return B_BAD_VALUE;
@@ -86,12 +87,11 @@ close_looper_state(looper_state& state)
 	// waiting for a reply to one of them is told B_NO_REPLY.
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 using namespace BPrivate;
 
-BLooper::BLooper(const char* name, int32 priority, int32 /*portCapacity*/)
-	:
+BLooper::BLooper(const char* name, int32 priority, int32 /*portCapacity*/) :
 	BHandler(name),
 	fState(std::make_shared<looper_state>())
 {
@@ -132,10 +132,11 @@ BLooper::~BLooper()
 
 	std::lock_guard<std::mutex> guard(gLoopersMutex);
 	gLoopers->erase(std::remove_if(gLoopers->begin(), gLoopers->end(),
-		[&](const std::weak_ptr<looper_state>& entry) {
-			std::shared_ptr<looper_state> live = entry.lock();
-			return !live || live == fState;
-		}), gLoopers->end());
+						[&](const std::weak_ptr<looper_state>& entry) {
+							std::shared_ptr<looper_state> live = entry.lock();
+							return !live || live == fState;
+						}),
+		gLoopers->end());
 }
 
 status_t

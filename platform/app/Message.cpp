@@ -12,7 +12,8 @@ using BPrivate::kMaxFieldNameLength;
 
 namespace BPrivate {
 
-size_t fixed_size_of_type(type_code type)
+size_t
+fixed_size_of_type(type_code type)
 {
 	switch (type) {
 		case B_BOOL_TYPE:
@@ -41,13 +42,15 @@ size_t fixed_size_of_type(type_code type)
 
 namespace {
 
-bool ValidIndex(int32 index, size_t count)
+bool
+ValidIndex(int32 index, size_t count)
 {
 	return index >= 0 && static_cast<size_t>(index) < count;
 }
 
 // Pointers travel as 8 bytes whatever the machine's pointer size.
-uint64 PointerBits(const void* pointer)
+uint64
+PointerBits(const void* pointer)
 {
 	return static_cast<uint64>(reinterpret_cast<uintptr_t>(pointer));
 }
@@ -56,16 +59,23 @@ uint64 PointerBits(const void* pointer)
 
 // #pragma mark - construction
 
-BMessage::BMessage() : what(0) {}
-
-BMessage::BMessage(uint32 command) : what(command) {}
-
-BMessage::BMessage(const BMessage& other)
-	: what(other.what), fFields(other.fFields), fReplyTarget(other.fReplyTarget)
+BMessage::BMessage() : what(0)
 {
 }
 
-BMessage& BMessage::operator=(const BMessage& other)
+BMessage::BMessage(uint32 command) : what(command)
+{
+}
+
+BMessage::BMessage(const BMessage& other) :
+	what(other.what),
+	fFields(other.fFields),
+	fReplyTarget(other.fReplyTarget)
+{
+}
+
+BMessage&
+BMessage::operator=(const BMessage& other)
 {
 	if (this != &other) {
 		what = other.what;
@@ -79,12 +89,14 @@ BMessage::~BMessage() = default;
 
 // #pragma mark - private lookup
 
-BMessage::Field* BMessage::FindField(const char* name)
+BMessage::Field*
+BMessage::FindField(const char* name)
 {
 	return const_cast<Field*>(static_cast<const BMessage*>(this)->FindField(name));
 }
 
-const BMessage::Field* BMessage::FindField(const char* name) const
+const BMessage::Field*
+BMessage::FindField(const char* name) const
 {
 	if (name == nullptr)
 		return nullptr;
@@ -95,7 +107,8 @@ const BMessage::Field* BMessage::FindField(const char* name) const
 	return nullptr;
 }
 
-status_t BMessage::FindValue(const char* name, type_code type, int32 index, const void** data,
+status_t
+BMessage::FindValue(const char* name, type_code type, int32 index, const void** data,
 	ssize_t* numBytes) const
 {
 	if (name == nullptr)
@@ -115,8 +128,8 @@ status_t BMessage::FindValue(const char* name, type_code type, int32 index, cons
 	return B_OK;
 }
 
-status_t BMessage::FindFixed(const char* name, type_code type, int32 index, void* value,
-	size_t size) const
+status_t
+BMessage::FindFixed(const char* name, type_code type, int32 index, void* value, size_t size) const
 {
 	const void* data;
 	ssize_t numBytes;
@@ -135,8 +148,9 @@ status_t BMessage::FindFixed(const char* name, type_code type, int32 index, void
 
 // #pragma mark - information
 
-status_t BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound,
-	type_code* typeFound, int32* countFound) const
+status_t
+BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound, type_code* typeFound,
+	int32* countFound) const
 {
 	if (index < 0)
 		return B_BAD_INDEX;
@@ -161,7 +175,8 @@ status_t BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFoun
 	return anyOfType ? B_BAD_INDEX : B_BAD_TYPE;
 }
 
-status_t BMessage::GetInfo(const char* name, type_code* typeFound, int32* countFound) const
+status_t
+BMessage::GetInfo(const char* name, type_code* typeFound, int32* countFound) const
 {
 	if (name == nullptr)
 		return B_BAD_VALUE;
@@ -175,7 +190,8 @@ status_t BMessage::GetInfo(const char* name, type_code* typeFound, int32* countF
 	return B_OK;
 }
 
-status_t BMessage::GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const
+status_t
+BMessage::GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const
 {
 	if (name == nullptr)
 		return B_BAD_VALUE;
@@ -189,7 +205,8 @@ status_t BMessage::GetInfo(const char* name, type_code* typeFound, bool* fixedSi
 	return B_OK;
 }
 
-int32 BMessage::CountNames(type_code type) const
+int32
+BMessage::CountNames(type_code type) const
 {
 	int32 count = 0;
 	for (const Field& field : fFields) {
@@ -199,18 +216,21 @@ int32 BMessage::CountNames(type_code type) const
 	return count;
 }
 
-bool BMessage::IsEmpty() const
+bool
+BMessage::IsEmpty() const
 {
 	return fFields.empty();
 }
 
-status_t BMessage::MakeEmpty()
+status_t
+BMessage::MakeEmpty()
 {
 	fFields.clear();
 	return B_OK;
 }
 
-bool BMessage::HasSameData(const BMessage& other) const
+bool
+BMessage::HasSameData(const BMessage& other) const
 {
 	if (fFields.size() != other.fFields.size())
 		return false;
@@ -230,7 +250,8 @@ bool BMessage::HasSameData(const BMessage& other) const
 			if (mine.Unflatten(field.values[i].data(), static_cast<ssize_t>(field.values[i].size()))
 					!= B_OK
 				|| their.Unflatten(theirs->values[i].data(),
-					   static_cast<ssize_t>(theirs->values[i].size())) != B_OK
+					   static_cast<ssize_t>(theirs->values[i].size()))
+					!= B_OK
 				|| mine.what != their.what || !mine.HasSameData(their))
 				return false;
 		}
@@ -240,7 +261,8 @@ bool BMessage::HasSameData(const BMessage& other) const
 
 // #pragma mark - removal
 
-status_t BMessage::RemoveData(const char* name, int32 index)
+status_t
+BMessage::RemoveData(const char* name, int32 index)
 {
 	if (name == nullptr)
 		return B_BAD_VALUE;
@@ -255,7 +277,8 @@ status_t BMessage::RemoveData(const char* name, int32 index)
 	return B_OK;
 }
 
-status_t BMessage::RemoveName(const char* name)
+status_t
+BMessage::RemoveName(const char* name)
 {
 	if (name == nullptr)
 		return B_BAD_VALUE;
@@ -268,7 +291,8 @@ status_t BMessage::RemoveName(const char* name)
 
 // #pragma mark - raw data
 
-status_t BMessage::AddData(const char* name, type_code type, const void* data, ssize_t numBytes,
+status_t
+BMessage::AddData(const char* name, type_code type, const void* data, ssize_t numBytes,
 	bool isFixedSize, int32 /*count: a size hint only*/)
 {
 	if (name == nullptr || type == B_ANY_TYPE || numBytes < 0 || (data == nullptr && numBytes > 0))
@@ -295,7 +319,8 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
 	return B_OK;
 }
 
-status_t BMessage::FindData(const char* name, type_code type, int32 index, const void** data,
+status_t
+BMessage::FindData(const char* name, type_code type, int32 index, const void** data,
 	ssize_t* numBytes) const
 {
 	if (data == nullptr || numBytes == nullptr)
@@ -303,13 +328,14 @@ status_t BMessage::FindData(const char* name, type_code type, int32 index, const
 	return FindValue(name, type, index, data, numBytes);
 }
 
-status_t BMessage::FindData(const char* name, type_code type, const void** data,
-	ssize_t* numBytes) const
+status_t
+BMessage::FindData(const char* name, type_code type, const void** data, ssize_t* numBytes) const
 {
 	return FindData(name, type, 0, data, numBytes);
 }
 
-status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, const void* data,
+status_t
+BMessage::ReplaceData(const char* name, type_code type, int32 index, const void* data,
 	ssize_t numBytes)
 {
 	if (name == nullptr || type == B_ANY_TYPE || numBytes < 0 || (data == nullptr && numBytes > 0))
@@ -331,87 +357,102 @@ status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, co
 	return B_OK;
 }
 
-status_t BMessage::ReplaceData(const char* name, type_code type, const void* data,
-	ssize_t numBytes)
+status_t
+BMessage::ReplaceData(const char* name, type_code type, const void* data, ssize_t numBytes)
 {
 	return ReplaceData(name, type, 0, data, numBytes);
 }
 
-bool BMessage::HasData(const char* name, type_code type, int32 index) const
+bool
+BMessage::HasData(const char* name, type_code type, int32 index) const
 {
 	return FindValue(name, type, index, nullptr, nullptr) == B_OK;
 }
 
 // #pragma mark - typed values
 
-status_t BMessage::AddRect(const char* name, BRect rect)
+status_t
+BMessage::AddRect(const char* name, BRect rect)
 {
 	float edges[4] = {rect.left, rect.top, rect.right, rect.bottom};
 	return AddData(name, B_RECT_TYPE, edges, sizeof(edges));
 }
 
-status_t BMessage::AddPoint(const char* name, BPoint point)
+status_t
+BMessage::AddPoint(const char* name, BPoint point)
 {
 	float coordinates[2] = {point.x, point.y};
 	return AddData(name, B_POINT_TYPE, coordinates, sizeof(coordinates));
 }
 
-status_t BMessage::AddString(const char* name, const char* string)
+status_t
+BMessage::AddString(const char* name, const char* string)
 {
 	if (string == nullptr)
 		return B_BAD_VALUE;
-	return AddData(name, B_STRING_TYPE, string, static_cast<ssize_t>(std::strlen(string) + 1), false);
+	return AddData(name, B_STRING_TYPE, string, static_cast<ssize_t>(std::strlen(string) + 1),
+		false);
 }
 
-status_t BMessage::AddString(const char* name, const std::string& string)
+status_t
+BMessage::AddString(const char* name, const std::string& string)
 {
 	return AddData(name, B_STRING_TYPE, string.c_str(), static_cast<ssize_t>(string.size() + 1),
 		false);
 }
 
-status_t BMessage::AddInt8(const char* name, int8 value)
+status_t
+BMessage::AddInt8(const char* name, int8 value)
 {
 	return AddData(name, B_INT8_TYPE, &value, sizeof(value));
 }
 
-status_t BMessage::AddInt16(const char* name, int16 value)
+status_t
+BMessage::AddInt16(const char* name, int16 value)
 {
 	return AddData(name, B_INT16_TYPE, &value, sizeof(value));
 }
 
-status_t BMessage::AddInt32(const char* name, int32 value)
+status_t
+BMessage::AddInt32(const char* name, int32 value)
 {
 	return AddData(name, B_INT32_TYPE, &value, sizeof(value));
 }
 
-status_t BMessage::AddInt64(const char* name, int64 value)
+status_t
+BMessage::AddInt64(const char* name, int64 value)
 {
 	return AddData(name, B_INT64_TYPE, &value, sizeof(value));
 }
 
-status_t BMessage::AddBool(const char* name, bool value)
+status_t
+BMessage::AddBool(const char* name, bool value)
 {
 	uint8 byte = value ? 1 : 0;
 	return AddData(name, B_BOOL_TYPE, &byte, sizeof(byte));
 }
 
-status_t BMessage::AddFloat(const char* name, float value)
+status_t
+BMessage::AddFloat(const char* name, float value)
 {
 	return AddData(name, B_FLOAT_TYPE, &value, sizeof(value));
 }
 
-status_t BMessage::AddDouble(const char* name, double value)
+status_t
+BMessage::AddDouble(const char* name, double value)
 {
 	return AddData(name, B_DOUBLE_TYPE, &value, sizeof(value));
 }
 
-status_t BMessage::AddPointer(const char* name, const void* pointer)
+status_t
+BMessage::AddPointer(const char* name, const void* pointer)
 {
 	uint64 bits = PointerBits(pointer);
 	return AddData(name, B_POINTER_TYPE, &bits, sizeof(bits));
 }
 
-status_t BMessage::AddMessage(const char* name, const BMessage* message)
+status_t
+BMessage::AddMessage(const char* name, const BMessage* message)
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
@@ -423,7 +464,8 @@ status_t BMessage::AddMessage(const char* name, const BMessage* message)
 	return AddData(name, B_MESSAGE_TYPE, flat.data(), size, false);
 }
 
-status_t BMessage::AddFlat(const char* name, const BFlattenable* object, int32 count)
+status_t
+BMessage::AddFlat(const char* name, const BFlattenable* object, int32 count)
 {
 	if (object == nullptr)
 		return B_BAD_VALUE;
@@ -437,12 +479,14 @@ status_t BMessage::AddFlat(const char* name, const BFlattenable* object, int32 c
 	return AddData(name, object->TypeCode(), flat.data(), size, object->IsFixedSize(), count);
 }
 
-status_t BMessage::FindRect(const char* name, BRect* rect) const
+status_t
+BMessage::FindRect(const char* name, BRect* rect) const
 {
 	return FindRect(name, 0, rect);
 }
 
-status_t BMessage::FindRect(const char* name, int32 index, BRect* rect) const
+status_t
+BMessage::FindRect(const char* name, int32 index, BRect* rect) const
 {
 	float edges[4];
 	status_t status = FindFixed(name, B_RECT_TYPE, index, edges, sizeof(edges));
@@ -454,12 +498,14 @@ status_t BMessage::FindRect(const char* name, int32 index, BRect* rect) const
 	return B_OK;
 }
 
-status_t BMessage::FindPoint(const char* name, BPoint* point) const
+status_t
+BMessage::FindPoint(const char* name, BPoint* point) const
 {
 	return FindPoint(name, 0, point);
 }
 
-status_t BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
+status_t
+BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
 {
 	float coordinates[2];
 	status_t status = FindFixed(name, B_POINT_TYPE, index, coordinates, sizeof(coordinates));
@@ -471,12 +517,14 @@ status_t BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
 	return B_OK;
 }
 
-status_t BMessage::FindString(const char* name, const char** string) const
+status_t
+BMessage::FindString(const char* name, const char** string) const
 {
 	return FindString(name, 0, string);
 }
 
-status_t BMessage::FindString(const char* name, int32 index, const char** string) const
+status_t
+BMessage::FindString(const char* name, int32 index, const char** string) const
 {
 	const void* data;
 	ssize_t size;
@@ -490,12 +538,14 @@ status_t BMessage::FindString(const char* name, int32 index, const char** string
 	return B_OK;
 }
 
-status_t BMessage::FindString(const char* name, std::string* string) const
+status_t
+BMessage::FindString(const char* name, std::string* string) const
 {
 	return FindString(name, 0, string);
 }
 
-status_t BMessage::FindString(const char* name, int32 index, std::string* string) const
+status_t
+BMessage::FindString(const char* name, int32 index, std::string* string) const
 {
 	const char* text;
 	status_t status = FindString(name, index, &text);
@@ -507,52 +557,62 @@ status_t BMessage::FindString(const char* name, int32 index, std::string* string
 	return B_OK;
 }
 
-status_t BMessage::FindInt8(const char* name, int8* value) const
+status_t
+BMessage::FindInt8(const char* name, int8* value) const
 {
 	return FindInt8(name, 0, value);
 }
 
-status_t BMessage::FindInt8(const char* name, int32 index, int8* value) const
+status_t
+BMessage::FindInt8(const char* name, int32 index, int8* value) const
 {
 	return FindFixed(name, B_INT8_TYPE, index, value, sizeof(*value));
 }
 
-status_t BMessage::FindInt16(const char* name, int16* value) const
+status_t
+BMessage::FindInt16(const char* name, int16* value) const
 {
 	return FindInt16(name, 0, value);
 }
 
-status_t BMessage::FindInt16(const char* name, int32 index, int16* value) const
+status_t
+BMessage::FindInt16(const char* name, int32 index, int16* value) const
 {
 	return FindFixed(name, B_INT16_TYPE, index, value, sizeof(*value));
 }
 
-status_t BMessage::FindInt32(const char* name, int32* value) const
+status_t
+BMessage::FindInt32(const char* name, int32* value) const
 {
 	return FindInt32(name, 0, value);
 }
 
-status_t BMessage::FindInt32(const char* name, int32 index, int32* value) const
+status_t
+BMessage::FindInt32(const char* name, int32 index, int32* value) const
 {
 	return FindFixed(name, B_INT32_TYPE, index, value, sizeof(*value));
 }
 
-status_t BMessage::FindInt64(const char* name, int64* value) const
+status_t
+BMessage::FindInt64(const char* name, int64* value) const
 {
 	return FindInt64(name, 0, value);
 }
 
-status_t BMessage::FindInt64(const char* name, int32 index, int64* value) const
+status_t
+BMessage::FindInt64(const char* name, int32 index, int64* value) const
 {
 	return FindFixed(name, B_INT64_TYPE, index, value, sizeof(*value));
 }
 
-status_t BMessage::FindBool(const char* name, bool* value) const
+status_t
+BMessage::FindBool(const char* name, bool* value) const
 {
 	return FindBool(name, 0, value);
 }
 
-status_t BMessage::FindBool(const char* name, int32 index, bool* value) const
+status_t
+BMessage::FindBool(const char* name, int32 index, bool* value) const
 {
 	// Read as a byte: a file may hold any byte value, and any nonzero one
 	// means true.
@@ -566,32 +626,38 @@ status_t BMessage::FindBool(const char* name, int32 index, bool* value) const
 	return B_OK;
 }
 
-status_t BMessage::FindFloat(const char* name, float* value) const
+status_t
+BMessage::FindFloat(const char* name, float* value) const
 {
 	return FindFloat(name, 0, value);
 }
 
-status_t BMessage::FindFloat(const char* name, int32 index, float* value) const
+status_t
+BMessage::FindFloat(const char* name, int32 index, float* value) const
 {
 	return FindFixed(name, B_FLOAT_TYPE, index, value, sizeof(*value));
 }
 
-status_t BMessage::FindDouble(const char* name, double* value) const
+status_t
+BMessage::FindDouble(const char* name, double* value) const
 {
 	return FindDouble(name, 0, value);
 }
 
-status_t BMessage::FindDouble(const char* name, int32 index, double* value) const
+status_t
+BMessage::FindDouble(const char* name, int32 index, double* value) const
 {
 	return FindFixed(name, B_DOUBLE_TYPE, index, value, sizeof(*value));
 }
 
-status_t BMessage::FindPointer(const char* name, void** pointer) const
+status_t
+BMessage::FindPointer(const char* name, void** pointer) const
 {
 	return FindPointer(name, 0, pointer);
 }
 
-status_t BMessage::FindPointer(const char* name, int32 index, void** pointer) const
+status_t
+BMessage::FindPointer(const char* name, int32 index, void** pointer) const
 {
 	uint64 bits;
 	status_t status = FindFixed(name, B_POINTER_TYPE, index, &bits, sizeof(bits));
@@ -603,12 +669,14 @@ status_t BMessage::FindPointer(const char* name, int32 index, void** pointer) co
 	return B_OK;
 }
 
-status_t BMessage::FindMessage(const char* name, BMessage* message) const
+status_t
+BMessage::FindMessage(const char* name, BMessage* message) const
 {
 	return FindMessage(name, 0, message);
 }
 
-status_t BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
+status_t
+BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
 {
 	const void* data;
 	ssize_t size;
@@ -625,12 +693,14 @@ status_t BMessage::FindMessage(const char* name, int32 index, BMessage* message)
 	return status;
 }
 
-status_t BMessage::FindFlat(const char* name, BFlattenable* object) const
+status_t
+BMessage::FindFlat(const char* name, BFlattenable* object) const
 {
 	return FindFlat(name, 0, object);
 }
 
-status_t BMessage::FindFlat(const char* name, int32 index, BFlattenable* object) const
+status_t
+BMessage::FindFlat(const char* name, int32 index, BFlattenable* object) const
 {
 	if (name == nullptr || object == nullptr)
 		return B_BAD_VALUE;
@@ -645,52 +715,61 @@ status_t BMessage::FindFlat(const char* name, int32 index, BFlattenable* object)
 	return object->Unflatten(field->type, value.data(), static_cast<ssize_t>(value.size()));
 }
 
-int32 BMessage::FindInt32(const char* name, int32 index) const
+int32
+BMessage::FindInt32(const char* name, int32 index) const
 {
 	int32 value = 0;
 	return FindInt32(name, index, &value) == B_OK ? value : 0;
 }
 
-bool BMessage::FindBool(const char* name, int32 index) const
+bool
+BMessage::FindBool(const char* name, int32 index) const
 {
 	bool value = false;
 	return FindBool(name, index, &value) == B_OK && value;
 }
 
-const char* BMessage::FindString(const char* name, int32 index) const
+const char*
+BMessage::FindString(const char* name, int32 index) const
 {
 	const char* value = nullptr;
 	return FindString(name, index, &value) == B_OK ? value : nullptr;
 }
 
-status_t BMessage::ReplaceRect(const char* name, BRect rect)
+status_t
+BMessage::ReplaceRect(const char* name, BRect rect)
 {
 	return ReplaceRect(name, 0, rect);
 }
 
-status_t BMessage::ReplaceRect(const char* name, int32 index, BRect rect)
+status_t
+BMessage::ReplaceRect(const char* name, int32 index, BRect rect)
 {
 	float edges[4] = {rect.left, rect.top, rect.right, rect.bottom};
 	return ReplaceData(name, B_RECT_TYPE, index, edges, sizeof(edges));
 }
 
-status_t BMessage::ReplacePoint(const char* name, BPoint point)
+status_t
+BMessage::ReplacePoint(const char* name, BPoint point)
 {
 	return ReplacePoint(name, 0, point);
 }
 
-status_t BMessage::ReplacePoint(const char* name, int32 index, BPoint point)
+status_t
+BMessage::ReplacePoint(const char* name, int32 index, BPoint point)
 {
 	float coordinates[2] = {point.x, point.y};
 	return ReplaceData(name, B_POINT_TYPE, index, coordinates, sizeof(coordinates));
 }
 
-status_t BMessage::ReplaceString(const char* name, const char* string)
+status_t
+BMessage::ReplaceString(const char* name, const char* string)
 {
 	return ReplaceString(name, 0, string);
 }
 
-status_t BMessage::ReplaceString(const char* name, int32 index, const char* string)
+status_t
+BMessage::ReplaceString(const char* name, int32 index, const char* string)
 {
 	if (string == nullptr)
 		return B_BAD_VALUE;
@@ -698,94 +777,112 @@ status_t BMessage::ReplaceString(const char* name, int32 index, const char* stri
 		static_cast<ssize_t>(std::strlen(string) + 1));
 }
 
-status_t BMessage::ReplaceInt8(const char* name, int8 value)
+status_t
+BMessage::ReplaceInt8(const char* name, int8 value)
 {
 	return ReplaceInt8(name, 0, value);
 }
 
-status_t BMessage::ReplaceInt8(const char* name, int32 index, int8 value)
+status_t
+BMessage::ReplaceInt8(const char* name, int32 index, int8 value)
 {
 	return ReplaceData(name, B_INT8_TYPE, index, &value, sizeof(value));
 }
 
-status_t BMessage::ReplaceInt16(const char* name, int16 value)
+status_t
+BMessage::ReplaceInt16(const char* name, int16 value)
 {
 	return ReplaceInt16(name, 0, value);
 }
 
-status_t BMessage::ReplaceInt16(const char* name, int32 index, int16 value)
+status_t
+BMessage::ReplaceInt16(const char* name, int32 index, int16 value)
 {
 	return ReplaceData(name, B_INT16_TYPE, index, &value, sizeof(value));
 }
 
-status_t BMessage::ReplaceInt32(const char* name, int32 value)
+status_t
+BMessage::ReplaceInt32(const char* name, int32 value)
 {
 	return ReplaceInt32(name, 0, value);
 }
 
-status_t BMessage::ReplaceInt32(const char* name, int32 index, int32 value)
+status_t
+BMessage::ReplaceInt32(const char* name, int32 index, int32 value)
 {
 	return ReplaceData(name, B_INT32_TYPE, index, &value, sizeof(value));
 }
 
-status_t BMessage::ReplaceInt64(const char* name, int64 value)
+status_t
+BMessage::ReplaceInt64(const char* name, int64 value)
 {
 	return ReplaceInt64(name, 0, value);
 }
 
-status_t BMessage::ReplaceInt64(const char* name, int32 index, int64 value)
+status_t
+BMessage::ReplaceInt64(const char* name, int32 index, int64 value)
 {
 	return ReplaceData(name, B_INT64_TYPE, index, &value, sizeof(value));
 }
 
-status_t BMessage::ReplaceBool(const char* name, bool value)
+status_t
+BMessage::ReplaceBool(const char* name, bool value)
 {
 	return ReplaceBool(name, 0, value);
 }
 
-status_t BMessage::ReplaceBool(const char* name, int32 index, bool value)
+status_t
+BMessage::ReplaceBool(const char* name, int32 index, bool value)
 {
 	uint8 byte = value ? 1 : 0;
 	return ReplaceData(name, B_BOOL_TYPE, index, &byte, sizeof(byte));
 }
 
-status_t BMessage::ReplaceFloat(const char* name, float value)
+status_t
+BMessage::ReplaceFloat(const char* name, float value)
 {
 	return ReplaceFloat(name, 0, value);
 }
 
-status_t BMessage::ReplaceFloat(const char* name, int32 index, float value)
+status_t
+BMessage::ReplaceFloat(const char* name, int32 index, float value)
 {
 	return ReplaceData(name, B_FLOAT_TYPE, index, &value, sizeof(value));
 }
 
-status_t BMessage::ReplaceDouble(const char* name, double value)
+status_t
+BMessage::ReplaceDouble(const char* name, double value)
 {
 	return ReplaceDouble(name, 0, value);
 }
 
-status_t BMessage::ReplaceDouble(const char* name, int32 index, double value)
+status_t
+BMessage::ReplaceDouble(const char* name, int32 index, double value)
 {
 	return ReplaceData(name, B_DOUBLE_TYPE, index, &value, sizeof(value));
 }
 
-status_t BMessage::ReplacePointer(const char* name, const void* pointer)
+status_t
+BMessage::ReplacePointer(const char* name, const void* pointer)
 {
 	return ReplacePointer(name, 0, pointer);
 }
 
-status_t BMessage::ReplacePointer(const char* name, int32 index, const void* pointer)
+status_t
+BMessage::ReplacePointer(const char* name, int32 index, const void* pointer)
 {
 	uint64 bits = PointerBits(pointer);
 	return ReplaceData(name, B_POINTER_TYPE, index, &bits, sizeof(bits));
 }
 
-status_t BMessage::ReplaceMessage(const char* name, const BMessage* message)
+status_t
+BMessage::ReplaceMessage(const char* name, const BMessage* message)
 {
 	return ReplaceMessage(name, 0, message);
 }
 
-status_t BMessage::ReplaceMessage(const char* name, int32 index, const BMessage* message)
+status_t
+BMessage::ReplaceMessage(const char* name, int32 index, const BMessage* message)
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
@@ -797,12 +894,14 @@ status_t BMessage::ReplaceMessage(const char* name, int32 index, const BMessage*
 	return ReplaceData(name, B_MESSAGE_TYPE, index, flat.data(), size);
 }
 
-status_t BMessage::ReplaceFlat(const char* name, const BFlattenable* object)
+status_t
+BMessage::ReplaceFlat(const char* name, const BFlattenable* object)
 {
 	return ReplaceFlat(name, 0, object);
 }
 
-status_t BMessage::ReplaceFlat(const char* name, int32 index, const BFlattenable* object)
+status_t
+BMessage::ReplaceFlat(const char* name, int32 index, const BFlattenable* object)
 {
 	if (object == nullptr)
 		return B_BAD_VALUE;
@@ -816,72 +915,86 @@ status_t BMessage::ReplaceFlat(const char* name, int32 index, const BFlattenable
 	return ReplaceData(name, object->TypeCode(), index, flat.data(), size);
 }
 
-bool BMessage::HasRect(const char* name, int32 index) const
+bool
+BMessage::HasRect(const char* name, int32 index) const
 {
 	return HasData(name, B_RECT_TYPE, index);
 }
 
-bool BMessage::HasPoint(const char* name, int32 index) const
+bool
+BMessage::HasPoint(const char* name, int32 index) const
 {
 	return HasData(name, B_POINT_TYPE, index);
 }
 
-bool BMessage::HasString(const char* name, int32 index) const
+bool
+BMessage::HasString(const char* name, int32 index) const
 {
 	return HasData(name, B_STRING_TYPE, index);
 }
 
-bool BMessage::HasInt8(const char* name, int32 index) const
+bool
+BMessage::HasInt8(const char* name, int32 index) const
 {
 	return HasData(name, B_INT8_TYPE, index);
 }
 
-bool BMessage::HasInt16(const char* name, int32 index) const
+bool
+BMessage::HasInt16(const char* name, int32 index) const
 {
 	return HasData(name, B_INT16_TYPE, index);
 }
 
-bool BMessage::HasInt32(const char* name, int32 index) const
+bool
+BMessage::HasInt32(const char* name, int32 index) const
 {
 	return HasData(name, B_INT32_TYPE, index);
 }
 
-bool BMessage::HasInt64(const char* name, int32 index) const
+bool
+BMessage::HasInt64(const char* name, int32 index) const
 {
 	return HasData(name, B_INT64_TYPE, index);
 }
 
-bool BMessage::HasBool(const char* name, int32 index) const
+bool
+BMessage::HasBool(const char* name, int32 index) const
 {
 	return HasData(name, B_BOOL_TYPE, index);
 }
 
-bool BMessage::HasFloat(const char* name, int32 index) const
+bool
+BMessage::HasFloat(const char* name, int32 index) const
 {
 	return HasData(name, B_FLOAT_TYPE, index);
 }
 
-bool BMessage::HasDouble(const char* name, int32 index) const
+bool
+BMessage::HasDouble(const char* name, int32 index) const
 {
 	return HasData(name, B_DOUBLE_TYPE, index);
 }
 
-bool BMessage::HasPointer(const char* name, int32 index) const
+bool
+BMessage::HasPointer(const char* name, int32 index) const
 {
 	return HasData(name, B_POINTER_TYPE, index);
 }
 
-bool BMessage::HasMessage(const char* name, int32 index) const
+bool
+BMessage::HasMessage(const char* name, int32 index) const
 {
 	return HasData(name, B_MESSAGE_TYPE, index);
 }
 
-bool BMessage::HasFlat(const char* name, const BFlattenable* object) const
+bool
+BMessage::HasFlat(const char* name, const BFlattenable* object) const
 {
 	return HasFlat(name, 0, object);
 }
 
-bool BMessage::HasFlat(const char* name, int32 index, const BFlattenable* object) const
+bool
+BMessage::HasFlat(const char* name, int32 index, const BFlattenable* object) const
 {
 	return object != nullptr && HasData(name, object->TypeCode(), index);
 }

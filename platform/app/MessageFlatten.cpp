@@ -27,7 +27,8 @@ constexpr uint8 kFlagFixedSize = 0x01;
 // megabytes costs memory only as the bytes really arrive.
 constexpr size_t kStreamChunk = 64 * 1024;
 
-void Put32(uint8*& out, uint32 value)
+void
+Put32(uint8*& out, uint32 value)
 {
 	out[0] = static_cast<uint8>(value);
 	out[1] = static_cast<uint8>(value >> 8);
@@ -36,7 +37,8 @@ void Put32(uint8*& out, uint32 value)
 	out += 4;
 }
 
-uint32 Get32(const uint8* in)
+uint32
+Get32(const uint8* in)
 {
 	return static_cast<uint32>(in[0]) | static_cast<uint32>(in[1]) << 8
 		| static_cast<uint32>(in[2]) << 16 | static_cast<uint32>(in[3]) << 24;
@@ -84,7 +86,8 @@ private:
 
 // #pragma mark - writing
 
-size_t BMessage::ComputeFlattenedSize() const
+size_t
+BMessage::ComputeFlattenedSize() const
 {
 	size_t size = kHeaderSize;
 	for (const Field& field : fFields) {
@@ -95,7 +98,8 @@ size_t BMessage::ComputeFlattenedSize() const
 	return size;
 }
 
-void BMessage::WriteFlat(uint8* start) const
+void
+BMessage::WriteFlat(uint8* start) const
 {
 	uint8* out = start;
 	std::memcpy(out, kMagic, sizeof(kMagic));
@@ -125,12 +129,14 @@ void BMessage::WriteFlat(uint8* start) const
 	Put32(checksumAt, BPrivate::crc32(start + kChecksummedFrom, length - kChecksummedFrom));
 }
 
-ssize_t BMessage::FlattenedSize() const
+ssize_t
+BMessage::FlattenedSize() const
 {
 	return static_cast<ssize_t>(ComputeFlattenedSize());
 }
 
-status_t BMessage::Flatten(char* buffer, ssize_t size) const
+status_t
+BMessage::Flatten(char* buffer, ssize_t size) const
 {
 	size_t needed = ComputeFlattenedSize();
 	if (needed > kMaxFlattenedMessageSize)
@@ -141,7 +147,8 @@ status_t BMessage::Flatten(char* buffer, ssize_t size) const
 	return B_OK;
 }
 
-status_t BMessage::Flatten(BDataIO* stream, ssize_t* size) const
+status_t
+BMessage::Flatten(BDataIO* stream, ssize_t* size) const
 {
 	if (stream == nullptr)
 		return B_BAD_VALUE;
@@ -164,7 +171,8 @@ status_t BMessage::Flatten(BDataIO* stream, ssize_t* size) const
 
 // #pragma mark - reading
 
-status_t BMessage::CheckValue(type_code type, const void* data, size_t size, int32 depth)
+status_t
+BMessage::CheckValue(type_code type, const void* data, size_t size, int32 depth)
 {
 	size_t fixedSize = BPrivate::fixed_size_of_type(type);
 	if (fixedSize != 0)
@@ -184,7 +192,8 @@ status_t BMessage::CheckValue(type_code type, const void* data, size_t size, int
 	return B_OK;
 }
 
-status_t BMessage::Parse(const uint8* data, size_t available, int32 depth, BMessage* into)
+status_t
+BMessage::Parse(const uint8* data, size_t available, int32 depth, BMessage* into)
 {
 	if (depth > kMaxMessageNestingDepth || available < kHeaderSize
 		|| std::memcmp(data, kMagic, sizeof(kMagic)) != 0)
@@ -245,7 +254,8 @@ status_t BMessage::Parse(const uint8* data, size_t available, int32 depth, BMess
 	return B_OK;
 }
 
-status_t BMessage::Unflatten(const char* flatBuffer)
+status_t
+BMessage::Unflatten(const char* flatBuffer)
 {
 	if (flatBuffer == nullptr) {
 		MakeEmpty();
@@ -261,7 +271,8 @@ status_t BMessage::Unflatten(const char* flatBuffer)
 	return Unflatten(flatBuffer, static_cast<ssize_t>(Get32(data + 4)));
 }
 
-status_t BMessage::Unflatten(const char* flatBuffer, ssize_t size)
+status_t
+BMessage::Unflatten(const char* flatBuffer, ssize_t size)
 {
 	status_t status = B_BAD_VALUE;
 	if (flatBuffer != nullptr && size >= 0)
@@ -272,7 +283,8 @@ status_t BMessage::Unflatten(const char* flatBuffer, ssize_t size)
 	return status;
 }
 
-status_t BMessage::Unflatten(BDataIO* stream)
+status_t
+BMessage::Unflatten(BDataIO* stream)
 {
 	MakeEmpty();
 	if (stream == nullptr)

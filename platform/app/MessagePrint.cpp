@@ -11,7 +11,8 @@
 namespace {
 
 // Four-character codes print as 'ABCD' when printable, else in hex.
-void PrintCode(uint32 code)
+void
+PrintCode(uint32 code)
 {
 	char text[5] = {static_cast<char>(code >> 24), static_cast<char>(code >> 16),
 		static_cast<char>(code >> 8), static_cast<char>(code), '\0'};
@@ -24,8 +25,9 @@ void PrintCode(uint32 code)
 	std::printf("'%s'", text);
 }
 
-template<typename T>
-T Load(const std::string& value)
+template <typename T>
+T
+Load(const std::string& value)
 {
 	T result;
 	std::memcpy(&result, value.data(), sizeof(T));
@@ -34,12 +36,14 @@ T Load(const std::string& value)
 
 }
 
-void BMessage::PrintToStream() const
+void
+BMessage::PrintToStream() const
 {
 	PrintFields(0);
 }
 
-void BMessage::PrintFields(int indent) const
+void
+BMessage::PrintFields(int indent) const
 {
 	std::printf("BMessage(");
 	PrintCode(what);

@@ -16,8 +16,8 @@
 // share it freely.
 struct messenger_target {
 	std::weak_ptr<looper_state> looper;
-	std::shared_ptr<handler_token> handler;	// nullptr: the looper's preferred handler
-	std::string remoteSignature;			// set for an application in another process
+	std::shared_ptr<handler_token> handler;  // nullptr: the looper's preferred handler
+	std::string remoteSignature;             // set for an application in another process
 };
 
 using namespace BPrivate;
@@ -47,7 +47,7 @@ check_local_target(const messenger_target& target, std::shared_ptr<looper_state>
 	return B_OK;
 }
 
-}	// namespace
+}  // namespace
 
 BMessenger::BMessenger()
 {
@@ -245,7 +245,7 @@ BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t /*delivery
 	if (replyTimeout == B_INFINITE_TIMEOUT)
 		waiter->arrived.wait(lock, arrived);
 	else if (!waiter->arrived.wait_for(lock,
-			std::chrono::microseconds(replyTimeout < 0 ? 0 : replyTimeout), arrived))
+				 std::chrono::microseconds(replyTimeout < 0 ? 0 : replyTimeout), arrived))
 		return B_TIMED_OUT;
 	*reply = waiter->reply;
 	return B_OK;

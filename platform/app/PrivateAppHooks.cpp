@@ -23,7 +23,7 @@ hook_list()
 	return *list;
 }
 
-}	// namespace
+}  // namespace
 
 void
 add_app_hooks(app_hook started, app_hook stopped)
@@ -73,4 +73,4 @@ run_app_stop_hooks(BApplication* application)
 	}
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

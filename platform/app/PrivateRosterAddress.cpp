@@ -46,7 +46,7 @@ fnv1a(const std::string& text)
 	return hash;
 }
 
-}	// namespace
+}  // namespace
 
 
 status_t
@@ -133,4 +133,4 @@ RosterAddress::SocketPath(const char* signature, std::string* path)
 	return B_OK;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -41,7 +41,7 @@ connect_to(const char* signature, RosterDeadline deadline, RosterSocket* socket)
 	return B_OK;
 }
 
-}	// namespace
+}  // namespace
 
 
 status_t
@@ -128,4 +128,4 @@ RosterClient::GetAppInfo(const char* signature, app_info* info)
 	return B_OK;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

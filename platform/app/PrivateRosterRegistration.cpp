@@ -53,7 +53,7 @@ release_hook(BApplication*)
 	RosterRegistration::Release();
 }
 
-}	// namespace
+}  // namespace
 
 
 uint32
@@ -83,8 +83,7 @@ RosterRegistration::Claim(const char* signature, const BMessenger& application)
 	if (status == B_ALREADY_RUNNING) {
 		const uint32 launch = LaunchFlags() & B_LAUNCH_MASK;
 		if (launch == B_SINGLE_LAUNCH || launch == B_EXCLUSIVE_LAUNCH) {
-			std::fprintf(stderr, "%s: %s is already running\n", program_name().c_str(),
-				signature);
+			std::fprintf(stderr, "%s: %s is already running\n", program_name().c_str(), signature);
 			std::fflush(nullptr);
 			// Nothing of the application exists yet, and no other thread
 			// has been started: end here, without running destructors.
@@ -94,9 +93,10 @@ RosterRegistration::Claim(const char* signature, const BMessenger& application)
 		return;
 	}
 	if (status != B_OK) {
-		std::fprintf(stderr, "%s: cannot register %s with the user's roster (%s); other "
-			"programs cannot reach it\n", program_name().c_str(), signature,
-			std::strerror(status));
+		std::fprintf(stderr,
+			"%s: cannot register %s with the user's roster (%s); other "
+			"programs cannot reach it\n",
+			program_name().c_str(), signature, std::strerror(status));
 		return;
 	}
 
@@ -125,4 +125,4 @@ RosterRegistration::Release()
 		server->Unregister();
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

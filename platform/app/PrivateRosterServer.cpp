@@ -119,14 +119,14 @@ poll_timeout(const std::vector<Connection>& connections)
 	RosterDeadline first = RosterDeadline::max();
 	for (const Connection& connection : connections)
 		first = std::min(first, connection.deadline);
-	const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-		first - RosterClock::now()).count();
+	const auto left =
+		std::chrono::duration_cast<std::chrono::milliseconds>(first - RosterClock::now()).count();
 	if (left <= 0)
 		return 0;
 	return left > INT_MAX - 1 ? INT_MAX : int(left) + 1;
 }
 
-}	// namespace
+}  // namespace
 
 
 RosterServer::~RosterServer()
@@ -174,8 +174,7 @@ RosterServer::Register(const char* signature)
 	struct sockaddr_un address = {};
 	address.sun_family = AF_UNIX;
 	path.copy(address.sun_path, sizeof(address.sun_path) - 1);
-	if (::bind(listener.FD(), reinterpret_cast<struct sockaddr*>(&address), sizeof(address))
-			!= 0)
+	if (::bind(listener.FD(), reinterpret_cast<struct sockaddr*>(&address), sizeof(address)) != 0)
 		return status_from_errno(errno);
 	// The directory is 0700, so the moment before the chmod exposes nothing.
 	if (::chmod(path.c_str(), 0600) != 0 || ::lstat(path.c_str(), &info) != 0
@@ -252,8 +251,7 @@ RosterServer::Unregister()
 		// Even when the lock cannot be taken, our own socket (the file we
 		// bound, by device and inode) goes: leaving it would only make the
 		// next start take it for a crashed run's.
-		if (::lstat(fPath.c_str(), &info) == 0 && info.st_dev == fDevice
-			&& info.st_ino == fInode)
+		if (::lstat(fPath.c_str(), &info) == 0 && info.st_dev == fDevice && info.st_ino == fInode)
 			::unlink(fPath.c_str());
 	}
 	fListener.Close();
@@ -268,10 +266,10 @@ RosterServer::Serve()
 	std::vector<struct pollfd> entries;
 	for (;;) {
 		entries.clear();
-		entries.push_back({ fWakeRead, POLLIN, 0 });
-		entries.push_back({ fListener.FD(), POLLIN, 0 });
+		entries.push_back({fWakeRead, POLLIN, 0});
+		entries.push_back({fListener.FD(), POLLIN, 0});
 		for (const Connection& connection : connections)
-			entries.push_back({ connection.socket.FD(), POLLIN, 0 });
+			entries.push_back({connection.socket.FD(), POLLIN, 0});
 
 		const int ready = ::poll(entries.data(), entries.size(), poll_timeout(connections));
 		if (ready < 0 && errno != EINTR)
@@ -294,8 +292,7 @@ RosterServer::Serve()
 				roster_put_uint32(reply + 4, uint32(delivered));
 				// Eight bytes fit into a fresh socket's buffer; a client
 				// that went away simply misses its reply.
-				::send(connection.socket.FD(), reply, sizeof(reply),
-					MSG_NOSIGNAL | MSG_DONTWAIT);
+				::send(connection.socket.FD(), reply, sizeof(reply), MSG_NOSIGNAL | MSG_DONTWAIT);
 				continue;
 			}
 			if (result == ReadResult::kMore && now < connection.deadline)
@@ -305,13 +302,12 @@ RosterServer::Serve()
 
 		if (ready > 0 && (entries[1].revents & POLLIN) != 0) {
 			for (;;) {
-				RosterSocket accepted(::accept4(fListener.FD(), nullptr, nullptr,
-					SOCK_NONBLOCK | SOCK_CLOEXEC));
+				RosterSocket accepted(
+					::accept4(fListener.FD(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
 				if (!accepted.IsOpen()) {
 					// Out of descriptors: pause instead of polling a listener
 					// that stays readable in a tight loop.
-					if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS
-						|| errno == ENOMEM)
+					if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
 						::poll(nullptr, 0, 50);
 					break;
 				}
@@ -326,4 +322,4 @@ RosterServer::Serve()
 	}
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -11,9 +11,7 @@
 
 namespace BPrivate {
 
-RosterSocket::RosterSocket(int fd)
-	:
-	fFD(fd)
+RosterSocket::RosterSocket(int fd) : fFD(fd)
 {
 }
 
@@ -24,9 +22,7 @@ RosterSocket::~RosterSocket()
 }
 
 
-RosterSocket::RosterSocket(RosterSocket&& other) noexcept
-	:
-	fFD(other.fFD)
+RosterSocket::RosterSocket(RosterSocket&& other) noexcept : fFD(other.fFD)
 {
 	other.fFD = -1;
 }
@@ -63,13 +59,14 @@ RosterSocket::WaitFor(short events, RosterDeadline deadline) const
 		int timeout = -1;
 		if (deadline != RosterDeadline::max()) {
 			const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-				deadline - RosterClock::now()).count();
+				deadline - RosterClock::now())
+								  .count();
 			if (left <= 0)
 				timeout = 0;
 			else
 				timeout = left > INT_MAX ? INT_MAX : int(left) + 1;
 		}
-		struct pollfd entry = { fFD, events, 0 };
+		struct pollfd entry = {fFD, events, 0};
 		const int ready = ::poll(&entry, 1, timeout);
 		if (ready < 0) {
 			if (errno == EINTR)
@@ -97,8 +94,8 @@ RosterSocket::Connect(const std::string& path, RosterDeadline deadline, RosterSo
 	if (!connection.IsOpen())
 		return status_from_errno(errno);
 
-	if (::connect(connection.fFD, reinterpret_cast<struct sockaddr*>(&address),
-			sizeof(address)) != 0) {
+	if (::connect(connection.fFD, reinterpret_cast<struct sockaddr*>(&address), sizeof(address))
+		!= 0) {
 		// A Unix-domain connect does not complete later; EAGAIN means the
 		// listener's backlog is full: it is alive but busy.
 		if (errno == EAGAIN)
@@ -191,4 +188,4 @@ RosterSocket::PeerTeam() const
 	return team_id(credentials.pid);
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

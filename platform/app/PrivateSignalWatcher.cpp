@@ -42,7 +42,7 @@ quit_signals()
 	return signals;
 }
 
-}	// namespace
+}  // namespace
 
 SignalWatcher::~SignalWatcher()
 {
@@ -179,4 +179,4 @@ SignalWatcher::Watch()
 	}
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -15,17 +15,11 @@ namespace {
 
 const BRoster gRoster;
 
-}	// namespace
+}  // namespace
 
 const BRoster* be_roster = &gRoster;
 
-app_info::app_info()
-	:
-	thread(-1),
-	team(-1),
-	port(-1),
-	flags(0),
-	signature()
+app_info::app_info() : thread(-1), team(-1), port(-1), flags(0), signature()
 {
 }
 
@@ -43,8 +37,7 @@ BRoster::GetAppInfo(const char* signature, app_info* info) const
 	if (signature == nullptr || info == nullptr)
 		return B_BAD_VALUE;
 	std::string registered;
-	std::shared_ptr<looper_state> state
-		= BPrivate::app_state_for_signature(signature, &registered);
+	std::shared_ptr<looper_state> state = BPrivate::app_state_for_signature(signature, &registered);
 	if (!state)
 		return BPrivate::RosterClient::GetAppInfo(signature, info);
 

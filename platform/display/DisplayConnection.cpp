@@ -27,7 +27,8 @@ std::unique_ptr<DisplayModule> sModule;
 bool sModuleServed = false;
 
 // Qt when it is chosen and can run (PrivateDisplayChoice.h), else headless.
-std::unique_ptr<DisplayServer> create_server()
+std::unique_ptr<DisplayServer>
+create_server()
 {
 	if (!sModuleServed) {
 		std::unique_ptr<DisplayModule> module;
@@ -41,24 +42,29 @@ std::unique_ptr<DisplayServer> create_server()
 	} else {
 		// A display module cannot start twice in one process (Qt keeps one
 		// application object for good); a second application runs headless.
-		std::fprintf(stderr, "zephly: the %s display ran before in this process; "
-			"using the headless display\n", sModule->Name());
+		std::fprintf(stderr,
+			"zephly: the %s display ran before in this process; "
+			"using the headless display\n",
+			sModule->Name());
 	}
 	return std::make_unique<HeadlessDisplay>();
 }
 
-std::vector<DisplayServer*>& retired_servers()
+std::vector<DisplayServer*>&
+retired_servers()
 {
 	static std::vector<DisplayServer*>* retired = new std::vector<DisplayServer*>;
 	return *retired;
 }
 
-void stop_at_exit()
+void
+stop_at_exit()
 {
 	stop_display_server();
 }
 
-DisplayServer* start_server(bool restartIfStopped)
+DisplayServer*
+start_server(bool restartIfStopped)
 {
 	std::lock_guard<std::mutex> guard(sLock);
 	if (sServer != nullptr && !(sStopped && restartIfStopped))
@@ -86,29 +92,33 @@ DisplayServer* start_server(bool restartIfStopped)
 
 // The application object starts the display when it is made (a fresh one if
 // an earlier application stopped it) and stops it before its Run returns.
-void on_application_started(BApplication*)
+void
+on_application_started(BApplication*)
 {
 	start_server(true);
 }
 
-void on_application_stopped(BApplication*)
+void
+on_application_stopped(BApplication*)
 {
 	stop_display_server();
 }
 
 // Registered as soon as this file is linked, which every program with a
 // window does, so the hooks are in place before any application is made.
-[[maybe_unused]] const bool sHooksAdded
-	= (add_app_hooks(&on_application_started, &on_application_stopped), true);
+[[maybe_unused]] const bool sHooksAdded =
+	(add_app_hooks(&on_application_started, &on_application_stopped), true);
 
-}	// namespace
+}  // namespace
 
-DisplayServer* display_server()
+DisplayServer*
+display_server()
 {
 	return start_server(false);
 }
 
-void stop_display_server()
+void
+stop_display_server()
 {
 	DisplayServer* server;
 	{
@@ -121,4 +131,4 @@ void stop_display_server()
 	server->Stop();
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

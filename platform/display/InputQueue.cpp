@@ -5,15 +5,14 @@
 
 namespace BPrivate {
 
-InputQueue::InputQueue(const BMessenger& looper)
-	:
-	fLooper(looper)
+InputQueue::InputQueue(const BMessenger& looper) : fLooper(looper)
 {
 }
 
 InputQueue::~InputQueue() = default;
 
-void InputQueue::DeliverInput(const InputEvent& event)
+void
+InputQueue::DeliverInput(const InputEvent& event)
 {
 	{
 		std::lock_guard<std::mutex> guard(fLock);
@@ -26,7 +25,8 @@ void InputQueue::DeliverInput(const InputEvent& event)
 	fLooper.SendMessage(&wakeUp, static_cast<BHandler*>(nullptr), 0);
 }
 
-std::optional<InputEvent> InputQueue::Next()
+std::optional<InputEvent>
+InputQueue::Next()
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	if (fEvents.empty())
@@ -36,4 +36,4 @@ std::optional<InputEvent> InputQueue::Next()
 	return event;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -6,16 +6,17 @@ namespace BPrivate {
 
 namespace {
 
-std::shared_ptr<InputSink> registered(const std::map<uint32, std::shared_ptr<InputSink>>& sinks,
-	uint32 id)
+std::shared_ptr<InputSink>
+registered(const std::map<uint32, std::shared_ptr<InputSink>>& sinks, uint32 id)
 {
 	auto found = sinks.find(id);
 	return found != sinks.end() ? found->second : nullptr;
 }
 
-}	// namespace
+}  // namespace
 
-InputRouter& InputRouter::Default()
+InputRouter&
+InputRouter::Default()
 {
 	// Never destroyed: looper threads may still route input while the
 	// process exits.
@@ -23,43 +24,50 @@ InputRouter& InputRouter::Default()
 	return *router;
 }
 
-void InputRouter::Register(uint32 windowId, std::shared_ptr<InputSink> window)
+void
+InputRouter::Register(uint32 windowId, std::shared_ptr<InputSink> window)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fWindows[windowId] = std::move(window);
 }
 
-void InputRouter::Unregister(uint32 windowId)
+void
+InputRouter::Unregister(uint32 windowId)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fWindows.erase(windowId);
 }
 
-void InputRouter::RegisterTray(std::shared_ptr<InputSink> trayHost)
+void
+InputRouter::RegisterTray(std::shared_ptr<InputSink> trayHost)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fTray = std::move(trayHost);
 }
 
-void InputRouter::RegisterAlert(uint32 alertId, std::shared_ptr<InputSink> alert)
+void
+InputRouter::RegisterAlert(uint32 alertId, std::shared_ptr<InputSink> alert)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fAlerts[alertId] = std::move(alert);
 }
 
-void InputRouter::UnregisterAlert(uint32 alertId)
+void
+InputRouter::UnregisterAlert(uint32 alertId)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fAlerts.erase(alertId);
 }
 
-void InputRouter::SetMenuSink(InputSink* sink)
+void
+InputRouter::SetMenuSink(InputSink* sink)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fMenuSink = sink;
 }
 
-void InputRouter::DeliverInput(const InputEvent& event)
+void
+InputRouter::DeliverInput(const InputEvent& event)
 {
 	std::shared_ptr<InputSink> target;
 	InputSink* menuSink = nullptr;
@@ -82,4 +90,4 @@ void InputRouter::DeliverInput(const InputEvent& event)
 		target->DeliverInput(event);
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -21,7 +21,8 @@ namespace BPrivate {
 
 namespace {
 
-std::optional<std::string> environment_value(const char* name)
+std::optional<std::string>
+environment_value(const char* name)
 {
 	const char* value = std::getenv(name);
 	if (value == nullptr)
@@ -29,14 +30,16 @@ std::optional<std::string> environment_value(const char* name)
 	return std::string(value);
 }
 
-bool set_and_not_empty(const std::optional<std::string>& value)
+bool
+set_and_not_empty(const std::optional<std::string>& value)
 {
 	return value.has_value() && !value->empty();
 }
 
-}	// namespace
+}  // namespace
 
-DisplayEnvironment DisplayEnvironment::FromProcess()
+DisplayEnvironment
+DisplayEnvironment::FromProcess()
 {
 	DisplayEnvironment environment;
 	environment.zephlyDisplay = environment_value("ZEPHLY_DISPLAY");
@@ -46,7 +49,8 @@ DisplayEnvironment DisplayEnvironment::FromProcess()
 	return environment;
 }
 
-DisplayDecision decide_display_backend(const DisplayEnvironment& environment, bool qtBuilt)
+DisplayDecision
+decide_display_backend(const DisplayEnvironment& environment, bool qtBuilt)
 {
 	DisplayDecision decision;
 	if (set_and_not_empty(environment.zephlyDisplay)) {
@@ -73,8 +77,8 @@ DisplayDecision decide_display_backend(const DisplayEnvironment& environment, bo
 	return decision;
 }
 
-std::vector<std::string> display_module_candidates(const DisplayEnvironment& environment,
-	const std::string& executablePath)
+std::vector<std::string>
+display_module_candidates(const DisplayEnvironment& environment, const std::string& executablePath)
 {
 	if (set_and_not_empty(environment.moduleOverride))
 		return {*environment.moduleOverride};
@@ -83,8 +87,8 @@ std::vector<std::string> display_module_candidates(const DisplayEnvironment& env
 		return candidates;
 	std::filesystem::path folder = std::filesystem::path(executablePath).parent_path();
 	for (const char* relative : {ZEPHLY_DISPLAY_MODULE_RELDIR, "../lib/zephly"}) {
-		std::string candidate = (folder / relative / ZEPHLY_DISPLAY_MODULE_FILE)
-			.lexically_normal().string();
+		std::string candidate =
+			(folder / relative / ZEPHLY_DISPLAY_MODULE_FILE).lexically_normal().string();
 		bool known = false;
 		for (const std::string& existing : candidates)
 			known = known || existing == candidate;
@@ -94,7 +98,8 @@ std::vector<std::string> display_module_candidates(const DisplayEnvironment& env
 	return candidates;
 }
 
-std::string current_executable_path()
+std::string
+current_executable_path()
 {
 	char buffer[4096];
 	ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
@@ -104,8 +109,8 @@ std::string current_executable_path()
 	return std::string(buffer);
 }
 
-DisplayServer* create_chosen_display(const DisplayEnvironment& environment,
-	std::unique_ptr<DisplayModule>* module)
+DisplayServer*
+create_chosen_display(const DisplayEnvironment& environment, std::unique_ptr<DisplayModule>* module)
 {
 	DisplayDecision decision = decide_display_backend(environment, ZEPHLY_QT_DISPLAY_BUILT != 0);
 	if (decision.backend == DisplayBackend::kHeadless) {
@@ -120,18 +125,22 @@ DisplayServer* create_chosen_display(const DisplayEnvironment& environment,
 	std::unique_ptr<DisplayModule> loaded = DisplayModule::LoadFirst(
 		display_module_candidates(environment, current_executable_path()), &reason);
 	if (!loaded) {
-		std::fprintf(stderr, "zephly: the Qt display is not available (%s); "
-			"using the headless display\n", reason.c_str());
+		std::fprintf(stderr,
+			"zephly: the Qt display is not available (%s); "
+			"using the headless display\n",
+			reason.c_str());
 		return nullptr;
 	}
 	DisplayServer* server = loaded->CreateServer(&reason);
 	if (server == nullptr) {
-		std::fprintf(stderr, "zephly: the Qt display cannot start (%s); "
-			"using the headless display\n", reason.c_str());
+		std::fprintf(stderr,
+			"zephly: the Qt display cannot start (%s); "
+			"using the headless display\n",
+			reason.c_str());
 	}
 	// Kept even on failure: a module that touched Qt stays mapped.
 	*module = std::move(loaded);
 	return server;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -10,16 +10,16 @@ namespace BPrivate {
 
 namespace {
 
-std::string last_dl_error()
+std::string
+last_dl_error()
 {
 	const char* text = dlerror();
 	return text != nullptr ? text : "unknown dynamic-loader error";
 }
 
-}	// namespace
+}  // namespace
 
-DisplayModule::DisplayModule(void* handle, const display_module_info* info, std::string path)
-	:
+DisplayModule::DisplayModule(void* handle, const display_module_info* info, std::string path) :
 	fHandle(handle),
 	fInfo(info),
 	fPath(std::move(path))
@@ -32,7 +32,8 @@ DisplayModule::~DisplayModule()
 		dlclose(fHandle);
 }
 
-std::unique_ptr<DisplayModule> DisplayModule::Load(const std::string& path, std::string* reason)
+std::unique_ptr<DisplayModule>
+DisplayModule::Load(const std::string& path, std::string* reason)
 {
 	// RTLD_LOCAL keeps Qt's symbols out of the global namespace; the module
 	// reaches the platform only through the objects it is handed.
@@ -64,8 +65,8 @@ std::unique_ptr<DisplayModule> DisplayModule::Load(const std::string& path, std:
 	return std::unique_ptr<DisplayModule>(new DisplayModule(handle, info, path));
 }
 
-std::unique_ptr<DisplayModule> DisplayModule::LoadFirst(const std::vector<std::string>& paths,
-	std::string* reason)
+std::unique_ptr<DisplayModule>
+DisplayModule::LoadFirst(const std::vector<std::string>& paths, std::string* reason)
 {
 	std::string failures;
 	for (const std::string& path : paths) {
@@ -81,7 +82,8 @@ std::unique_ptr<DisplayModule> DisplayModule::LoadFirst(const std::vector<std::s
 	return nullptr;
 }
 
-DisplayServer* DisplayModule::CreateServer(std::string* reason)
+DisplayServer*
+DisplayModule::CreateServer(std::string* reason)
 {
 	char why[512] = {};
 	DisplayServer* server = nullptr;
@@ -97,4 +99,4 @@ DisplayServer* DisplayModule::CreateServer(std::string* reason)
 	return server;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

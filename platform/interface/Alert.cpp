@@ -16,20 +16,19 @@ namespace {
 
 std::atomic<uint32> sNextAlertId{1};
 
-}	// namespace
+}  // namespace
 
 // What Go() waits for. Shared, because the alert deletes itself on its own
 // thread while the waiting thread may still be about to read the result.
 struct BAlert::Waiter {
-	std::mutex lock;	// guards done and which; a leaf lock
+	std::mutex lock;  // guards done and which; a leaf lock
 	std::condition_variable pressed;
 	bool done = false;
 	int32 which = -1;
 };
 
-BAlert::BAlert(const char* title, const char* text, const char* button0,
-	const char* button1, const char* button2, button_width width, alert_type type)
-	:
+BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
+	const char* button2, button_width width, alert_type type) :
 	BWindow(BRect(0, 0, 309, 99), title != nullptr ? title : "", B_MODAL_WINDOW_LOOK,
 		B_MODAL_APP_WINDOW_FEEL, B_NOT_RESIZABLE | B_NOT_CLOSABLE),
 	fText(text != nullptr ? text : ""),
@@ -52,7 +51,8 @@ BAlert::~BAlert()
 	}
 }
 
-bool BAlert::Open()
+bool
+BAlert::Open()
 {
 	if (fAlertId != 0)
 		return false;
@@ -70,7 +70,8 @@ bool BAlert::Open()
 	return true;
 }
 
-int32 BAlert::Go()
+int32
+BAlert::Go()
 {
 	if (fAlertId != 0)
 		return -1;
@@ -83,7 +84,8 @@ int32 BAlert::Go()
 	return waiter->which;
 }
 
-status_t BAlert::Go(BInvoker* invoker)
+status_t
+BAlert::Go(BInvoker* invoker)
 {
 	if (fAlertId != 0) {
 		delete invoker;
@@ -94,12 +96,14 @@ status_t BAlert::Go(BInvoker* invoker)
 	return B_OK;
 }
 
-int32 BAlert::CountButtons() const
+int32
+BAlert::CountButtons() const
 {
 	return static_cast<int32>(fButtons.size());
 }
 
-void BAlert::HandleInput(const BPrivate::InputEvent& event)
+void
+BAlert::HandleInput(const BPrivate::InputEvent& event)
 {
 	const auto* pressed = std::get_if<BPrivate::AlertButtonPressed>(&event);
 	if (pressed == nullptr) {

@@ -31,9 +31,9 @@ class BAlert : public BWindow {
 public:
 	// Null buttons are left out; an alert given none gets one "OK" button,
 	// so that it can always be dismissed. A null title or text is empty.
-	BAlert(const char* title, const char* text, const char* button0,
-		const char* button1 = nullptr, const char* button2 = nullptr,
-		button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
+	BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
+		const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL,
+		alert_type type = B_INFO_ALERT);
 	virtual ~BAlert();
 
 	// Opens the alert and waits for a button; returns its index, or -1 when

@@ -2,9 +2,7 @@
 
 #include <ViewSnapshot.h>
 
-BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
-	border_style border)
-	:
+BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, border_style border) :
 	BView(frame, name, resizingMode, flags),
 	fBorder(border)
 {
@@ -13,13 +11,15 @@ BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
 
 BBox::~BBox() = default;
 
-void BBox::SetBorder(border_style border)
+void
+BBox::SetBorder(border_style border)
 {
 	fBorder = border;
 	NotifyChanged();
 }
 
-void BBox::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+void
+BBox::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
 	snapshot->kind = BPrivate::ViewKind::kBox;

@@ -4,28 +4,30 @@
 #include <Window.h>
 
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
-	uint32 resizingMode, uint32 flags)
-	:
+	uint32 resizingMode, uint32 flags) :
 	BControl(frame, name, label, message, resizingMode, flags)
 {
 }
 
 BButton::~BButton() = default;
 
-void BButton::AttachedToWindow()
+void
+BButton::AttachedToWindow()
 {
 	BControl::AttachedToWindow();
 	if (fIsDefault)
 		Window()->SetDefaultButton(this);
 }
 
-void BButton::MouseDown(BPoint)
+void
+BButton::MouseDown(BPoint)
 {
 	if (IsEnabled())
 		Invoke();
 }
 
-void BButton::KeyDown(const char* bytes, int32 numBytes)
+void
+BButton::KeyDown(const char* bytes, int32 numBytes)
 {
 	if (numBytes > 0 && (bytes[0] == B_ENTER || bytes[0] == B_SPACE)) {
 		if (IsEnabled())
@@ -35,7 +37,8 @@ void BButton::KeyDown(const char* bytes, int32 numBytes)
 	BControl::KeyDown(bytes, numBytes);
 }
 
-void BButton::MakeDefault(bool flag)
+void
+BButton::MakeDefault(bool flag)
 {
 	BWindow* window = Window();
 	if (window == nullptr) {
@@ -48,7 +51,8 @@ void BButton::MakeDefault(bool flag)
 		window->SetDefaultButton(nullptr);
 }
 
-void BButton::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+void
+BButton::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BControl::FillSnapshot(snapshot);
 	snapshot->kind = BPrivate::ViewKind::kButton;

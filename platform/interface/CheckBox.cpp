@@ -3,15 +3,15 @@
 #include <ViewSnapshot.h>
 
 BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
-	uint32 resizingMode, uint32 flags)
-	:
+	uint32 resizingMode, uint32 flags) :
 	BControl(frame, name, label, message, resizingMode, flags)
 {
 }
 
 BCheckBox::~BCheckBox() = default;
 
-void BCheckBox::Toggle()
+void
+BCheckBox::Toggle()
 {
 	if (!IsEnabled())
 		return;
@@ -19,12 +19,14 @@ void BCheckBox::Toggle()
 	Invoke();
 }
 
-void BCheckBox::MouseDown(BPoint)
+void
+BCheckBox::MouseDown(BPoint)
 {
 	Toggle();
 }
 
-void BCheckBox::KeyDown(const char* bytes, int32 numBytes)
+void
+BCheckBox::KeyDown(const char* bytes, int32 numBytes)
 {
 	if (numBytes > 0 && bytes[0] == B_SPACE) {
 		Toggle();
@@ -33,7 +35,8 @@ void BCheckBox::KeyDown(const char* bytes, int32 numBytes)
 	BControl::KeyDown(bytes, numBytes);
 }
 
-void BCheckBox::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+void
+BCheckBox::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BControl::FillSnapshot(snapshot);
 	snapshot->kind = BPrivate::ViewKind::kCheckBox;

@@ -8,8 +8,7 @@
 #include <Window.h>
 
 BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
-	uint32 resizingMode, uint32 flags)
-	:
+	uint32 resizingMode, uint32 flags) :
 	BView(frame, name, resizingMode, flags),
 	fLabel(label != nullptr ? label : "")
 {
@@ -18,25 +17,29 @@ BControl::BControl(BRect frame, const char* name, const char* label, BMessage* m
 
 BControl::~BControl() = default;
 
-void BControl::AttachedToWindow()
+void
+BControl::AttachedToWindow()
 {
 	BView::AttachedToWindow();
 	if (!Messenger().IsValid())
 		SetTarget(Window());
 }
 
-void BControl::SetLabel(const char* label)
+void
+BControl::SetLabel(const char* label)
 {
 	fLabel = label != nullptr ? label : "";
 	NotifyChanged();
 }
 
-void BControl::SetValue(int32 value)
+void
+BControl::SetValue(int32 value)
 {
 	SetValueNoUpdate(value);
 }
 
-void BControl::SetValueNoUpdate(int32 value)
+void
+BControl::SetValueNoUpdate(int32 value)
 {
 	if (value == fValue)
 		return;
@@ -44,12 +47,14 @@ void BControl::SetValueNoUpdate(int32 value)
 	NotifyChanged();
 }
 
-int32 BControl::Value() const
+int32
+BControl::Value() const
 {
 	return fValue;
 }
 
-void BControl::SetEnabled(bool enabled)
+void
+BControl::SetEnabled(bool enabled)
 {
 	if (enabled == fEnabled)
 		return;
@@ -57,12 +62,14 @@ void BControl::SetEnabled(bool enabled)
 	NotifyChanged();
 }
 
-bool BControl::IsEnabled() const
+bool
+BControl::IsEnabled() const
 {
 	return fEnabled;
 }
 
-status_t BControl::Invoke(BMessage* message)
+status_t
+BControl::Invoke(BMessage* message)
 {
 	if (message == nullptr)
 		message = Message();
@@ -75,7 +82,8 @@ status_t BControl::Invoke(BMessage* message)
 	return BInvoker::Invoke(&copy);
 }
 
-void BControl::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+void
+BControl::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
 	snapshot->kind = BPrivate::ViewKind::kControl;

@@ -12,13 +12,14 @@ namespace {
 // Generous: the tray host answers at once unless it is hung.
 const bigtime_t kReplyTimeout = 30000000;
 
-}	// namespace
+}  // namespace
 
 BDeskbar::BDeskbar() = default;
 
 BDeskbar::~BDeskbar() = default;
 
-status_t BDeskbar::Request(BMessage* request, BMessage* reply) const
+status_t
+BDeskbar::Request(BMessage* request, BMessage* reply) const
 {
 	status_t status = TrayHost::Messenger().SendMessage(request, reply, B_INFINITE_TIMEOUT,
 		kReplyTimeout);
@@ -30,7 +31,8 @@ status_t BDeskbar::Request(BMessage* request, BMessage* reply) const
 	return result;
 }
 
-status_t BDeskbar::AddItem(BView* archivableView, int32* id)
+status_t
+BDeskbar::AddItem(BView* archivableView, int32* id)
 {
 	if (archivableView == nullptr)
 		return B_BAD_VALUE;
@@ -47,7 +49,8 @@ status_t BDeskbar::AddItem(BView* archivableView, int32* id)
 	return status;
 }
 
-status_t BDeskbar::RemoveItem(const char* name)
+status_t
+BDeskbar::RemoveItem(const char* name)
 {
 	if (name == nullptr)
 		return B_BAD_VALUE;
@@ -57,7 +60,8 @@ status_t BDeskbar::RemoveItem(const char* name)
 	return Request(&request, &reply);
 }
 
-status_t BDeskbar::RemoveItem(int32 id)
+status_t
+BDeskbar::RemoveItem(int32 id)
 {
 	BMessage request(TrayHost::kMsgRemoveItem);
 	request.AddInt32("id", id);
@@ -65,7 +69,8 @@ status_t BDeskbar::RemoveItem(int32 id)
 	return Request(&request, &reply);
 }
 
-bool BDeskbar::HasItem(const char* name) const
+bool
+BDeskbar::HasItem(const char* name) const
 {
 	if (name == nullptr)
 		return false;
@@ -73,21 +78,21 @@ bool BDeskbar::HasItem(const char* name) const
 	request.AddString("name", name);
 	BMessage reply;
 	bool result = false;
-	return Request(&request, &reply) == B_OK && reply.FindBool("result", &result) == B_OK
-		&& result;
+	return Request(&request, &reply) == B_OK && reply.FindBool("result", &result) == B_OK && result;
 }
 
-bool BDeskbar::HasItem(int32 id) const
+bool
+BDeskbar::HasItem(int32 id) const
 {
 	BMessage request(TrayHost::kMsgHasItem);
 	request.AddInt32("id", id);
 	BMessage reply;
 	bool result = false;
-	return Request(&request, &reply) == B_OK && reply.FindBool("result", &result) == B_OK
-		&& result;
+	return Request(&request, &reply) == B_OK && reply.FindBool("result", &result) == B_OK && result;
 }
 
-int32 BDeskbar::CountItems() const
+int32
+BDeskbar::CountItems() const
 {
 	BMessage request(TrayHost::kMsgCountItems);
 	BMessage reply;

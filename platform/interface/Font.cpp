@@ -11,7 +11,8 @@ const BFont kPlainFont;
 const BFont kBoldFont;
 const BFont kFixedFont;
 
-int32 count_characters(const char* string, int32 length)
+int32
+count_characters(const char* string, int32 length)
 {
 	int32 count = 0;
 	for (int32 i = 0; i < length && string[i] != '\0'; i++) {
@@ -22,7 +23,7 @@ int32 count_characters(const char* string, int32 length)
 	return count;
 }
 
-}	// namespace
+}  // namespace
 
 const BFont* be_plain_font = &kPlainFont;
 const BFont* be_bold_font = &kBoldFont;
@@ -30,33 +31,35 @@ const BFont* be_fixed_font = &kFixedFont;
 
 BFont::BFont(const BFont& font) = default;
 
-BFont::BFont(const BFont* font)
-	:
-	fSize(font != nullptr ? font->fSize : kDefaultSize)
+BFont::BFont(const BFont* font) : fSize(font != nullptr ? font->fSize : kDefaultSize)
 {
 }
 
 BFont& BFont::operator=(const BFont& font) = default;
 
-void BFont::SetSize(float size)
+void
+BFont::SetSize(float size)
 {
 	if (std::isfinite(size) && size > 0)
 		fSize = size;
 }
 
-float BFont::Size() const
+float
+BFont::Size() const
 {
 	return fSize;
 }
 
-float BFont::StringWidth(const char* string) const
+float
+BFont::StringWidth(const char* string) const
 {
 	if (string == nullptr)
 		return 0;
 	return StringWidth(string, static_cast<int32>(std::strlen(string)));
 }
 
-float BFont::StringWidth(const char* string, int32 length) const
+float
+BFont::StringWidth(const char* string, int32 length) const
 {
 	if (string == nullptr || length <= 0)
 		return 0;

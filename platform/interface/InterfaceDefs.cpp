@@ -4,7 +4,8 @@ const rgb_color B_TRANSPARENT_COLOR = {0x77, 0x74, 0x77, 0x00};
 const pattern B_SOLID_HIGH = {{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
 const pattern B_SOLID_LOW = {{0, 0, 0, 0, 0, 0, 0, 0}};
 
-rgb_color ui_color(color_which which)
+rgb_color
+ui_color(color_which which)
 {
 	switch (which) {
 		case B_PANEL_BACKGROUND_COLOR:

@@ -28,7 +28,7 @@ follow_rule(uint32 left, uint32 top, uint32 right, uint32 bottom)
 	return (left << 12) | (top << 8) | (right << 4) | bottom;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 enum : uint32 {
 	B_FOLLOW_NONE = 0,

@@ -11,27 +11,29 @@
 #include <Window.h>
 
 BListView::BListView(BRect frame, const char* name, list_view_type, uint32 resizingMode,
-	uint32 flags)
-	:
+	uint32 flags) :
 	BView(frame, name, resizingMode, flags)
 {
 }
 
 BListView::~BListView() = default;
 
-void BListView::AttachedToWindow()
+void
+BListView::AttachedToWindow()
 {
 	BView::AttachedToWindow();
 	if (!Messenger().IsValid())
 		SetTarget(Window());
 }
 
-bool BListView::AddItem(BListItem* item)
+bool
+BListView::AddItem(BListItem* item)
 {
 	return AddItem(item, CountItems());
 }
 
-bool BListView::AddItem(BListItem* item, int32 index)
+bool
+BListView::AddItem(BListItem* item, int32 index)
 {
 	if (item == nullptr || index < 0 || index > CountItems() || HasItem(item))
 		return false;
@@ -45,7 +47,8 @@ bool BListView::AddItem(BListItem* item, int32 index)
 	return true;
 }
 
-bool BListView::RemoveItem(BListItem* item)
+bool
+BListView::RemoveItem(BListItem* item)
 {
 	int32 index = IndexOf(item);
 	if (index < 0)
@@ -53,7 +56,8 @@ bool BListView::RemoveItem(BListItem* item)
 	return RemoveItem(index) != nullptr;
 }
 
-BListItem* BListView::RemoveItem(int32 index)
+BListItem*
+BListView::RemoveItem(int32 index)
 {
 	if (index < 0 || index >= CountItems())
 		return nullptr;
@@ -69,30 +73,35 @@ BListItem* BListView::RemoveItem(int32 index)
 	return item;
 }
 
-BListItem* BListView::ItemAt(int32 index) const
+BListItem*
+BListView::ItemAt(int32 index) const
 {
 	if (index < 0 || index >= CountItems())
 		return nullptr;
 	return fItems[index];
 }
 
-int32 BListView::IndexOf(const BListItem* item) const
+int32
+BListView::IndexOf(const BListItem* item) const
 {
 	auto found = std::find(fItems.begin(), fItems.end(), item);
 	return found == fItems.end() ? -1 : static_cast<int32>(found - fItems.begin());
 }
 
-int32 BListView::CountItems() const
+int32
+BListView::CountItems() const
 {
 	return static_cast<int32>(fItems.size());
 }
 
-bool BListView::HasItem(const BListItem* item) const
+bool
+BListView::HasItem(const BListItem* item) const
 {
 	return IndexOf(item) >= 0;
 }
 
-void BListView::MakeEmpty()
+void
+BListView::MakeEmpty()
 {
 	if (fSelection >= 0)
 		fItems[fSelection]->Deselect();
@@ -101,27 +110,31 @@ void BListView::MakeEmpty()
 	NotifyChanged();
 }
 
-void BListView::InvalidateItem(int32 index)
+void
+BListView::InvalidateItem(int32 index)
 {
 	if (index >= 0 && index < CountItems())
 		NotifyChanged();
 }
 
-int32 BListView::CurrentSelection(int32 index) const
+int32
+BListView::CurrentSelection(int32 index) const
 {
 	if (index != 0)
 		return -1;
 	return fSelection;
 }
 
-void BListView::Select(int32 index, bool)
+void
+BListView::Select(int32 index, bool)
 {
 	if (index < 0 || index >= CountItems())
 		return;
 	ChangeSelection(index);
 }
 
-void BListView::ChangeSelection(int32 index)
+void
+BListView::ChangeSelection(int32 index)
 {
 	if (index == fSelection)
 		return;
@@ -136,21 +149,25 @@ void BListView::ChangeSelection(int32 index)
 		Send(fSelectionMessage.get());
 }
 
-void BListView::SelectionChanged()
+void
+BListView::SelectionChanged()
 {
 }
 
-void BListView::SetSelectionMessage(BMessage* message)
+void
+BListView::SetSelectionMessage(BMessage* message)
 {
 	fSelectionMessage.reset(message);
 }
 
-void BListView::SetInvocationMessage(BMessage* message)
+void
+BListView::SetInvocationMessage(BMessage* message)
 {
 	SetMessage(message);
 }
 
-status_t BListView::Invoke(BMessage* message)
+status_t
+BListView::Invoke(BMessage* message)
 {
 	if (message == nullptr)
 		message = Message();
@@ -159,7 +176,8 @@ status_t BListView::Invoke(BMessage* message)
 	return Send(message);
 }
 
-status_t BListView::Send(BMessage* message)
+status_t
+BListView::Send(BMessage* message)
 {
 	BMessage copy(*message);
 	copy.AddInt64("when", system_time());
@@ -168,7 +186,8 @@ status_t BListView::Send(BMessage* message)
 	return BInvoker::Invoke(&copy);
 }
 
-void BListView::HandleUserInput(const BPrivate::InputEvent& input)
+void
+BListView::HandleUserInput(const BPrivate::InputEvent& input)
 {
 	if (const auto* selected = std::get_if<BPrivate::RowSelected>(&input)) {
 		if (selected->row >= 0 && selected->row < CountItems())
@@ -182,7 +201,8 @@ void BListView::HandleUserInput(const BPrivate::InputEvent& input)
 	}
 }
 
-void BListView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+void
+BListView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
 	snapshot->kind = BPrivate::ViewKind::kListView;

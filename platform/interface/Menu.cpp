@@ -8,8 +8,7 @@
 #include <Message.h>
 #include <SeparatorItem.h>
 
-BMenu::BMenu(const char* name, menu_layout)
-	:
+BMenu::BMenu(const char* name, menu_layout) :
 	BView(BRect(0, 0, -1, -1), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0)
 {
 }
@@ -24,12 +23,14 @@ BMenu::~BMenu()
 	}
 }
 
-bool BMenu::AddItem(BMenuItem* item)
+bool
+BMenu::AddItem(BMenuItem* item)
 {
 	return AddItem(item, CountItems());
 }
 
-bool BMenu::AddItem(BMenuItem* item, int32 index)
+bool
+BMenu::AddItem(BMenuItem* item, int32 index)
 {
 	if (item == nullptr || item->fMenu != nullptr || index < 0 || index > CountItems())
 		return false;
@@ -38,12 +39,14 @@ bool BMenu::AddItem(BMenuItem* item, int32 index)
 	return true;
 }
 
-bool BMenu::AddSeparatorItem()
+bool
+BMenu::AddSeparatorItem()
 {
 	return AddItem(new BSeparatorItem);
 }
 
-bool BMenu::RemoveItem(BMenuItem* item)
+bool
+BMenu::RemoveItem(BMenuItem* item)
 {
 	auto found = std::find(fItems.begin(), fItems.end(), item);
 	if (found == fItems.end())
@@ -53,19 +56,22 @@ bool BMenu::RemoveItem(BMenuItem* item)
 	return true;
 }
 
-int32 BMenu::CountItems() const
+int32
+BMenu::CountItems() const
 {
 	return static_cast<int32>(fItems.size());
 }
 
-BMenuItem* BMenu::ItemAt(int32 index) const
+BMenuItem*
+BMenu::ItemAt(int32 index) const
 {
 	if (index < 0 || index >= CountItems())
 		return nullptr;
 	return fItems[index];
 }
 
-status_t BMenu::SetTargetForItems(BHandler* target)
+status_t
+BMenu::SetTargetForItems(BHandler* target)
 {
 	status_t result = B_OK;
 	for (BMenuItem* item : fItems) {
@@ -76,7 +82,8 @@ status_t BMenu::SetTargetForItems(BHandler* target)
 	return result;
 }
 
-status_t BMenu::SetTargetForItems(BMessenger target)
+status_t
+BMenu::SetTargetForItems(BMessenger target)
 {
 	status_t result = B_OK;
 	for (BMenuItem* item : fItems) {
@@ -87,12 +94,14 @@ status_t BMenu::SetTargetForItems(BMessenger target)
 	return result;
 }
 
-void BMenu::SetRadioMode(bool radioMode)
+void
+BMenu::SetRadioMode(bool radioMode)
 {
 	fRadioMode = radioMode;
 }
 
-void BMenu::FillMenuSnapshot(BPrivate::MenuSnapshot* snapshot) const
+void
+BMenu::FillMenuSnapshot(BPrivate::MenuSnapshot* snapshot) const
 {
 	snapshot->name = Name() != nullptr ? Name() : "";
 	snapshot->radioMode = fRadioMode;

@@ -3,8 +3,7 @@
 #include <Menu.h>
 #include <Message.h>
 
-BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
-	:
+BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers) :
 	BInvoker(message, BMessenger()),
 	fLabel(label != nullptr ? label : ""),
 	fShortcut(shortcut),
@@ -18,44 +17,52 @@ BMenuItem::~BMenuItem()
 		fMenu->RemoveItem(this);
 }
 
-const char* BMenuItem::Label() const
+const char*
+BMenuItem::Label() const
 {
 	return fLabel.c_str();
 }
 
-void BMenuItem::SetLabel(const char* label)
+void
+BMenuItem::SetLabel(const char* label)
 {
 	fLabel = label != nullptr ? label : "";
 }
 
-char BMenuItem::Shortcut(uint32* modifiers) const
+char
+BMenuItem::Shortcut(uint32* modifiers) const
 {
 	if (modifiers != nullptr)
 		*modifiers = fModifiers;
 	return fShortcut;
 }
 
-void BMenuItem::SetEnabled(bool enabled)
+void
+BMenuItem::SetEnabled(bool enabled)
 {
 	fEnabled = enabled;
 }
 
-bool BMenuItem::IsEnabled() const
+bool
+BMenuItem::IsEnabled() const
 {
 	return fEnabled && !IsSeparator();
 }
 
-void BMenuItem::SetMarked(bool marked)
+void
+BMenuItem::SetMarked(bool marked)
 {
 	fMarked = marked;
 }
 
-bool BMenuItem::IsMarked() const
+bool
+BMenuItem::IsMarked() const
 {
 	return fMarked;
 }
 
-bool BMenuItem::IsSeparator() const
+bool
+BMenuItem::IsSeparator() const
 {
 	return false;
 }

@@ -9,8 +9,7 @@
 
 using BPrivate::MenuTracker;
 
-BPopUpMenu::BPopUpMenu(const char* name, bool radioMode, bool, menu_layout layout)
-	:
+BPopUpMenu::BPopUpMenu(const char* name, bool radioMode, bool, menu_layout layout) :
 	BMenu(name, layout)
 {
 	SetRadioMode(radioMode);
@@ -22,12 +21,14 @@ BPopUpMenu::~BPopUpMenu()
 		MenuTracker::Default().Close(fOpenMenu);
 }
 
-BMenuItem* BPopUpMenu::Go(BPoint where, bool deliversMessage, bool openAnyway, bool async)
+BMenuItem*
+BPopUpMenu::Go(BPoint where, bool deliversMessage, bool openAnyway, bool async)
 {
 	return Go(where, deliversMessage, openAnyway, BRect(), async);
 }
 
-BMenuItem* BPopUpMenu::Go(BPoint where, bool deliversMessage, bool, BRect, bool async)
+BMenuItem*
+BPopUpMenu::Go(BPoint where, bool deliversMessage, bool, BRect, bool async)
 {
 	MenuTracker& tracker = MenuTracker::Default();
 	if (fOpenMenu != 0)
@@ -45,8 +46,7 @@ BMenuItem* BPopUpMenu::Go(BPoint where, bool deliversMessage, bool, BRect, bool 
 		choice.target = item->Messenger();
 		choices.push_back(std::move(choice));
 	}
-	uint32 id = tracker.Open(std::move(snapshot), std::move(choices), deliversMessage,
-		!async);
+	uint32 id = tracker.Open(std::move(snapshot), std::move(choices), deliversMessage, !async);
 	if (async) {
 		fOpenMenu = id;
 		return nullptr;

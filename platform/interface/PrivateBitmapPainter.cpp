@@ -9,7 +9,8 @@ namespace BPrivate {
 
 namespace {
 
-void blend(uint8* target, const uint8* source)
+void
+blend(uint8* target, const uint8* source)
 {
 	const int alpha = source[3];
 	for (int channel = 0; channel < 3; channel++)
@@ -20,8 +21,8 @@ void blend(uint8* target, const uint8* source)
 
 }  // namespace
 
-status_t BitmapPainter::Draw(const BBitmap& bitmap, const Target& target, BPoint where,
-	drawing_mode mode)
+status_t
+BitmapPainter::Draw(const BBitmap& bitmap, const Target& target, BPoint where, drawing_mode mode)
 {
 	if (mode != B_OP_COPY && mode != B_OP_OVER && mode != B_OP_ALPHA)
 		return B_UNSUPPORTED;
@@ -82,8 +83,8 @@ status_t BitmapPainter::Draw(const BBitmap& bitmap, const Target& target, BPoint
 	return B_OK;
 }
 
-status_t BitmapPainter::Draw(const BBitmap& bitmap, BBitmap& target, BPoint where,
-	drawing_mode mode)
+status_t
+BitmapPainter::Draw(const BBitmap& bitmap, BBitmap& target, BPoint where, drawing_mode mode)
 {
 	if (!target.IsValid() || (target.ColorSpace() != B_RGBA32 && target.ColorSpace() != B_RGB32))
 		return B_BAD_VALUE;

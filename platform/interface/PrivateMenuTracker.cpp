@@ -6,7 +6,8 @@
 
 namespace BPrivate {
 
-MenuTracker& MenuTracker::Default()
+MenuTracker&
+MenuTracker::Default()
 {
 	// Never destroyed: the display may report a choice while the process
 	// exits.
@@ -18,8 +19,8 @@ MenuTracker& MenuTracker::Default()
 	return *tracker;
 }
 
-uint32 MenuTracker::Open(MenuSnapshot menu, std::vector<Choice> choices, bool deliver,
-	bool willWait)
+uint32
+MenuTracker::Open(MenuSnapshot menu, std::vector<Choice> choices, bool deliver, bool willWait)
 {
 	uint32 id;
 	{
@@ -35,7 +36,8 @@ uint32 MenuTracker::Open(MenuSnapshot menu, std::vector<Choice> choices, bool de
 	return id;
 }
 
-int32 MenuTracker::Wait(uint32 menuId)
+int32
+MenuTracker::Wait(uint32 menuId)
 {
 	std::unique_lock<std::mutex> lock(fLock);
 	auto found = fOpenings.find(menuId);
@@ -47,7 +49,8 @@ int32 MenuTracker::Wait(uint32 menuId)
 	return chosen;
 }
 
-void MenuTracker::Close(uint32 menuId)
+void
+MenuTracker::Close(uint32 menuId)
 {
 	{
 		std::lock_guard<std::mutex> guard(fLock);
@@ -65,7 +68,8 @@ void MenuTracker::Close(uint32 menuId)
 	display_server()->CloseMenu(menuId);
 }
 
-void MenuTracker::DeliverInput(const InputEvent& event)
+void
+MenuTracker::DeliverInput(const InputEvent& event)
 {
 	uint32 menuId = 0;
 	int32 index = -1;
@@ -108,4 +112,4 @@ void MenuTracker::DeliverInput(const InputEvent& event)
 	}
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

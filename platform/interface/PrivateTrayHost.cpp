@@ -22,7 +22,8 @@ namespace BPrivate {
 
 namespace {
 
-bool names_registered_class(BMessage* archive)
+bool
+names_registered_class(BMessage* archive)
 {
 	const char* name = nullptr;
 	for (int32 index = 0; archive->FindString(B_CLASS_FIELD, index, &name) == B_OK; index++) {
@@ -32,9 +33,10 @@ bool names_registered_class(BMessage* archive)
 	return false;
 }
 
-}	// namespace
+}  // namespace
 
-BMessenger TrayHost::Messenger()
+BMessenger
+TrayHost::Messenger()
 {
 	// Guards the one-time start; the host itself is never deleted, so that a
 	// view's hooks never race the process's exit.
@@ -49,8 +51,7 @@ BMessenger TrayHost::Messenger()
 	return BMessenger(host, host);
 }
 
-TrayHost::TrayHost()
-	:
+TrayHost::TrayHost() :
 	BWindow(BRect(0, 0, 15, 15), "Tray", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
 		B_NOT_MOVABLE | B_NOT_CLOSABLE | B_NOT_RESIZABLE | B_AVOID_FOCUS)
 {
@@ -60,12 +61,14 @@ TrayHost::TrayHost()
 	AddChild(fTray);
 }
 
-bool TrayHost::QuitRequested()
+bool
+TrayHost::QuitRequested()
 {
 	return false;
 }
 
-void TrayHost::DispatchMessage(BMessage* message, BHandler* handler)
+void
+TrayHost::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	BMessage reply(kMsgReply);
 	switch (message->what) {
@@ -101,7 +104,8 @@ void TrayHost::DispatchMessage(BMessage* message, BHandler* handler)
 	PublishItems();
 }
 
-status_t TrayHost::AddItem(BMessage* archive, int32* id)
+status_t
+TrayHost::AddItem(BMessage* archive, int32* id)
 {
 	if (!display_server()->HasTray())
 		return B_NO_TRAY;
@@ -130,7 +134,8 @@ status_t TrayHost::AddItem(BMessage* archive, int32* id)
 	return B_OK;
 }
 
-std::vector<TrayHost::Item>::iterator TrayHost::FindItem(BMessage* request)
+std::vector<TrayHost::Item>::iterator
+TrayHost::FindItem(BMessage* request)
 {
 	const char* name = nullptr;
 	int32 id = 0;
@@ -146,7 +151,8 @@ std::vector<TrayHost::Item>::iterator TrayHost::FindItem(BMessage* request)
 	return fItems.end();
 }
 
-status_t TrayHost::RemoveItem(BMessage* request)
+status_t
+TrayHost::RemoveItem(BMessage* request)
 {
 	auto found = FindItem(request);
 	if (found == fItems.end())
@@ -159,7 +165,8 @@ status_t TrayHost::RemoveItem(BMessage* request)
 	return B_OK;
 }
 
-void TrayHost::HandleInput(const InputEvent& event)
+void
+TrayHost::HandleInput(const InputEvent& event)
 {
 	if (const auto* click = std::get_if<TrayMouseDown>(&event))
 		MouseDownOnItem(*click);
@@ -167,7 +174,8 @@ void TrayHost::HandleInput(const InputEvent& event)
 		BWindow::HandleInput(event);
 }
 
-void TrayHost::MouseDownOnItem(const TrayMouseDown& click)
+void
+TrayHost::MouseDownOnItem(const TrayMouseDown& click)
 {
 	if (!std::isfinite(click.where.x) || !std::isfinite(click.where.y)
 		|| !std::isfinite(click.screenWhere.x) || !std::isfinite(click.screenWhere.y))
@@ -194,7 +202,8 @@ void TrayHost::MouseDownOnItem(const TrayMouseDown& click)
 	BWindow::HandleInput(mouseDown);
 }
 
-BPoint TrayHost::ScreenOriginOf(const BView* view) const
+BPoint
+TrayHost::ScreenOriginOf(const BView* view) const
 {
 	for (const Item& item : fItems) {
 		if (!item.screenOrigin || !item.view->IsAncestorOf(view))
@@ -204,7 +213,8 @@ BPoint TrayHost::ScreenOriginOf(const BView* view) const
 	return BWindow::ScreenOriginOf(view);
 }
 
-void TrayHost::PublishItems()
+void
+TrayHost::PublishItems()
 {
 	DisplayServer* display = display_server();
 	for (Item& item : fItems) {
@@ -223,4 +233,4 @@ void TrayHost::PublishItems()
 	}
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

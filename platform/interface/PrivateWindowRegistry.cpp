@@ -2,14 +2,16 @@
 
 namespace BPrivate {
 
-WindowRegistry& WindowRegistry::Default()
+WindowRegistry&
+WindowRegistry::Default()
 {
 	// Never destroyed: window threads may still ask while the process exits.
 	static WindowRegistry* registry = new WindowRegistry;
 	return *registry;
 }
 
-uint64 WindowRegistry::Shown(uint32 windowId, bool modal)
+uint64
+WindowRegistry::Shown(uint32 windowId, bool modal)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	Entry& entry = fWindows[windowId];
@@ -19,7 +21,8 @@ uint64 WindowRegistry::Shown(uint32 windowId, bool modal)
 	return entry.order;
 }
 
-void WindowRegistry::Hidden(uint32 windowId)
+void
+WindowRegistry::Hidden(uint32 windowId)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	auto found = fWindows.find(windowId);
@@ -27,19 +30,22 @@ void WindowRegistry::Hidden(uint32 windowId)
 		found->second.shown = false;
 }
 
-void WindowRegistry::Removed(uint32 windowId)
+void
+WindowRegistry::Removed(uint32 windowId)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fWindows.erase(windowId);
 }
 
-void WindowRegistry::SetOutsideApplication(uint32 windowId, bool outside)
+void
+WindowRegistry::SetOutsideApplication(uint32 windowId, bool outside)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fWindows[windowId].outside = outside;
 }
 
-bool WindowRegistry::IsBlocked(uint32 windowId) const
+bool
+WindowRegistry::IsBlocked(uint32 windowId) const
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	auto self = fWindows.find(windowId);
@@ -56,4 +62,4 @@ bool WindowRegistry::IsBlocked(uint32 windowId) const
 	return topModal != 0 && topModal != windowId;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

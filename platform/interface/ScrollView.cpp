@@ -4,8 +4,7 @@
 #include <ViewSnapshot.h>
 
 BScrollView::BScrollView(const char* name, BView* target, uint32 resizingMode, uint32 flags,
-	bool horizontal, bool vertical, border_style border)
-	:
+	bool horizontal, bool vertical, border_style border) :
 	BView(FrameFor(target, horizontal, vertical, border), name, resizingMode, flags),
 	fTarget(target),
 	fBorder(border)
@@ -23,19 +22,22 @@ BScrollView::BScrollView(const char* name, BView* target, uint32 resizingMode, u
 	float barRight = bounds.right - inset - (vertical ? B_V_SCROLL_BAR_WIDTH : 0);
 	if (vertical) {
 		fVerticalBar = new BScrollBar(BRect(bounds.right - inset - B_V_SCROLL_BAR_WIDTH, inset,
-			bounds.right - inset, barBottom), "_VSB_", fTarget, 0, 0, B_VERTICAL);
+										  bounds.right - inset, barBottom),
+			"_VSB_", fTarget, 0, 0, B_VERTICAL);
 		AddChild(fVerticalBar);
 	}
 	if (horizontal) {
 		fHorizontalBar = new BScrollBar(BRect(inset, bounds.bottom - inset - B_H_SCROLL_BAR_HEIGHT,
-			barRight, bounds.bottom - inset), "_HSB_", fTarget, 0, 0, B_HORIZONTAL);
+											barRight, bounds.bottom - inset),
+			"_HSB_", fTarget, 0, 0, B_HORIZONTAL);
 		AddChild(fHorizontalBar);
 	}
 }
 
 BScrollView::~BScrollView() = default;
 
-BRect BScrollView::FrameFor(BView* target, bool horizontal, bool vertical, border_style border)
+BRect
+BScrollView::FrameFor(BView* target, bool horizontal, bool vertical, border_style border)
 {
 	BRect frame = target != nullptr ? target->Frame() : BRect(0, 0, 0, 0);
 	float inset = BorderSize(border);
@@ -47,7 +49,8 @@ BRect BScrollView::FrameFor(BView* target, bool horizontal, bool vertical, borde
 	return frame;
 }
 
-float BScrollView::BorderSize(border_style border)
+float
+BScrollView::BorderSize(border_style border)
 {
 	switch (border) {
 		case B_FANCY_BORDER:
@@ -60,12 +63,14 @@ float BScrollView::BorderSize(border_style border)
 	}
 }
 
-BScrollBar* BScrollView::ScrollBar(orientation direction) const
+BScrollBar*
+BScrollView::ScrollBar(orientation direction) const
 {
 	return direction == B_VERTICAL ? fVerticalBar : fHorizontalBar;
 }
 
-void BScrollView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+void
+BScrollView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
 	snapshot->kind = BPrivate::ViewKind::kScrollView;

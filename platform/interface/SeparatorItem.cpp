@@ -1,18 +1,18 @@
 #include <SeparatorItem.h>
 
-BSeparatorItem::BSeparatorItem()
-	:
-	BMenuItem("", nullptr)
+BSeparatorItem::BSeparatorItem() : BMenuItem("", nullptr)
 {
 }
 
 BSeparatorItem::~BSeparatorItem() = default;
 
-void BSeparatorItem::SetEnabled(bool)
+void
+BSeparatorItem::SetEnabled(bool)
 {
 }
 
-bool BSeparatorItem::IsSeparator() const
+bool
+BSeparatorItem::IsSeparator() const
 {
 	return true;
 }

@@ -7,8 +7,7 @@
 #include <ViewSnapshot.h>
 
 BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* message,
-	int32 minValue, int32 maxValue, thumb_style thumbType, uint32 resizingMode, uint32 flags)
-	:
+	int32 minValue, int32 maxValue, thumb_style thumbType, uint32 resizingMode, uint32 flags) :
 	BControl(frame, name, label, message, resizingMode, flags),
 	fMin(minValue),
 	fMax(std::max(minValue, maxValue)),
@@ -19,12 +18,14 @@ BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* mes
 
 BSlider::~BSlider() = default;
 
-void BSlider::SetValue(int32 value)
+void
+BSlider::SetValue(int32 value)
 {
 	BControl::SetValue(std::clamp(value, fMin, fMax));
 }
 
-void BSlider::SetLimits(int32 minimum, int32 maximum)
+void
+BSlider::SetLimits(int32 minimum, int32 maximum)
 {
 	if (maximum < minimum)
 		return;
@@ -34,48 +35,56 @@ void BSlider::SetLimits(int32 minimum, int32 maximum)
 	NotifyChanged();
 }
 
-void BSlider::SetHashMarks(hash_mark_location where)
+void
+BSlider::SetHashMarks(hash_mark_location where)
 {
 	fHashMarks = where;
 	NotifyChanged();
 }
 
-void BSlider::SetHashMarkCount(int32 count)
+void
+BSlider::SetHashMarkCount(int32 count)
 {
 	fHashMarkCount = std::max<int32>(count, 0);
 	NotifyChanged();
 }
 
-void BSlider::SetLimitLabels(const char* minLabel, const char* maxLabel)
+void
+BSlider::SetLimitLabels(const char* minLabel, const char* maxLabel)
 {
 	fMinLabel = minLabel != nullptr ? minLabel : "";
 	fMaxLabel = maxLabel != nullptr ? maxLabel : "";
 	NotifyChanged();
 }
 
-void BSlider::SetKeyIncrementValue(int32 value)
+void
+BSlider::SetKeyIncrementValue(int32 value)
 {
 	fKeyIncrement = value;
 	NotifyChanged();
 }
 
-void BSlider::SetStyle(thumb_style style)
+void
+BSlider::SetStyle(thumb_style style)
 {
 	fStyle = style;
 	NotifyChanged();
 }
 
-void BSlider::SetModificationMessage(BMessage* message)
+void
+BSlider::SetModificationMessage(BMessage* message)
 {
 	fModificationMessage.reset(message);
 }
 
-BMessage* BSlider::ModificationMessage() const
+BMessage*
+BSlider::ModificationMessage() const
 {
 	return fModificationMessage.get();
 }
 
-void BSlider::HandleUserInput(const BPrivate::InputEvent& input)
+void
+BSlider::HandleUserInput(const BPrivate::InputEvent& input)
 {
 	const auto* moved = std::get_if<BPrivate::ValueChanged>(&input);
 	if (moved == nullptr || !IsEnabled())
@@ -89,7 +98,8 @@ void BSlider::HandleUserInput(const BPrivate::InputEvent& input)
 	Invoke();
 }
 
-void BSlider::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+void
+BSlider::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BControl::FillSnapshot(snapshot);
 	snapshot->kind = BPrivate::ViewKind::kSlider;

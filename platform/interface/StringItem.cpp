@@ -6,8 +6,7 @@ namespace {
 const float kLineHeight = 16.0f;
 }
 
-BStringItem::BStringItem(const char* text, uint32 outlineLevel, bool expanded)
-	:
+BStringItem::BStringItem(const char* text, uint32 outlineLevel, bool expanded) :
 	BListItem(outlineLevel, expanded),
 	fText(text != nullptr ? text : "")
 {
@@ -15,22 +14,26 @@ BStringItem::BStringItem(const char* text, uint32 outlineLevel, bool expanded)
 
 BStringItem::~BStringItem() = default;
 
-void BStringItem::DrawItem(BView*, BRect, bool)
+void
+BStringItem::DrawItem(BView*, BRect, bool)
 {
 	// The display layer shows Text() itself; there is nothing to draw here.
 }
 
-void BStringItem::SetText(const char* text)
+void
+BStringItem::SetText(const char* text)
 {
 	fText = text != nullptr ? text : "";
 }
 
-const char* BStringItem::Text() const
+const char*
+BStringItem::Text() const
 {
 	return fText.c_str();
 }
 
-void BStringItem::Update(BView* owner, const BFont* font)
+void
+BStringItem::Update(BView* owner, const BFont* font)
 {
 	BListItem::Update(owner, font);
 	SetHeight(kLineHeight);

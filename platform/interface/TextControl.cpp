@@ -11,43 +11,45 @@ namespace {
 
 const float kLabelGap = 5;
 
-}	// namespace
+}  // namespace
 
 BTextControl::BTextControl(BRect frame, const char* name, const char* label, const char* text,
-	BMessage* message, uint32 resizingMode, uint32 flags)
-	:
+	BMessage* message, uint32 resizingMode, uint32 flags) :
 	BControl(frame, name, label, message, resizingMode, flags)
 {
 	BRect bounds = Bounds();
 	fDivider = (label != nullptr && *label != '\0') ? StringWidth(label) + kLabelGap : 0;
 	fDivider = std::min(fDivider, bounds.Width());
 	BRect fieldFrame(fDivider, 0, bounds.right, bounds.bottom);
-	fTextView = new BTextView(fieldFrame, "_input_",
-		fieldFrame.OffsetToCopy(0, 0), B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP_BOTTOM,
-		B_WILL_DRAW | B_NAVIGABLE);
+	fTextView = new BTextView(fieldFrame, "_input_", fieldFrame.OffsetToCopy(0, 0),
+		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP_BOTTOM, B_WILL_DRAW | B_NAVIGABLE);
 	fTextView->SetText(text);
 	AddChild(fTextView);
 }
 
 BTextControl::~BTextControl() = default;
 
-void BTextControl::SetText(const char* text)
+void
+BTextControl::SetText(const char* text)
 {
 	fTextView->SetText(text);
 	NotifyChanged();
 }
 
-const char* BTextControl::Text() const
+const char*
+BTextControl::Text() const
 {
 	return fTextView->Text();
 }
 
-BTextView* BTextControl::TextView() const
+BTextView*
+BTextControl::TextView() const
 {
 	return fTextView;
 }
 
-void BTextControl::SetDivider(float position)
+void
+BTextControl::SetDivider(float position)
 {
 	if (!std::isfinite(position))
 		return;
@@ -58,34 +60,40 @@ void BTextControl::SetDivider(float position)
 	NotifyChanged();
 }
 
-void BTextControl::SetModificationMessage(BMessage* message)
+void
+BTextControl::SetModificationMessage(BMessage* message)
 {
 	fModificationMessage.reset(message);
 }
 
-BMessage* BTextControl::ModificationMessage() const
+BMessage*
+BTextControl::ModificationMessage() const
 {
 	return fModificationMessage.get();
 }
 
-void BTextControl::SetEnabled(bool enabled)
+void
+BTextControl::SetEnabled(bool enabled)
 {
 	BControl::SetEnabled(enabled);
 	fTextView->MakeEditable(enabled);
 }
 
-void BTextControl::MakeFocus(bool focus)
+void
+BTextControl::MakeFocus(bool focus)
 {
 	fTextView->MakeFocus(focus);
 }
 
-void BTextControl::HandleUserInput(const BPrivate::InputEvent& input)
+void
+BTextControl::HandleUserInput(const BPrivate::InputEvent& input)
 {
 	if (IsEnabled())
 		fTextView->HandleUserInput(input);
 }
 
-void BTextControl::TextEditedByUser()
+void
+BTextControl::TextEditedByUser()
 {
 	NotifyChanged();
 	if (fModificationMessage)
@@ -94,7 +102,8 @@ void BTextControl::TextEditedByUser()
 		Invoke();
 }
 
-void BTextControl::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+void
+BTextControl::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BControl::FillSnapshot(snapshot);
 	snapshot->kind = BPrivate::ViewKind::kTextControl;

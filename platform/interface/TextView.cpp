@@ -7,7 +7,8 @@
 namespace {
 
 // What a screen shows of a hidden text: one bullet per UTF-8 character.
-std::string bullets_for(const std::string& text)
+std::string
+bullets_for(const std::string& text)
 {
 	std::string shown;
 	for (unsigned char byte : text) {
@@ -17,17 +18,17 @@ std::string bullets_for(const std::string& text)
 	return shown;
 }
 
-}	// namespace
+}  // namespace
 
-BTextView::BTextView(BRect frame, const char* name, BRect, uint32 resizingMode, uint32 flags)
-	:
+BTextView::BTextView(BRect frame, const char* name, BRect, uint32 resizingMode, uint32 flags) :
 	BView(frame, name, resizingMode, flags)
 {
 }
 
 BTextView::~BTextView() = default;
 
-void BTextView::SetText(const char* text)
+void
+BTextView::SetText(const char* text)
 {
 	std::string newText = text != nullptr ? text : "";
 	if (newText == fText)
@@ -37,12 +38,14 @@ void BTextView::SetText(const char* text)
 	NotifyChanged();
 }
 
-const char* BTextView::Text() const
+const char*
+BTextView::Text() const
 {
 	return fText.c_str();
 }
 
-void BTextView::HideTyping(bool enabled)
+void
+BTextView::HideTyping(bool enabled)
 {
 	if (enabled == fTypingHidden)
 		return;
@@ -50,18 +53,21 @@ void BTextView::HideTyping(bool enabled)
 	NotifyChanged();
 }
 
-bool BTextView::IsTypingHidden() const
+bool
+BTextView::IsTypingHidden() const
 {
 	return fTypingHidden;
 }
 
-void BTextView::MakeEditable(bool editable)
+void
+BTextView::MakeEditable(bool editable)
 {
 	fEditable = editable;
 	NotifyChanged();
 }
 
-void BTextView::KeyDown(const char* bytes, int32 numBytes)
+void
+BTextView::KeyDown(const char* bytes, int32 numBytes)
 {
 	if (numBytes <= 0 || !fEditable)
 		return;
@@ -79,7 +85,8 @@ void BTextView::KeyDown(const char* bytes, int32 numBytes)
 	}
 }
 
-void BTextView::HandleUserInput(const BPrivate::InputEvent& input)
+void
+BTextView::HandleUserInput(const BPrivate::InputEvent& input)
 {
 	const auto* edit = std::get_if<BPrivate::TextEdited>(&input);
 	if (edit == nullptr || !fEditable)
@@ -88,7 +95,8 @@ void BTextView::HandleUserInput(const BPrivate::InputEvent& input)
 	UserChangedText(edit->text, edit->revision);
 }
 
-void BTextView::UserChangedText(const std::string& text, uint64 revision)
+void
+BTextView::UserChangedText(const std::string& text, uint64 revision)
 {
 	SetText(text.c_str());
 	// Only the edit's exact text names the edit (a text is cut at a NUL).
@@ -101,7 +109,8 @@ void BTextView::UserChangedText(const std::string& text, uint64 revision)
 		control->TextEditedByUser();
 }
 
-void BTextView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+void
+BTextView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	BView::FillSnapshot(snapshot);
 	snapshot->kind = BPrivate::ViewKind::kTextView;

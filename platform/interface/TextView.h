@@ -10,8 +10,7 @@
 class BTextView : public BView {
 public:
 	// textRect has no effect: the display lays out the text.
-	BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
-		uint32 flags);
+	BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode, uint32 flags);
 	virtual ~BTextView();
 
 	void SetText(const char* text);

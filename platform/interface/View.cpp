@@ -20,7 +20,8 @@ std::atomic<uint32> sNextViewId{1};
 // cannot ask for gigabytes.
 const int32 kMaxImageSide = 4096;
 
-float follow(uint32 rule, float edge, float delta)
+float
+follow(uint32 rule, float edge, float delta)
 {
 	switch (rule) {
 		case B_FOLLOW_EDGE_FAR:
@@ -32,7 +33,8 @@ float follow(uint32 rule, float edge, float delta)
 	}
 }
 
-int32 image_side(float extent)
+int32
+image_side(float extent)
 {
 	if (!std::isfinite(extent) || extent < 0)
 		return 0;
@@ -47,7 +49,8 @@ const char* const kFieldViewColor = "_color";
 const char* const kFieldDrawingMode = "_dmode";
 const char* const kFieldChildren = "_views";
 
-const char* archived_name(BMessage* archive)
+const char*
+archived_name(BMessage* archive)
 {
 	const char* name = nullptr;
 	if (archive == nullptr || archive->FindString(kFieldName, &name) != B_OK)
@@ -55,30 +58,32 @@ const char* archived_name(BMessage* archive)
 	return name;
 }
 
-bool is_usable_frame(BRect frame)
+bool
+is_usable_frame(BRect frame)
 {
 	return std::isfinite(frame.left) && std::isfinite(frame.top) && std::isfinite(frame.right)
 		&& std::isfinite(frame.bottom) && frame.IsValid();
 }
 
-int32 pack_color(rgb_color color)
+int32
+pack_color(rgb_color color)
 {
 	return static_cast<int32>((static_cast<uint32>(color.red) << 24)
 		| (static_cast<uint32>(color.green) << 16) | (static_cast<uint32>(color.blue) << 8)
 		| color.alpha);
 }
 
-rgb_color unpack_color(int32 packed)
+rgb_color
+unpack_color(int32 packed)
 {
 	uint32 value = static_cast<uint32>(packed);
 	return make_color(static_cast<uint8>(value >> 24), static_cast<uint8>(value >> 16),
 		static_cast<uint8>(value >> 8), static_cast<uint8>(value));
 }
 
-}	// namespace
+}  // namespace
 
-BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
-	:
+BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags) :
 	BHandler(name),
 	fId(sNextViewId.fetch_add(1)),
 	fFrame(frame),
@@ -91,8 +96,7 @@ BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 {
 }
 
-BView::BView(BMessage* archive)
-	:
+BView::BView(BMessage* archive) :
 	BHandler(archived_name(archive)),
 	fId(sNextViewId.fetch_add(1)),
 	fFrame(0, 0, -1, -1),
@@ -121,7 +125,7 @@ BView::BView(BMessage* archive)
 
 	BMessage childArchive;
 	for (int32 index = 0; archive->FindMessage(kFieldChildren, index, &childArchive) == B_OK;
-		index++) {
+		 index++) {
 		BArchivable* object = instantiate_object(&childArchive);
 		BView* child = dynamic_cast<BView*>(object);
 		if (child != nullptr)
@@ -131,14 +135,16 @@ BView::BView(BMessage* archive)
 	}
 }
 
-BArchivable* BView::Instantiate(BMessage* archive)
+BArchivable*
+BView::Instantiate(BMessage* archive)
 {
 	if (!validate_instantiation(archive, "BView"))
 		return nullptr;
 	return new BView(archive);
 }
 
-status_t BView::Archive(BMessage* archive, bool deep) const
+status_t
+BView::Archive(BMessage* archive, bool deep) const
 {
 	status_t status = BHandler::Archive(archive, deep);
 	if (status != B_OK)
@@ -147,8 +153,7 @@ status_t BView::Archive(BMessage* archive, bool deep) const
 		return status;
 	if (Name() != nullptr && (status = archive->AddString(kFieldName, Name())) != B_OK)
 		return status;
-	if ((status = archive->AddInt32(kFieldResizingMode, static_cast<int32>(fResizingMode)))
-			!= B_OK
+	if ((status = archive->AddInt32(kFieldResizingMode, static_cast<int32>(fResizingMode))) != B_OK
 		|| (status = archive->AddInt32(kFieldFlags, static_cast<int32>(fFlags))) != B_OK
 		|| (status = archive->AddInt32(kFieldViewColor, pack_color(fViewColor))) != B_OK
 		|| (status = archive->AddInt32(kFieldDrawingMode, fDrawingMode)) != B_OK)
@@ -177,27 +182,56 @@ BView::~BView()
 	}
 }
 
-void BView::AttachedToWindow() {}
-void BView::AllAttached() {}
-void BView::DetachedFromWindow() {}
-void BView::AllDetached() {}
-void BView::Draw(BRect) {}
-void BView::MouseDown(BPoint) {}
-void BView::KeyDown(const char*, int32) {}
-void BView::FrameMoved(BPoint) {}
-void BView::FrameResized(float, float) {}
+void
+BView::AttachedToWindow()
+{
+}
+void
+BView::AllAttached()
+{
+}
+void
+BView::DetachedFromWindow()
+{
+}
+void
+BView::AllDetached()
+{
+}
+void
+BView::Draw(BRect)
+{
+}
+void
+BView::MouseDown(BPoint)
+{
+}
+void
+BView::KeyDown(const char*, int32)
+{
+}
+void
+BView::FrameMoved(BPoint)
+{
+}
+void
+BView::FrameResized(float, float)
+{
+}
 
-void BView::MessageReceived(BMessage* message)
+void
+BView::MessageReceived(BMessage* message)
 {
 	BHandler::MessageReceived(message);
 }
 
 // #pragma mark - tree
 
-void BView::AddChild(BView* child, BView* before)
+void
+BView::AddChild(BView* child, BView* before)
 {
-	if (child == nullptr || child == this || child->fParent != nullptr
-		|| child->fWindow != nullptr || child->IsAncestorOf(this))
+	if (child == nullptr || child == this || child->fParent != nullptr || child->fWindow != nullptr
+		|| child->IsAncestorOf(this))
 		return;
 	auto position = std::find(fChildren.begin(), fChildren.end(), before);
 	fChildren.insert(position, child);
@@ -209,14 +243,16 @@ void BView::AddChild(BView* child, BView* before)
 	NotifyChanged();
 }
 
-bool BView::RemoveChild(BView* child)
+bool
+BView::RemoveChild(BView* child)
 {
 	if (child == nullptr || child->fParent != this)
 		return false;
 	return child->RemoveSelf();
 }
 
-bool BView::RemoveSelf()
+bool
+BView::RemoveSelf()
 {
 	if (fParent == nullptr)
 		return false;
@@ -231,19 +267,22 @@ bool BView::RemoveSelf()
 	return true;
 }
 
-int32 BView::CountChildren() const
+int32
+BView::CountChildren() const
 {
 	return static_cast<int32>(fChildren.size());
 }
 
-BView* BView::ChildAt(int32 index) const
+BView*
+BView::ChildAt(int32 index) const
 {
 	if (index < 0 || index >= CountChildren())
 		return nullptr;
 	return fChildren[index];
 }
 
-BView* BView::Parent() const
+BView*
+BView::Parent() const
 {
 	// The window's own top view is not shown to the application.
 	if (fWindow != nullptr && fParent == fWindow->fTopView.get())
@@ -251,12 +290,14 @@ BView* BView::Parent() const
 	return fParent;
 }
 
-BWindow* BView::Window() const
+BWindow*
+BView::Window() const
 {
 	return fWindow;
 }
 
-BView* BView::FindView(const char* name) const
+BView*
+BView::FindView(const char* name) const
 {
 	if (name == nullptr)
 		return nullptr;
@@ -269,7 +310,8 @@ BView* BView::FindView(const char* name) const
 	return nullptr;
 }
 
-bool BView::IsAncestorOf(const BView* view) const
+bool
+BView::IsAncestorOf(const BView* view) const
 {
 	for (const BView* parent = view; parent != nullptr; parent = parent->fParent) {
 		if (parent == this)
@@ -278,7 +320,8 @@ bool BView::IsAncestorOf(const BView* view) const
 	return false;
 }
 
-BView* BView::FindViewById(uint32 id)
+BView*
+BView::FindViewById(uint32 id)
 {
 	if (fId == id)
 		return this;
@@ -289,7 +332,8 @@ BView* BView::FindViewById(uint32 id)
 	return nullptr;
 }
 
-void BView::AttachTree(BWindow* window)
+void
+BView::AttachTree(BWindow* window)
 {
 	fWindow = window;
 	window->AddHandler(this);
@@ -299,14 +343,16 @@ void BView::AttachTree(BWindow* window)
 		child->AttachTree(window);
 }
 
-void BView::CallAllAttached()
+void
+BView::CallAllAttached()
 {
 	for (BView* child : fChildren)
 		child->CallAllAttached();
 	AllAttached();
 }
 
-void BView::DetachTree()
+void
+BView::DetachTree()
 {
 	BWindow* window = fWindow;
 	if (window == nullptr)
@@ -323,17 +369,20 @@ void BView::DetachTree()
 
 // #pragma mark - geometry
 
-BRect BView::Frame() const
+BRect
+BView::Frame() const
 {
 	return fFrame;
 }
 
-BRect BView::Bounds() const
+BRect
+BView::Bounds() const
 {
 	return BRect(0, 0, fFrame.Width(), fFrame.Height());
 }
 
-void BView::SetFrame(BRect frame)
+void
+BView::SetFrame(BRect frame)
 {
 	BRect old = fFrame;
 	fFrame = frame;
@@ -354,7 +403,8 @@ void BView::SetFrame(BRect frame)
 		NotifyChanged();
 }
 
-void BView::ParentResized(float dWidth, float dHeight)
+void
+BView::ParentResized(float dWidth, float dHeight)
 {
 	uint32 mode = fResizingMode;
 	BRect frame(follow((mode >> 12) & 0xf, fFrame.left, dWidth),
@@ -364,48 +414,57 @@ void BView::ParentResized(float dWidth, float dHeight)
 	SetFrame(frame);
 }
 
-void BView::MoveTo(BPoint where)
+void
+BView::MoveTo(BPoint where)
 {
 	SetFrame(fFrame.OffsetToCopy(where.x, where.y));
 }
 
-void BView::MoveTo(float x, float y)
+void
+BView::MoveTo(float x, float y)
 {
 	MoveTo(BPoint(x, y));
 }
 
-void BView::ResizeTo(float width, float height)
+void
+BView::ResizeTo(float width, float height)
 {
 	SetFrame(BRect(fFrame.left, fFrame.top, fFrame.left + width, fFrame.top + height));
 }
 
-void BView::ResizeBy(float dWidth, float dHeight)
+void
+BView::ResizeBy(float dWidth, float dHeight)
 {
 	ResizeTo(fFrame.Width() + dWidth, fFrame.Height() + dHeight);
 }
 
-uint32 BView::ResizingMode() const
+uint32
+BView::ResizingMode() const
 {
 	return fResizingMode;
 }
 
-void BView::SetResizingMode(uint32 mode)
+void
+BView::SetResizingMode(uint32 mode)
 {
 	fResizingMode = mode;
 }
 
-uint32 BView::Flags() const
+uint32
+BView::Flags() const
 {
 	return fFlags;
 }
 
-void BView::SetFlags(uint32 flags)
+void
+BView::SetFlags(uint32 flags)
 {
 	fFlags = flags;
 	NotifyChanged();
 }
 
-BPoint BView::OffsetInWindow() const
+BPoint
+BView::OffsetInWindow() const
 {
 	BPoint offset;
 	for (const BView* view = this; view != nullptr; view = view->fParent)
@@ -413,24 +472,28 @@ BPoint BView::OffsetInWindow() const
 	return offset;
 }
 
-BPoint BView::ScreenOrigin() const
+BPoint
+BView::ScreenOrigin() const
 {
 	return fWindow != nullptr ? fWindow->ScreenOriginOf(this) : OffsetInWindow();
 }
 
-void BView::ConvertToScreen(BPoint* point) const
+void
+BView::ConvertToScreen(BPoint* point) const
 {
 	*point = ConvertToScreen(*point);
 }
 
-BPoint BView::ConvertToScreen(BPoint point) const
+BPoint
+BView::ConvertToScreen(BPoint point) const
 {
 	return point + ScreenOrigin();
 }
 
 // #pragma mark - focus and mouse
 
-void BView::MakeFocus(bool focus)
+void
+BView::MakeFocus(bool focus)
 {
 	if (fWindow == nullptr)
 		return;
@@ -440,12 +503,14 @@ void BView::MakeFocus(bool focus)
 		fWindow->SetFocusView(nullptr);
 }
 
-bool BView::IsFocus() const
+bool
+BView::IsFocus() const
 {
 	return fWindow != nullptr && fWindow->CurrentFocus() == this;
 }
 
-void BView::GetMouse(BPoint* location, uint32* buttons, bool)
+void
+BView::GetMouse(BPoint* location, uint32* buttons, bool)
 {
 	BPoint where;
 	uint32 down = 0;
@@ -461,43 +526,51 @@ void BView::GetMouse(BPoint* location, uint32* buttons, bool)
 
 // #pragma mark - drawing
 
-void BView::SetViewColor(rgb_color color)
+void
+BView::SetViewColor(rgb_color color)
 {
 	fViewColor = color;
 	Invalidate();
 }
 
-rgb_color BView::ViewColor() const
+rgb_color
+BView::ViewColor() const
 {
 	return fViewColor;
 }
 
-void BView::SetHighColor(rgb_color color)
+void
+BView::SetHighColor(rgb_color color)
 {
 	fHighColor = color;
 }
 
-void BView::SetLowColor(rgb_color color)
+void
+BView::SetLowColor(rgb_color color)
 {
 	fLowColor = color;
 }
 
-void BView::SetDrawingMode(drawing_mode mode)
+void
+BView::SetDrawingMode(drawing_mode mode)
 {
 	fDrawingMode = mode;
 }
 
-drawing_mode BView::DrawingMode() const
+drawing_mode
+BView::DrawingMode() const
 {
 	return fDrawingMode;
 }
 
-void BView::MovePenTo(float x, float y)
+void
+BView::MovePenTo(float x, float y)
 {
 	fPenLocation.Set(x, y);
 }
 
-BPrivate::ViewImage* BView::Canvas()
+BPrivate::ViewImage*
+BView::Canvas()
 {
 	int32 width = image_side(fFrame.Width());
 	int32 height = image_side(fFrame.Height());
@@ -511,14 +584,15 @@ BPrivate::ViewImage* BView::Canvas()
 	return fCanvas.get();
 }
 
-void BView::FillRect(BRect rect, pattern fill)
+void
+BView::FillRect(BRect rect, pattern fill)
 {
 	BPrivate::ViewImage* canvas = Canvas();
 	if (!rect.IsValid() || !std::isfinite(rect.left) || !std::isfinite(rect.right)
 		|| !std::isfinite(rect.top) || !std::isfinite(rect.bottom))
 		return;
 	rgb_color color = std::memcmp(&fill, &B_SOLID_LOW, sizeof(pattern)) == 0 ? fLowColor
-		: fHighColor;
+																			 : fHighColor;
 	int32 left = static_cast<int32>(std::max<float>(std::floor(rect.left), 0));
 	int32 top = static_cast<int32>(std::max<float>(std::floor(rect.top), 0));
 	int32 right = static_cast<int32>(
@@ -538,43 +612,49 @@ void BView::FillRect(BRect rect, pattern fill)
 		NotifyChanged();
 }
 
-void BView::DrawBitmap(const BBitmap* bitmap)
+void
+BView::DrawBitmap(const BBitmap* bitmap)
 {
 	DrawBitmap(bitmap, fPenLocation);
 }
 
-void BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
+void
+BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
 {
 	if (bitmap == nullptr)
 		return;
 	BPrivate::ViewImage* canvas = Canvas();
 	if (canvas->width == 0 || canvas->height == 0)
 		return;
-	BPrivate::BitmapPainter::Target target = {canvas->rgba.data(), canvas->width,
-		canvas->height, canvas->width * 4};
+	BPrivate::BitmapPainter::Target target = {canvas->rgba.data(), canvas->width, canvas->height,
+		canvas->width * 4};
 	BPrivate::BitmapPainter::Draw(*bitmap, target, where, fDrawingMode);
 	if (!fRendering)
 		NotifyChanged();
 }
 
-void BView::SetFont(const BFont* font, uint32 mask)
+void
+BView::SetFont(const BFont* font, uint32 mask)
 {
 	if (font != nullptr && (mask & B_FONT_SIZE) != 0)
 		fFont.SetSize(font->Size());
 }
 
-void BView::GetFont(BFont* font) const
+void
+BView::GetFont(BFont* font) const
 {
 	if (font != nullptr)
 		*font = fFont;
 }
 
-float BView::StringWidth(const char* string) const
+float
+BView::StringWidth(const char* string) const
 {
 	return fFont.StringWidth(string);
 }
 
-void BView::Invalidate()
+void
+BView::Invalidate()
 {
 	if (fRendering)
 		return;
@@ -582,7 +662,8 @@ void BView::Invalidate()
 	NotifyChanged();
 }
 
-std::shared_ptr<const BPrivate::ViewImage> BView::RenderedImage()
+std::shared_ptr<const BPrivate::ViewImage>
+BView::RenderedImage()
 {
 	if (fNeedsDraw || !fImage) {
 		BPrivate::ViewImage* canvas = Canvas();
@@ -606,13 +687,15 @@ std::shared_ptr<const BPrivate::ViewImage> BView::RenderedImage()
 
 // #pragma mark - platform-internal
 
-void BView::NotifyChanged()
+void
+BView::NotifyChanged()
 {
 	if (fWindow != nullptr)
 		fWindow->ViewChanged();
 }
 
-void BView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+void
+BView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 {
 	snapshot->id = fId;
 	snapshot->name = Name() != nullptr ? Name() : "";
@@ -626,6 +709,7 @@ void BView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 	snapshot->focus = IsFocus();
 }
 
-void BView::HandleUserInput(const BPrivate::InputEvent&)
+void
+BView::HandleUserInput(const BPrivate::InputEvent&)
 {
 }

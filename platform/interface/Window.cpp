@@ -28,7 +28,8 @@ namespace {
 
 std::atomic<uint32> sNextWindowId{1};
 
-void look_and_feel(window_type type, window_look* look, window_feel* feel)
+void
+look_and_feel(window_type type, window_look* look, window_feel* feel)
 {
 	switch (type) {
 		case B_MODAL_WINDOW:
@@ -56,19 +57,16 @@ void look_and_feel(window_type type, window_look* look, window_feel* feel)
 	}
 }
 
-}	// namespace
+}  // namespace
 
-BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel,
-	uint32 flags, uint32 workspace)
-	:
+BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+	uint32 workspace) :
 	BLooper(title, B_DISPLAY_PRIORITY)
 {
 	Init(frame, title, look, feel, flags, workspace);
 }
 
-BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
-	uint32 workspace)
-	:
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32 workspace) :
 	BLooper(title, B_DISPLAY_PRIORITY)
 {
 	window_look look;
@@ -77,8 +75,9 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
 	Init(frame, title, look, feel, flags, workspace);
 }
 
-void BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel,
-	uint32 flags, uint32 workspace)
+void
+BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+	uint32 workspace)
 {
 	fId = sNextWindowId.fetch_add(1);
 	fTitle = title != nullptr ? title : "";
@@ -108,7 +107,8 @@ BWindow::~BWindow()
 		BPrivate::display_server()->RemoveWindow(fId);
 }
 
-void BWindow::Quit()
+void
+BWindow::Quit()
 {
 	fQuitting = true;
 	if (fShown) {
@@ -120,12 +120,14 @@ void BWindow::Quit()
 	BLooper::Quit();
 }
 
-bool BWindow::QuitRequested()
+bool
+BWindow::QuitRequested()
 {
 	return true;
 }
 
-void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
+void
+BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	if (message->what == BPrivate::kMsgInput) {
 		if (std::optional<BPrivate::InputEvent> event = fInput->Next())
@@ -139,7 +141,8 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		PublishSnapshot();
 }
 
-void BWindow::HandleSync(const BPrivate::SyncBarrier& barrier)
+void
+BWindow::HandleSync(const BPrivate::SyncBarrier& barrier)
 {
 	// Handling input often posts more messages to this window (a button's
 	// own message, the close box's quit request, what their handlers post in
@@ -159,17 +162,25 @@ void BWindow::HandleSync(const BPrivate::SyncBarrier& barrier)
 	fDirty = true;
 }
 
-void BWindow::MessageReceived(BMessage* message)
+void
+BWindow::MessageReceived(BMessage* message)
 {
 	BLooper::MessageReceived(message);
 }
 
-void BWindow::FrameMoved(BPoint) {}
-void BWindow::FrameResized(float, float) {}
+void
+BWindow::FrameMoved(BPoint)
+{
+}
+void
+BWindow::FrameResized(float, float)
+{
+}
 
 // #pragma mark - showing
 
-void BWindow::Show()
+void
+BWindow::Show()
 {
 	bool start = false;
 	Lock();
@@ -187,7 +198,8 @@ void BWindow::Show()
 		Run();
 }
 
-void BWindow::Hide()
+void
+BWindow::Hide()
 {
 	Lock();
 	if (fShown) {
@@ -200,17 +212,20 @@ void BWindow::Hide()
 
 // #pragma mark - geometry
 
-BRect BWindow::Frame() const
+BRect
+BWindow::Frame() const
 {
 	return fFrame;
 }
 
-BRect BWindow::Bounds() const
+BRect
+BWindow::Bounds() const
 {
 	return BRect(0, 0, fFrame.Width(), fFrame.Height());
 }
 
-void BWindow::MoveTo(BPoint where)
+void
+BWindow::MoveTo(BPoint where)
 {
 	if (!std::isfinite(where.x) || !std::isfinite(where.y))
 		return;
@@ -220,12 +235,14 @@ void BWindow::MoveTo(BPoint where)
 	ViewChanged();
 }
 
-void BWindow::MoveTo(float x, float y)
+void
+BWindow::MoveTo(float x, float y)
 {
 	MoveTo(BPoint(x, y));
 }
 
-void BWindow::ResizeTo(float width, float height)
+void
+BWindow::ResizeTo(float width, float height)
 {
 	if (std::isnan(width) || std::isnan(height))
 		return;
@@ -239,7 +256,8 @@ void BWindow::ResizeTo(float width, float height)
 	ViewChanged();
 }
 
-void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
+void
+BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
 {
 	if (std::isnan(minWidth) || std::isnan(maxWidth) || std::isnan(minHeight)
 		|| std::isnan(maxHeight) || maxWidth < minWidth || maxHeight < minHeight)
@@ -252,8 +270,8 @@ void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, flo
 	ViewChanged();
 }
 
-void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
-	float* maxHeight) const
+void
+BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const
 {
 	if (minWidth != nullptr)
 		*minWidth = fMinWidth;
@@ -267,27 +285,32 @@ void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
 
 // #pragma mark - views
 
-void BWindow::AddChild(BView* child, BView* before)
+void
+BWindow::AddChild(BView* child, BView* before)
 {
 	fTopView->AddChild(child, before);
 }
 
-bool BWindow::RemoveChild(BView* child)
+bool
+BWindow::RemoveChild(BView* child)
 {
 	return fTopView->RemoveChild(child);
 }
 
-int32 BWindow::CountChildren() const
+int32
+BWindow::CountChildren() const
 {
 	return fTopView->CountChildren();
 }
 
-BView* BWindow::ChildAt(int32 index) const
+BView*
+BWindow::ChildAt(int32 index) const
 {
 	return fTopView->ChildAt(index);
 }
 
-BView* BWindow::FindView(const char* name) const
+BView*
+BWindow::FindView(const char* name) const
 {
 	for (int32 i = 0; i < fTopView->CountChildren(); i++) {
 		if (BView* found = fTopView->ChildAt(i)->FindView(name))
@@ -296,18 +319,21 @@ BView* BWindow::FindView(const char* name) const
 	return nullptr;
 }
 
-const char* BWindow::Title() const
+const char*
+BWindow::Title() const
 {
 	return fTitle.c_str();
 }
 
-bool BWindow::IsModal() const
+bool
+BWindow::IsModal() const
 {
 	return fFeel == B_MODAL_APP_WINDOW_FEEL || fFeel == B_MODAL_ALL_WINDOW_FEEL
 		|| fFeel == B_MODAL_SUBSET_WINDOW_FEEL;
 }
 
-void BWindow::SetDefaultButton(BButton* button)
+void
+BWindow::SetDefaultButton(BButton* button)
 {
 	if (button == fDefaultButton)
 		return;
@@ -321,22 +347,26 @@ void BWindow::SetDefaultButton(BButton* button)
 	ViewChanged();
 }
 
-BButton* BWindow::DefaultButton() const
+BButton*
+BWindow::DefaultButton() const
 {
 	return fDefaultButton;
 }
 
-BView* BWindow::CurrentFocus() const
+BView*
+BWindow::CurrentFocus() const
 {
 	return fFocus;
 }
 
-BPoint BWindow::ScreenOriginOf(const BView* view) const
+BPoint
+BWindow::ScreenOriginOf(const BView* view) const
 {
 	return fFrame.LeftTop() + view->OffsetInWindow();
 }
 
-void BWindow::SetFocusView(BView* view)
+void
+BWindow::SetFocusView(BView* view)
 {
 	if (view == fFocus)
 		return;
@@ -344,7 +374,8 @@ void BWindow::SetFocusView(BView* view)
 	ViewChanged();
 }
 
-void BWindow::ViewDetached(BView* view)
+void
+BWindow::ViewDetached(BView* view)
 {
 	if (fFocus == view)
 		fFocus = nullptr;
@@ -355,7 +386,8 @@ void BWindow::ViewDetached(BView* view)
 
 // #pragma mark - input
 
-BView* BWindow::InputView(uint32 viewId)
+BView*
+BWindow::InputView(uint32 viewId)
 {
 	if (viewId == 0)
 		return nullptr;
@@ -363,12 +395,14 @@ BView* BWindow::InputView(uint32 viewId)
 	return view == fTopView.get() ? nullptr : view;
 }
 
-const std::shared_ptr<BPrivate::InputQueue>& BWindow::DisplayInputQueue() const
+const std::shared_ptr<BPrivate::InputQueue>&
+BWindow::DisplayInputQueue() const
 {
 	return fInput;
 }
 
-void BWindow::HandleInput(const BPrivate::InputEvent& event)
+void
+BWindow::HandleInput(const BPrivate::InputEvent& event)
 {
 	if (const auto* barrier = std::get_if<BPrivate::SyncBarrier>(&event)) {
 		HandleSync(*barrier);
@@ -398,7 +432,8 @@ void BWindow::HandleInput(const BPrivate::InputEvent& event)
 	}
 }
 
-void BWindow::DeliverKey(const char* bytes)
+void
+BWindow::DeliverKey(const char* bytes)
 {
 	// The key's bytes end at the first NUL, as a C string's do.
 	int32 length = static_cast<int32>(std::strlen(bytes));
@@ -410,7 +445,8 @@ void BWindow::DeliverKey(const char* bytes)
 		fFocus->KeyDown(bytes, length);
 }
 
-void BWindow::UserMoved(BPoint where)
+void
+BWindow::UserMoved(BPoint where)
 {
 	if ((fFlags & B_NOT_MOVABLE) != 0 || !std::isfinite(where.x) || !std::isfinite(where.y))
 		return;
@@ -420,7 +456,8 @@ void BWindow::UserMoved(BPoint where)
 		FrameMoved(fFrame.LeftTop());
 }
 
-void BWindow::UserResized(float width, float height)
+void
+BWindow::UserResized(float width, float height)
 {
 	if ((fFlags & B_NOT_RESIZABLE) != 0 || !std::isfinite(width) || !std::isfinite(height))
 		return;
@@ -437,7 +474,8 @@ void BWindow::UserResized(float width, float height)
 
 // #pragma mark - the display
 
-void BWindow::ViewChanged()
+void
+BWindow::ViewChanged()
 {
 	fDirty = true;
 	if (!fStarted || fQuitting || fFlushPending)
@@ -450,7 +488,8 @@ void BWindow::ViewChanged()
 	PostMessage(BPrivate::kMsgFlushSnapshot);
 }
 
-void BWindow::PublishSnapshot()
+void
+BWindow::PublishSnapshot()
 {
 	BPrivate::WindowSnapshot snapshot;
 	FillSnapshot(&snapshot);
@@ -458,7 +497,8 @@ void BWindow::PublishSnapshot()
 	BPrivate::display_server()->UpdateWindow(std::move(snapshot));
 }
 
-void BWindow::FillSnapshot(BPrivate::WindowSnapshot* snapshot)
+void
+BWindow::FillSnapshot(BPrivate::WindowSnapshot* snapshot)
 {
 	snapshot->id = fId;
 	snapshot->title = fTitle;

@@ -103,8 +103,7 @@ public:
 	// resizing modes.
 	void ResizeTo(float width, float height);
 	void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
-	void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
-		float* maxHeight) const;
+	void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const;
 
 	void AddChild(BView* child, BView* before = nullptr);
 	bool RemoveChild(BView* child);

@@ -5,9 +5,7 @@
 
 namespace BPrivate {
 
-ManualClock::ManualClock(bigtime_t start)
-	:
-	fNow(start)
+ManualClock::ManualClock(bigtime_t start) : fNow(start)
 {
 }
 
@@ -95,4 +93,4 @@ ManualClock::WaitForSleep(thread_id thread, int32 count, bigtime_t realTimeout)
 	return fSleepBegan.wait_for(lock, std::chrono::microseconds(realTimeout), reached);
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -12,7 +12,7 @@ namespace {
 // overflow the library's time points; the loop simply waits again.
 constexpr bigtime_t kLongestSingleWait = 365LL * 24 * 3600 * 1000000;
 
-}	// namespace
+}  // namespace
 
 bigtime_t
 SystemClock::Now()
@@ -38,4 +38,4 @@ SystemClock::WaitUntil(const std::shared_ptr<SleepChannel>& channel,
 	}
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

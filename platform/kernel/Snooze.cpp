@@ -38,7 +38,7 @@ sleep_until(KernelClock& clock, bigtime_t deadline)
 	return woken ? B_INTERRUPTED : B_OK;
 }
 
-}	// namespace
+}  // namespace
 
 KernelClock&
 kernel_clock()
@@ -53,7 +53,7 @@ set_kernel_clock(KernelClock* clock)
 	gInstalledClock.store(clock, std::memory_order_release);
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 using namespace BPrivate;
 
@@ -66,8 +66,8 @@ snooze(bigtime_t microseconds)
 	}
 	KernelClock& clock = kernel_clock();
 	bigtime_t now = clock.Now();
-	bigtime_t deadline = microseconds > B_INFINITE_TIMEOUT - now
-		? B_INFINITE_TIMEOUT : now + microseconds;
+	bigtime_t deadline = microseconds > B_INFINITE_TIMEOUT - now ? B_INFINITE_TIMEOUT
+																 : now + microseconds;
 	return sleep_until(clock, deadline);
 }
 

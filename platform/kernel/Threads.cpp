@@ -155,7 +155,7 @@ thread_main(std::shared_ptr<ThreadRecord> record)
 	reg.changed.notify_all();
 }
 
-}	// namespace
+}  // namespace
 
 std::shared_ptr<SleepChannel>
 current_sleep_channel()
@@ -197,7 +197,7 @@ nice_for_priority(int32 priority)
 	return std::min(19, (B_NORMAL_PRIORITY - priority) * 2);
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 using namespace BPrivate;
 

@@ -8,40 +8,33 @@
 #include "PrivateErrno.h"
 #include "PrivateNetErrors.h"
 
-BNetAddress::BNetAddress(const char* hostName, unsigned short port)
-	:
-	fAddress(),
-	fStatus(B_NO_INIT)
+BNetAddress::BNetAddress(const char* hostName, unsigned short port) : fAddress(), fStatus(B_NO_INIT)
 {
 	SetTo(hostName, port);
 }
 
-BNetAddress::BNetAddress(const struct sockaddr_in& address)
-	:
-	fAddress(),
-	fStatus(B_NO_INIT)
+BNetAddress::BNetAddress(const struct sockaddr_in& address) : fAddress(), fStatus(B_NO_INIT)
 {
 	SetTo(address);
 }
 
-BNetAddress::BNetAddress(in_addr address, int port)
-	:
-	fAddress(),
-	fStatus(B_NO_INIT)
+BNetAddress::BNetAddress(in_addr address, int port) : fAddress(), fStatus(B_NO_INIT)
 {
 	SetTo(address, port);
 }
 
 BNetAddress::~BNetAddress() = default;
 
-status_t BNetAddress::InitCheck() const
+status_t
+BNetAddress::InitCheck() const
 {
 	return fStatus;
 }
 
-status_t BNetAddress::SetTo(const char* hostName, unsigned short port)
+status_t
+BNetAddress::SetTo(const char* hostName, unsigned short port)
 {
-	in_addr resolved {};
+	in_addr resolved{};
 	if (hostName == nullptr || hostName[0] == '\0') {
 		resolved.s_addr = htonl(INADDR_ANY);
 		return SetTo(resolved, port);
@@ -54,7 +47,8 @@ status_t BNetAddress::SetTo(const char* hostName, unsigned short port)
 	return SetTo(resolved, port);
 }
 
-status_t BNetAddress::SetTo(const struct sockaddr_in& address)
+status_t
+BNetAddress::SetTo(const struct sockaddr_in& address)
 {
 	if (address.sin_family != AF_INET) {
 		fStatus = B_BAD_VALUE;
@@ -65,7 +59,8 @@ status_t BNetAddress::SetTo(const struct sockaddr_in& address)
 	return B_OK;
 }
 
-status_t BNetAddress::SetTo(in_addr address, int port)
+status_t
+BNetAddress::SetTo(in_addr address, int port)
 {
 	if (port < 0 || port > 65535) {
 		fStatus = B_BAD_VALUE;
@@ -79,7 +74,8 @@ status_t BNetAddress::SetTo(in_addr address, int port)
 	return B_OK;
 }
 
-status_t BNetAddress::GetAddr(char* hostName, size_t size, unsigned short* port) const
+status_t
+BNetAddress::GetAddr(char* hostName, size_t size, unsigned short* port) const
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -94,7 +90,8 @@ status_t BNetAddress::GetAddr(char* hostName, size_t size, unsigned short* port)
 	return B_OK;
 }
 
-status_t BNetAddress::GetAddr(struct sockaddr_in& address) const
+status_t
+BNetAddress::GetAddr(struct sockaddr_in& address) const
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -102,7 +99,8 @@ status_t BNetAddress::GetAddr(struct sockaddr_in& address) const
 	return B_OK;
 }
 
-status_t BNetAddress::GetAddr(in_addr& address, unsigned short* port) const
+status_t
+BNetAddress::GetAddr(in_addr& address, unsigned short* port) const
 {
 	if (fStatus != B_OK)
 		return fStatus;

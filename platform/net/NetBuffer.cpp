@@ -6,9 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-BNetBuffer::BNetBuffer(size_t size)
-	:
-	fFront(0)
+BNetBuffer::BNetBuffer(size_t size) : fFront(0)
 {
 	try {
 		fBytes.reserve(size);
@@ -19,7 +17,8 @@ BNetBuffer::BNetBuffer(size_t size)
 
 BNetBuffer::~BNetBuffer() = default;
 
-status_t BNetBuffer::AppendData(const void* data, size_t size)
+status_t
+BNetBuffer::AppendData(const void* data, size_t size)
 {
 	if (size == 0)
 		return B_OK;
@@ -36,31 +35,36 @@ status_t BNetBuffer::AppendData(const void* data, size_t size)
 	return B_OK;
 }
 
-status_t BNetBuffer::AppendString(const char* text)
+status_t
+BNetBuffer::AppendString(const char* text)
 {
 	if (text == nullptr)
 		return B_BAD_VALUE;
 	return AppendData(text, std::strlen(text));
 }
 
-status_t BNetBuffer::AppendUint8(uint8 value)
+status_t
+BNetBuffer::AppendUint8(uint8 value)
 {
 	return AppendData(&value, sizeof(value));
 }
 
-status_t BNetBuffer::AppendUint16(uint16 value)
+status_t
+BNetBuffer::AppendUint16(uint16 value)
 {
 	uint16 network = htons(value);
 	return AppendData(&network, sizeof(network));
 }
 
-status_t BNetBuffer::AppendUint32(uint32 value)
+status_t
+BNetBuffer::AppendUint32(uint32 value)
 {
 	uint32 network = htonl(value);
 	return AppendData(&network, sizeof(network));
 }
 
-status_t BNetBuffer::RemoveData(void* data, size_t size)
+status_t
+BNetBuffer::RemoveData(void* data, size_t size)
 {
 	if (size == 0)
 		return B_OK;
@@ -71,7 +75,8 @@ status_t BNetBuffer::RemoveData(void* data, size_t size)
 	return B_OK;
 }
 
-status_t BNetBuffer::RemoveString(char* text, size_t size)
+status_t
+BNetBuffer::RemoveString(char* text, size_t size)
 {
 	if (text == nullptr || size == 0)
 		return B_BAD_VALUE;
@@ -87,12 +92,14 @@ status_t BNetBuffer::RemoveString(char* text, size_t size)
 	return B_OK;
 }
 
-status_t BNetBuffer::RemoveUint8(uint8& value)
+status_t
+BNetBuffer::RemoveUint8(uint8& value)
 {
 	return RemoveData(&value, sizeof(value));
 }
 
-status_t BNetBuffer::RemoveUint16(uint16& value)
+status_t
+BNetBuffer::RemoveUint16(uint16& value)
 {
 	uint16 network;
 	status_t status = RemoveData(&network, sizeof(network));
@@ -101,7 +108,8 @@ status_t BNetBuffer::RemoveUint16(uint16& value)
 	return status;
 }
 
-status_t BNetBuffer::RemoveUint32(uint32& value)
+status_t
+BNetBuffer::RemoveUint32(uint32& value)
 {
 	uint32 network;
 	status_t status = RemoveData(&network, sizeof(network));
@@ -110,17 +118,20 @@ status_t BNetBuffer::RemoveUint32(uint32& value)
 	return status;
 }
 
-const uint8* BNetBuffer::Data() const
+const uint8*
+BNetBuffer::Data() const
 {
 	return fBytes.data() + fFront;
 }
 
-size_t BNetBuffer::Size() const
+size_t
+BNetBuffer::Size() const
 {
 	return fBytes.size() - fFront;
 }
 
-void BNetBuffer::DropFront(size_t count)
+void
+BNetBuffer::DropFront(size_t count)
 {
 	fFront += count;
 	// Compact once the dead front outweighs the live data, so repeated

@@ -14,14 +14,11 @@
 #include "PrivateMonotonicTime.h"
 #include "PrivateNetErrors.h"
 
-BNetEndpoint::BNetEndpoint(int type)
-	:
-	BNetEndpoint(AF_INET, type, 0)
+BNetEndpoint::BNetEndpoint(int type) : BNetEndpoint(AF_INET, type, 0)
 {
 }
 
-BNetEndpoint::BNetEndpoint(int family, int type, int protocol)
-	:
+BNetEndpoint::BNetEndpoint(int family, int type, int protocol) :
 	fSocket(-1),
 	fFamily(family),
 	fType(type),
@@ -39,8 +36,7 @@ BNetEndpoint::BNetEndpoint(int family, int type, int protocol)
 }
 
 BNetEndpoint::BNetEndpoint(int socket, int family, int type, int protocol,
-	const sockaddr_in& remote)
-	:
+	const sockaddr_in& remote) :
 	fSocket(socket),
 	fFamily(family),
 	fType(type),
@@ -59,7 +55,8 @@ BNetEndpoint::~BNetEndpoint()
 	Close();
 }
 
-status_t BNetEndpoint::OpenSocket()
+status_t
+BNetEndpoint::OpenSocket()
 {
 	// The descriptor is always non-blocking: blocking calls wait in poll(),
 	// which is what gives every call its time limit.
@@ -78,22 +75,26 @@ status_t BNetEndpoint::OpenSocket()
 	return B_OK;
 }
 
-status_t BNetEndpoint::InitCheck() const
+status_t
+BNetEndpoint::InitCheck() const
 {
 	return fStatus;
 }
 
-void BNetEndpoint::SetNonBlocking(bool enable)
+void
+BNetEndpoint::SetNonBlocking(bool enable)
 {
 	fNonBlocking = enable;
 }
 
-void BNetEndpoint::SetTimeout(bigtime_t timeout)
+void
+BNetEndpoint::SetTimeout(bigtime_t timeout)
 {
 	fTimeout = timeout;
 }
 
-status_t BNetEndpoint::SetReuseAddr(bool enable)
+status_t
+BNetEndpoint::SetReuseAddr(bool enable)
 {
 	if (fSocket < 0)
 		return B_NO_INIT;
@@ -104,7 +105,8 @@ status_t BNetEndpoint::SetReuseAddr(bool enable)
 	return B_OK;
 }
 
-status_t BNetEndpoint::WaitFor(short events, bigtime_t start) const
+status_t
+BNetEndpoint::WaitFor(short events, bigtime_t start) const
 {
 	if (fNonBlocking)
 		return B_OK;
@@ -118,7 +120,7 @@ status_t BNetEndpoint::WaitFor(short events, bigtime_t start) const
 			bigtime_t ms = (left + 999) / 1000;
 			waitMs = ms > INT32_MAX ? INT32_MAX : static_cast<int>(ms);
 		}
-		pollfd entry {fSocket, events, 0};
+		pollfd entry{fSocket, events, 0};
 		int ready = poll(&entry, 1, waitMs);
 		if (ready > 0)
 			return B_OK;
@@ -134,7 +136,8 @@ status_t BNetEndpoint::WaitFor(short events, bigtime_t start) const
 	}
 }
 
-status_t BNetEndpoint::Bind(int port)
+status_t
+BNetEndpoint::Bind(int port)
 {
 	in_addr any;
 	any.s_addr = htonl(INADDR_ANY);
@@ -144,7 +147,8 @@ status_t BNetEndpoint::Bind(int port)
 	return Bind(address);
 }
 
-status_t BNetEndpoint::Bind(const BNetAddress& address)
+status_t
+BNetEndpoint::Bind(const BNetAddress& address)
 {
 	if (fSocket < 0)
 		return B_NO_INIT;
@@ -158,7 +162,8 @@ status_t BNetEndpoint::Bind(const BNetAddress& address)
 	return B_OK;
 }
 
-status_t BNetEndpoint::ConnectOnce(const sockaddr_in& target)
+status_t
+BNetEndpoint::ConnectOnce(const sockaddr_in& target)
 {
 	bigtime_t start = BPrivate::monotonic_time();
 	if (connect(fSocket, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) == 0) {
@@ -183,7 +188,8 @@ status_t BNetEndpoint::ConnectOnce(const sockaddr_in& target)
 	return B_OK;
 }
 
-status_t BNetEndpoint::Connect(const char* name, int port)
+status_t
+BNetEndpoint::Connect(const char* name, int port)
 {
 	if (fSocket < 0)
 		return B_NO_INIT;
@@ -200,7 +206,8 @@ status_t BNetEndpoint::Connect(const char* name, int port)
 	return Connect(BNetAddress(resolved, port));
 }
 
-status_t BNetEndpoint::Connect(const BNetAddress& address)
+status_t
+BNetEndpoint::Connect(const BNetAddress& address)
 {
 	if (fSocket < 0)
 		return B_NO_INIT;
@@ -221,7 +228,8 @@ status_t BNetEndpoint::Connect(const BNetAddress& address)
 	return status;
 }
 
-status_t BNetEndpoint::Listen(int backlog)
+status_t
+BNetEndpoint::Listen(int backlog)
 {
 	if (fSocket < 0)
 		return B_NO_INIT;
@@ -230,13 +238,14 @@ status_t BNetEndpoint::Listen(int backlog)
 	return B_OK;
 }
 
-BNetEndpoint* BNetEndpoint::Accept()
+BNetEndpoint*
+BNetEndpoint::Accept()
 {
 	if (fSocket < 0)
 		return nullptr;
 	bigtime_t start = BPrivate::monotonic_time();
 	while (true) {
-		sockaddr_in remote {};
+		sockaddr_in remote{};
 		socklen_t length = sizeof(remote);
 		int fd = accept4(fSocket, reinterpret_cast<sockaddr*>(&remote), &length,
 			SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -251,7 +260,8 @@ BNetEndpoint* BNetEndpoint::Accept()
 	}
 }
 
-void BNetEndpoint::Close()
+void
+BNetEndpoint::Close()
 {
 	if (fSocket >= 0) {
 		// Nothing useful can be done when close fails: the descriptor is
@@ -263,12 +273,12 @@ void BNetEndpoint::Close()
 		fStatus = B_NO_INIT;
 }
 
-const BNetAddress& BNetEndpoint::LocalAddr()
+const BNetAddress&
+BNetEndpoint::LocalAddr()
 {
-	sockaddr_in local {};
+	sockaddr_in local{};
 	socklen_t length = sizeof(local);
-	if (fSocket < 0
-		|| getsockname(fSocket, reinterpret_cast<sockaddr*>(&local), &length) != 0
+	if (fSocket < 0 || getsockname(fSocket, reinterpret_cast<sockaddr*>(&local), &length) != 0
 		|| local.sin_family != AF_INET) {
 		fLocal = BNetAddress(sockaddr_in());
 		return fLocal;
@@ -279,12 +289,14 @@ const BNetAddress& BNetEndpoint::LocalAddr()
 	return fLocal;
 }
 
-const BNetAddress& BNetEndpoint::RemoteAddr()
+const BNetAddress&
+BNetEndpoint::RemoteAddr()
 {
 	return fRemote;
 }
 
-int32 BNetEndpoint::Send(const void* data, size_t size, int flags)
+int32
+BNetEndpoint::Send(const void* data, size_t size, int flags)
 {
 	if (fSocket < 0)
 		return B_NO_INIT;
@@ -314,12 +326,14 @@ int32 BNetEndpoint::Send(const void* data, size_t size, int flags)
 	return static_cast<int32>(sent);
 }
 
-int32 BNetEndpoint::Send(BNetBuffer& buffer, int flags)
+int32
+BNetEndpoint::Send(BNetBuffer& buffer, int flags)
 {
 	return Send(buffer.Data(), buffer.Size(), flags);
 }
 
-int32 BNetEndpoint::Receive(void* data, size_t size, int flags)
+int32
+BNetEndpoint::Receive(void* data, size_t size, int flags)
 {
 	if (fSocket < 0)
 		return B_NO_INIT;
@@ -343,7 +357,8 @@ int32 BNetEndpoint::Receive(void* data, size_t size, int flags)
 	}
 }
 
-int32 BNetEndpoint::Receive(BNetBuffer& buffer, size_t size, int flags)
+int32
+BNetEndpoint::Receive(BNetBuffer& buffer, size_t size, int flags)
 {
 	if (size == 0)
 		return B_BAD_VALUE;

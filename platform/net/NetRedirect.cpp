@@ -17,7 +17,8 @@ struct Target {
 // update thread connects.
 std::mutex sTableLock;
 
-std::map<std::pair<std::string, int>, Target>& Table()
+std::map<std::pair<std::string, int>, Target>&
+Table()
 {
 	static std::map<std::pair<std::string, int>, Target> table;
 	return table;
@@ -25,21 +26,24 @@ std::map<std::pair<std::string, int>, Target>& Table()
 
 }
 
-void NetRedirect::Set(const char* name, int port, const char* toHost, int toPort)
+void
+NetRedirect::Set(const char* name, int port, const char* toHost, int toPort)
 {
 	if (name == nullptr || toHost == nullptr)
 		return;
 	std::lock_guard<std::mutex> hold(sTableLock);
-	Table()[{name, port}] = Target {toHost, toPort};
+	Table()[{name, port}] = Target{toHost, toPort};
 }
 
-void NetRedirect::Clear()
+void
+NetRedirect::Clear()
 {
 	std::lock_guard<std::mutex> hold(sTableLock);
 	Table().clear();
 }
 
-bool NetRedirect::Apply(std::string& name, int& port)
+bool
+NetRedirect::Apply(std::string& name, int& port)
 {
 	std::lock_guard<std::mutex> hold(sTableLock);
 	auto found = Table().find({name, port});

@@ -14,7 +14,8 @@ namespace {
 
 const unsigned kRouteFlagUp = 0x0001;
 
-std::string ReadRouteTable()
+std::string
+ReadRouteTable()
 {
 	std::ifstream file("/proc/net/route");
 	if (!file)
@@ -24,7 +25,8 @@ std::string ReadRouteTable()
 	return text.str();
 }
 
-std::vector<InterfaceAddress> ListInterfaces()
+std::vector<InterfaceAddress>
+ListInterfaces()
 {
 	std::vector<InterfaceAddress> result;
 	ifaddrs* list = nullptr;
@@ -35,9 +37,9 @@ std::vector<InterfaceAddress> ListInterfaces()
 			continue;
 		sockaddr_in ipv4;
 		std::memcpy(&ipv4, entry->ifa_addr, sizeof(ipv4));
-		result.push_back(InterfaceAddress {entry->ifa_name != nullptr ? entry->ifa_name : "",
-			ipv4.sin_addr, (entry->ifa_flags & IFF_UP) != 0,
-			(entry->ifa_flags & IFF_LOOPBACK) != 0});
+		result.push_back(
+			InterfaceAddress{entry->ifa_name != nullptr ? entry->ifa_name : "", ipv4.sin_addr,
+				(entry->ifa_flags & IFF_UP) != 0, (entry->ifa_flags & IFF_LOOPBACK) != 0});
 	}
 	freeifaddrs(list);
 	return result;
@@ -45,11 +47,12 @@ std::vector<InterfaceAddress> ListInterfaces()
 
 }
 
-std::string LocalAddress::DefaultRouteInterface(const std::string& routeTable)
+std::string
+LocalAddress::DefaultRouteInterface(const std::string& routeTable)
 {
 	std::istringstream lines(routeTable);
 	std::string line;
-	std::getline(lines, line);	// the column titles
+	std::getline(lines, line);  // the column titles
 	std::string best;
 	long bestMetric = LONG_MAX;
 	while (std::getline(lines, line)) {
@@ -76,8 +79,8 @@ std::string LocalAddress::DefaultRouteInterface(const std::string& routeTable)
 	return best;
 }
 
-in_addr LocalAddress::Choose(const std::string& routeTable,
-	const std::vector<InterfaceAddress>& interfaces)
+in_addr
+LocalAddress::Choose(const std::string& routeTable, const std::vector<InterfaceAddress>& interfaces)
 {
 	std::string routeInterface = DefaultRouteInterface(routeTable);
 	if (!routeInterface.empty()) {
@@ -93,7 +96,8 @@ in_addr LocalAddress::Choose(const std::string& routeTable,
 	return loopback;
 }
 
-in_addr LocalAddress::Find()
+in_addr
+LocalAddress::Find()
 {
 	return Choose(ReadRouteTable(), ListInterfaces());
 }

@@ -9,12 +9,13 @@
 
 namespace BPrivate {
 
-status_t ResolveIPv4(const char* hostName, in_addr& address)
+status_t
+ResolveIPv4(const char* hostName, in_addr& address)
 {
 	if (hostName == nullptr || hostName[0] == '\0')
 		return B_BAD_VALUE;
 
-	addrinfo hints {};
+	addrinfo hints{};
 	hints.ai_family = AF_INET;
 	hints.ai_socktype = SOCK_STREAM;
 	addrinfo* found = nullptr;

@@ -16,7 +16,8 @@ constexpr const char* kLargeIconName = "BEOS:L:STD_ICON";
 constexpr const char* kMiniIconName = "BEOS:M:STD_ICON";
 constexpr size_t kVersionRecordSize = 340;
 
-uint32 read32(const uint8* p)
+uint32
+read32(const uint8* p)
 {
 	return static_cast<uint32>(p[0]) | (static_cast<uint32>(p[1]) << 8)
 		| (static_cast<uint32>(p[2]) << 16) | (static_cast<uint32>(p[3]) << 24);
@@ -24,22 +25,19 @@ uint32 read32(const uint8* p)
 
 }  // namespace
 
-BAppFileInfo::BAppFileInfo()
-	:
-	fStatus(B_NO_INIT)
+BAppFileInfo::BAppFileInfo() : fStatus(B_NO_INIT)
 {
 }
 
-BAppFileInfo::BAppFileInfo(BFile* file)
-	:
-	fStatus(B_NO_INIT)
+BAppFileInfo::BAppFileInfo(BFile* file) : fStatus(B_NO_INIT)
 {
 	SetTo(file);
 }
 
 BAppFileInfo::~BAppFileInfo() = default;
 
-status_t BAppFileInfo::SetTo(BFile* file)
+status_t
+BAppFileInfo::SetTo(BFile* file)
 {
 	auto resources = std::make_unique<BResources>(file);
 	fStatus = resources->InitCheck();
@@ -47,7 +45,8 @@ status_t BAppFileInfo::SetTo(BFile* file)
 	return fStatus;
 }
 
-status_t BAppFileInfo::SetTo(const char* path)
+status_t
+BAppFileInfo::SetTo(const char* path)
 {
 	auto resources = std::make_unique<BResources>(path);
 	fStatus = resources->InitCheck();
@@ -55,19 +54,22 @@ status_t BAppFileInfo::SetTo(const char* path)
 	return fStatus;
 }
 
-status_t BAppFileInfo::InitCheck() const
+status_t
+BAppFileInfo::InitCheck() const
 {
 	return fStatus;
 }
 
-const void* BAppFileInfo::Find(type_code type, const char* name, size_t* size) const
+const void*
+BAppFileInfo::Find(type_code type, const char* name, size_t* size) const
 {
 	if (!fResources)
 		return nullptr;
 	return fResources->LoadResource(type, name, size);
 }
 
-status_t BAppFileInfo::GetString(type_code type, const char* name, char* buffer) const
+status_t
+BAppFileInfo::GetString(type_code type, const char* name, char* buffer) const
 {
 	if (buffer == nullptr)
 		return B_BAD_VALUE;
@@ -89,17 +91,20 @@ status_t BAppFileInfo::GetString(type_code type, const char* name, char* buffer)
 	return B_OK;
 }
 
-status_t BAppFileInfo::GetSignature(char* signature) const
+status_t
+BAppFileInfo::GetSignature(char* signature) const
 {
 	return GetString(B_MIME_STRING_TYPE, kSignatureName, signature);
 }
 
-status_t BAppFileInfo::GetType(char* type) const
+status_t
+BAppFileInfo::GetType(char* type) const
 {
 	return GetString(B_MIME_STRING_TYPE, kTypeName, type);
 }
 
-status_t BAppFileInfo::GetAppFlags(uint32* flags) const
+status_t
+BAppFileInfo::GetAppFlags(uint32* flags) const
 {
 	if (flags == nullptr)
 		return B_BAD_VALUE;
@@ -115,7 +120,8 @@ status_t BAppFileInfo::GetAppFlags(uint32* flags) const
 	return B_OK;
 }
 
-status_t BAppFileInfo::GetVersionInfo(version_info* info, version_kind kind) const
+status_t
+BAppFileInfo::GetVersionInfo(version_info* info, version_kind kind) const
 {
 	if (info == nullptr || (kind != B_APP_VERSION_KIND && kind != B_SYSTEM_VERSION_KIND))
 		return B_BAD_VALUE;
@@ -143,7 +149,8 @@ status_t BAppFileInfo::GetVersionInfo(version_info* info, version_kind kind) con
 	return B_OK;
 }
 
-status_t BAppFileInfo::GetIcon(BBitmap* icon, icon_size size) const
+status_t
+BAppFileInfo::GetIcon(BBitmap* icon, icon_size size) const
 {
 	if (icon == nullptr || (size != B_MINI_ICON && size != B_LARGE_ICON))
 		return B_BAD_VALUE;
@@ -157,8 +164,8 @@ status_t BAppFileInfo::GetIcon(BBitmap* icon, icon_size size) const
 
 	const bool large = size == B_LARGE_ICON;
 	size_t dataSize = 0;
-	const uint8* data = static_cast<const uint8*>(Find(large ? B_LARGE_ICON_TYPE
-		: B_MINI_ICON_TYPE, large ? kLargeIconName : kMiniIconName, &dataSize));
+	const uint8* data = static_cast<const uint8*>(Find(large ? B_LARGE_ICON_TYPE : B_MINI_ICON_TYPE,
+		large ? kLargeIconName : kMiniIconName, &dataSize));
 	if (data == nullptr)
 		return B_NAME_NOT_FOUND;
 	const size_t side = static_cast<size_t>(size);

@@ -25,7 +25,8 @@ entry_ref::entry_ref(const char* entryPath)
 		path = absolute.Path();
 }
 
-status_t entry_ref::set_name(const char* name)
+status_t
+entry_ref::set_name(const char* name)
 {
 	if (name == nullptr || name[0] == '\0' || std::strchr(name, '/') != nullptr || path.empty())
 		return B_BAD_VALUE;
@@ -34,7 +35,8 @@ status_t entry_ref::set_name(const char* name)
 	return B_OK;
 }
 
-const char* entry_ref::name() const
+const char*
+entry_ref::name() const
 {
 	if (path.empty())
 		return nullptr;
@@ -43,7 +45,9 @@ const char* entry_ref::name() const
 
 // #pragma mark - BEntry
 
-BEntry::BEntry() : fStatus(B_NO_INIT) {}
+BEntry::BEntry() : fStatus(B_NO_INIT)
+{
+}
 
 BEntry::BEntry(const char* path, bool traverse) : fStatus(B_NO_INIT)
 {
@@ -52,12 +56,14 @@ BEntry::BEntry(const char* path, bool traverse) : fStatus(B_NO_INIT)
 
 BEntry::~BEntry() = default;
 
-status_t BEntry::InitCheck() const
+status_t
+BEntry::InitCheck() const
 {
 	return fStatus;
 }
 
-status_t BEntry::SetTo(const char* path, bool traverse)
+status_t
+BEntry::SetTo(const char* path, bool traverse)
 {
 	fPath.clear();
 	BPath absolute(path);
@@ -88,13 +94,15 @@ status_t BEntry::SetTo(const char* path, bool traverse)
 	return fStatus;
 }
 
-bool BEntry::Exists() const
+bool
+BEntry::Exists() const
 {
 	struct stat info;
 	return fStatus == B_OK && lstat(fPath.c_str(), &info) == 0;
 }
 
-status_t BEntry::GetRef(entry_ref* ref) const
+status_t
+BEntry::GetRef(entry_ref* ref) const
 {
 	if (ref == nullptr)
 		return B_BAD_VALUE;
@@ -104,7 +112,8 @@ status_t BEntry::GetRef(entry_ref* ref) const
 	return B_OK;
 }
 
-status_t BEntry::GetPath(BPath* path) const
+status_t
+BEntry::GetPath(BPath* path) const
 {
 	if (path == nullptr)
 		return B_BAD_VALUE;
@@ -113,7 +122,8 @@ status_t BEntry::GetPath(BPath* path) const
 	return path->SetTo(fPath.c_str());
 }
 
-status_t BEntry::GetName(char* buffer) const
+status_t
+BEntry::GetName(char* buffer) const
 {
 	if (buffer == nullptr)
 		return B_BAD_VALUE;
@@ -128,7 +138,8 @@ status_t BEntry::GetName(char* buffer) const
 	return B_OK;
 }
 
-status_t BEntry::Remove()
+status_t
+BEntry::Remove()
 {
 	if (fStatus != B_OK)
 		return fStatus;

@@ -25,13 +25,20 @@ constexpr uint32 kKnownModes = kAccessMask | B_CREATE_FILE | B_ERASE_FILE | B_FA
 	| B_OPEN_AT_END;
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
-int OpenFlags(uint32 openMode)
+int
+OpenFlags(uint32 openMode)
 {
 	int flags = O_CLOEXEC;
 	switch (openMode & kAccessMask) {
-		case B_READ_ONLY: flags |= O_RDONLY; break;
-		case B_WRITE_ONLY: flags |= O_WRONLY; break;
-		default: flags |= O_RDWR; break;
+		case B_READ_ONLY:
+			flags |= O_RDONLY;
+			break;
+		case B_WRITE_ONLY:
+			flags |= O_WRONLY;
+			break;
+		default:
+			flags |= O_RDWR;
+			break;
 	}
 	if (openMode & B_ERASE_FILE)
 		flags |= O_TRUNC;
@@ -40,7 +47,8 @@ int OpenFlags(uint32 openMode)
 	return flags;
 }
 
-int RetryOpen(const char* path, int flags, mode_t mode = 0)
+int
+RetryOpen(const char* path, int flags, mode_t mode = 0)
 {
 	int descriptor;
 	do {
@@ -53,19 +61,23 @@ int RetryOpen(const char* path, int flags, mode_t mode = 0)
 
 namespace BPrivate {
 
-void set_file_reserve_failure(status_t error)
+void
+set_file_reserve_failure(status_t error)
 {
 	sReserveFailure.store(error, std::memory_order_relaxed);
 }
 
-void set_file_sync_enabled(bool enabled)
+void
+set_file_sync_enabled(bool enabled)
 {
 	sSyncEnabled.store(enabled, std::memory_order_relaxed);
 }
 
 }
 
-BFile::BFile() : fDescriptor(-1), fMode(0), fStatus(B_NO_INIT) {}
+BFile::BFile() : fDescriptor(-1), fMode(0), fStatus(B_NO_INIT)
+{
+}
 
 BFile::BFile(const char* path, uint32 openMode) : BFile()
 {
@@ -82,7 +94,8 @@ BFile::~BFile()
 	Unset();
 }
 
-status_t BFile::SetTo(const char* path, uint32 openMode)
+status_t
+BFile::SetTo(const char* path, uint32 openMode)
 {
 	Unset();
 	if (path == nullptr || path[0] == '\0' || (openMode & ~kKnownModes) != 0
@@ -141,7 +154,8 @@ status_t BFile::SetTo(const char* path, uint32 openMode)
 	return fStatus;
 }
 
-status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
+status_t
+BFile::SetTo(const entry_ref* ref, uint32 openMode)
 {
 	if (ref == nullptr) {
 		Unset();
@@ -151,7 +165,8 @@ status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
 	return SetTo(ref->path.c_str(), openMode);
 }
 
-void BFile::Unset()
+void
+BFile::Unset()
 {
 	if (fDescriptor >= 0) {
 		// close() is not retried on EINTR on Linux: the descriptor is gone.
@@ -162,22 +177,26 @@ void BFile::Unset()
 	fStatus = B_NO_INIT;
 }
 
-status_t BFile::InitCheck() const
+status_t
+BFile::InitCheck() const
 {
 	return fStatus;
 }
 
-bool BFile::IsReadable() const
+bool
+BFile::IsReadable() const
 {
 	return fStatus == B_OK && (fMode & kAccessMask) != B_WRITE_ONLY;
 }
 
-bool BFile::IsWritable() const
+bool
+BFile::IsWritable() const
 {
 	return fStatus == B_OK && (fMode & kAccessMask) != B_READ_ONLY;
 }
 
-ssize_t BFile::Read(void* buffer, size_t size)
+ssize_t
+BFile::Read(void* buffer, size_t size)
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -188,7 +207,8 @@ ssize_t BFile::Read(void* buffer, size_t size)
 	return got < 0 ? status_from_errno(errno) : got;
 }
 
-ssize_t BFile::Write(const void* buffer, size_t size)
+ssize_t
+BFile::Write(const void* buffer, size_t size)
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -199,7 +219,8 @@ ssize_t BFile::Write(const void* buffer, size_t size)
 	return put < 0 ? status_from_errno(errno) : put;
 }
 
-ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size)
+ssize_t
+BFile::ReadAt(off_t position, void* buffer, size_t size)
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -212,7 +233,8 @@ ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size)
 	return got < 0 ? status_from_errno(errno) : got;
 }
 
-ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
+ssize_t
+BFile::WriteAt(off_t position, const void* buffer, size_t size)
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -225,7 +247,8 @@ ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
 	return put < 0 ? status_from_errno(errno) : put;
 }
 
-off_t BFile::Seek(off_t position, uint32 seekMode)
+off_t
+BFile::Seek(off_t position, uint32 seekMode)
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -235,7 +258,8 @@ off_t BFile::Seek(off_t position, uint32 seekMode)
 	return result < 0 ? status_from_errno(errno) : result;
 }
 
-off_t BFile::Position() const
+off_t
+BFile::Position() const
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -243,7 +267,8 @@ off_t BFile::Position() const
 	return result < 0 ? status_from_errno(errno) : result;
 }
 
-status_t BFile::SetSize(off_t size)
+status_t
+BFile::SetSize(off_t size)
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -256,7 +281,8 @@ status_t BFile::SetSize(off_t size)
 	return result != 0 ? status_from_errno(errno) : B_OK;
 }
 
-status_t BFile::GetSize(off_t* size) const
+status_t
+BFile::GetSize(off_t* size) const
 {
 	if (size == nullptr)
 		return B_BAD_VALUE;
@@ -269,7 +295,8 @@ status_t BFile::GetSize(off_t* size) const
 	return B_OK;
 }
 
-status_t BFile::Reserve(off_t length)
+status_t
+BFile::Reserve(off_t length)
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -288,7 +315,8 @@ status_t BFile::Reserve(off_t length)
 	return status_from_errno(error);
 }
 
-status_t BFile::GetPermissions(mode_t* permissions) const
+status_t
+BFile::GetPermissions(mode_t* permissions) const
 {
 	if (permissions == nullptr)
 		return B_BAD_VALUE;
@@ -301,7 +329,8 @@ status_t BFile::GetPermissions(mode_t* permissions) const
 	return B_OK;
 }
 
-status_t BFile::SetPermissions(mode_t permissions)
+status_t
+BFile::SetPermissions(mode_t permissions)
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -310,7 +339,8 @@ status_t BFile::SetPermissions(mode_t permissions)
 	return B_OK;
 }
 
-status_t BFile::Sync()
+status_t
+BFile::Sync()
 {
 	if (fStatus != B_OK)
 		return fStatus;

@@ -13,12 +13,14 @@
 
 namespace {
 
-bool IsAbsolute(const char* path)
+bool
+IsAbsolute(const char* path)
 {
 	return path != nullptr && path[0] == '/';
 }
 
-status_t HomeDirectory(std::string* home)
+status_t
+HomeDirectory(std::string* home)
 {
 	const char* fromEnvironment = std::getenv("HOME");
 	if (IsAbsolute(fromEnvironment)) {
@@ -39,7 +41,8 @@ status_t HomeDirectory(std::string* home)
 }
 
 // mkdir -p, owner-only for every directory it makes.
-status_t CreateDirectories(const std::string& path)
+status_t
+CreateDirectories(const std::string& path)
 {
 	for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
 		std::string prefix = path.substr(0, slash);
@@ -56,7 +59,8 @@ status_t CreateDirectories(const std::string& path)
 
 }
 
-status_t find_directory(directory_which which, BPath* path, bool createIt, BVolume*)
+status_t
+find_directory(directory_which which, BPath* path, bool createIt, BVolume*)
 {
 	if (path == nullptr)
 		return B_BAD_VALUE;

@@ -12,7 +12,8 @@
 namespace {
 
 // Joins the components again after resolving "." and ".." in the text.
-std::string NormalizeText(const std::string& absolute)
+std::string
+NormalizeText(const std::string& absolute)
 {
 	std::vector<std::string> parts;
 	size_t start = 0;
@@ -36,7 +37,8 @@ std::string NormalizeText(const std::string& absolute)
 }
 
 // Repeated slashes become one; a trailing slash goes (except the root's).
-std::string TidySlashes(const std::string& path)
+std::string
+TidySlashes(const std::string& path)
 {
 	std::string result;
 	for (char c : path) {
@@ -49,7 +51,8 @@ std::string TidySlashes(const std::string& path)
 	return result;
 }
 
-status_t MakeAbsolute(const char* dir, std::string* absolute)
+status_t
+MakeAbsolute(const char* dir, std::string* absolute)
 {
 	if (dir[0] == '/') {
 		*absolute = dir;
@@ -64,7 +67,9 @@ status_t MakeAbsolute(const char* dir, std::string* absolute)
 
 }
 
-BPath::BPath() : fStatus(B_NO_INIT) {}
+BPath::BPath() : fStatus(B_NO_INIT)
+{
+}
 
 BPath::BPath(const char* dir, const char* leaf, bool normalize) : fStatus(B_NO_INIT)
 {
@@ -82,12 +87,14 @@ BPath& BPath::operator=(const BPath& other) = default;
 
 BPath::~BPath() = default;
 
-status_t BPath::InitCheck() const
+status_t
+BPath::InitCheck() const
 {
 	return fStatus;
 }
 
-status_t BPath::SetTo(const char* dir, const char* leaf, bool normalize)
+status_t
+BPath::SetTo(const char* dir, const char* leaf, bool normalize)
 {
 	Unset();
 	if (dir == nullptr || dir[0] == '\0' || (leaf != nullptr && leaf[0] == '/')) {
@@ -112,7 +119,8 @@ status_t BPath::SetTo(const char* dir, const char* leaf, bool normalize)
 	return fStatus;
 }
 
-status_t BPath::SetTo(const entry_ref* ref)
+status_t
+BPath::SetTo(const entry_ref* ref)
 {
 	if (ref == nullptr || ref->path.empty()) {
 		Unset();
@@ -122,7 +130,8 @@ status_t BPath::SetTo(const entry_ref* ref)
 	return SetTo(ref->path.c_str());
 }
 
-status_t BPath::Append(const char* path, bool normalize)
+status_t
+BPath::Append(const char* path, bool normalize)
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -137,25 +146,29 @@ status_t BPath::Append(const char* path, bool normalize)
 	return SetTo(base.c_str(), path, normalize);
 }
 
-void BPath::Unset()
+void
+BPath::Unset()
 {
 	fPath.clear();
 	fStatus = B_NO_INIT;
 }
 
-const char* BPath::Path() const
+const char*
+BPath::Path() const
 {
 	return fStatus == B_OK ? fPath.c_str() : nullptr;
 }
 
-const char* BPath::Leaf() const
+const char*
+BPath::Leaf() const
 {
 	if (fStatus != B_OK)
 		return nullptr;
 	return fPath.c_str() + fPath.rfind('/') + 1;
 }
 
-status_t BPath::GetParent(BPath* parent) const
+status_t
+BPath::GetParent(BPath* parent) const
 {
 	if (parent == nullptr)
 		return B_BAD_VALUE;
@@ -167,7 +180,8 @@ status_t BPath::GetParent(BPath* parent) const
 	return parent->SetTo(slash == 0 ? "/" : fPath.substr(0, slash).c_str());
 }
 
-bool BPath::operator==(const BPath& other) const
+bool
+BPath::operator==(const BPath& other) const
 {
 	return fStatus == other.fStatus && fPath == other.fPath;
 }

@@ -12,47 +12,55 @@ namespace {
 
 constexpr uint8 kMagic[8] = {'Z', 'P', 'H', 'Y', 'R', 'S', 'R', 'C'};
 
-uint16 read16(const uint8* p)
+uint16
+read16(const uint8* p)
 {
 	return static_cast<uint16>(p[0] | (p[1] << 8));
 }
 
-uint32 read32(const uint8* p)
+uint32
+read32(const uint8* p)
 {
 	return static_cast<uint32>(p[0]) | (static_cast<uint32>(p[1]) << 8)
 		| (static_cast<uint32>(p[2]) << 16) | (static_cast<uint32>(p[3]) << 24);
 }
 
-void write16(uint8* p, uint16 value)
+void
+write16(uint8* p, uint16 value)
 {
 	p[0] = static_cast<uint8>(value);
 	p[1] = static_cast<uint8>(value >> 8);
 }
 
-void write32(uint8* p, uint32 value)
+void
+write32(uint8* p, uint32 value)
 {
 	for (int i = 0; i < 4; i++)
 		p[i] = static_cast<uint8>(value >> (8 * i));
 }
 
-size_t align4(size_t value)
+size_t
+align4(size_t value)
 {
 	return (value + 3) & ~static_cast<size_t>(3);
 }
 
 }  // namespace
 
-bool ResourceImage::HasMagic(const uint8* bytes, size_t size)
+bool
+ResourceImage::HasMagic(const uint8* bytes, size_t size)
 {
 	return size >= sizeof(kMagic) && std::memcmp(bytes, kMagic, sizeof(kMagic)) == 0;
 }
 
-uint32 ResourceImage::Checksum(const uint8* data, size_t size)
+uint32
+ResourceImage::Checksum(const uint8* data, size_t size)
 {
 	return crc32(data, size);
 }
 
-status_t ResourceImage::SetTo(std::vector<uint8> bytes)
+status_t
+ResourceImage::SetTo(std::vector<uint8> bytes)
 {
 	Unset();
 	if (!HasMagic(bytes.data(), bytes.size()))
@@ -63,8 +71,7 @@ status_t ResourceImage::SetTo(std::vector<uint8> bytes)
 	const uint32 count = read32(header + 12);
 	const uint32 length = read32(header + 16);
 	if (read16(header + 8) != kFormatVersion || read16(header + 10) != kHeaderSize
-		|| read32(header + 24) != kEntrySize || read32(header + 28) != 0
-		|| length != bytes.size())
+		|| read32(header + 24) != kEntrySize || read32(header + 28) != 0 || length != bytes.size())
 		return B_BAD_DATA;
 	if (Checksum(header + kHeaderSize, length - kHeaderSize) != read32(header + 20))
 		return B_BAD_DATA;
@@ -95,8 +102,8 @@ status_t ResourceImage::SetTo(std::vector<uint8> bytes)
 			return B_BAD_DATA;
 		if (!seen.insert({type, id}).second)
 			return B_BAD_DATA;
-		entries.push_back(Entry{type, id, std::string(name, nameLength), nullptr,
-			static_cast<size_t>(dataSize)});
+		entries.push_back(
+			Entry{type, id, std::string(name, nameLength), nullptr, static_cast<size_t>(dataSize)});
 		dataOffsets.push_back(static_cast<size_t>(dataOffset));
 	}
 
@@ -107,18 +114,21 @@ status_t ResourceImage::SetTo(std::vector<uint8> bytes)
 	return B_OK;
 }
 
-void ResourceImage::Unset()
+void
+ResourceImage::Unset()
 {
 	fEntries.clear();
 	fBytes.clear();
 }
 
-const ResourceImage::Entry* ResourceImage::EntryAt(size_t index) const
+const ResourceImage::Entry*
+ResourceImage::EntryAt(size_t index) const
 {
 	return index < fEntries.size() ? &fEntries[index] : nullptr;
 }
 
-const ResourceImage::Entry* ResourceImage::Find(type_code type, int32 id) const
+const ResourceImage::Entry*
+ResourceImage::Find(type_code type, int32 id) const
 {
 	for (const Entry& entry : fEntries) {
 		if (entry.type == type && entry.id == id)
@@ -127,7 +137,8 @@ const ResourceImage::Entry* ResourceImage::Find(type_code type, int32 id) const
 	return nullptr;
 }
 
-const ResourceImage::Entry* ResourceImage::Find(type_code type, const char* name) const
+const ResourceImage::Entry*
+ResourceImage::Find(type_code type, const char* name) const
 {
 	if (name == nullptr)
 		return nullptr;
@@ -138,7 +149,8 @@ const ResourceImage::Entry* ResourceImage::Find(type_code type, const char* name
 	return nullptr;
 }
 
-status_t ResourceImage::Build(const std::vector<Resource>& resources, std::vector<uint8>* image)
+status_t
+ResourceImage::Build(const std::vector<Resource>& resources, std::vector<uint8>* image)
 {
 	if (image == nullptr)
 		return B_BAD_VALUE;

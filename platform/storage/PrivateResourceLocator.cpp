@@ -19,7 +19,8 @@ constexpr uint64 kMaxSections = 1 << 18;
 constexpr uint64 kMaxNameTableSize = 16 * 1024 * 1024;
 constexpr uint64 kMaxSectionTableSize = 64 * 1024 * 1024;
 
-uint64 read_le(const uint8* p, int bytes)
+uint64
+read_le(const uint8* p, int bytes)
 {
 	uint64 value = 0;
 	for (int i = bytes - 1; i >= 0; i--)
@@ -52,7 +53,8 @@ struct Section {
 	uint32 link;
 };
 
-Section parse_section(const uint8* raw, const ElfLayout& layout)
+Section
+parse_section(const uint8* raw, const ElfLayout& layout)
 {
 	Section section;
 	section.nameOffset = static_cast<uint32>(read_le(raw, 4));
@@ -63,13 +65,15 @@ Section parse_section(const uint8* raw, const ElfLayout& layout)
 	return section;
 }
 
-bool fits(uint64 offset, uint64 size, uint64 fileSize)
+bool
+fits(uint64 offset, uint64 size, uint64 fileSize)
 {
 	return offset <= fileSize && size <= fileSize - offset;
 }
 
-status_t read_elf_section(ResourceLocator::Reader& reader, uint64 fileSize,
-	const uint8* ident, std::vector<uint8>* image)
+status_t
+read_elf_section(ResourceLocator::Reader& reader, uint64 fileSize, const uint8* ident,
+	std::vector<uint8>* image)
 {
 	if (ident[5] != kElfLittleEndian || (ident[4] != kElfClass32 && ident[4] != kElfClass64))
 		return B_BAD_TYPE;
@@ -126,7 +130,8 @@ status_t read_elf_section(ResourceLocator::Reader& reader, uint64 fileSize,
 		if (section.nameOffset >= nameTable.size()
 			|| nameTable.size() - section.nameOffset < wantedLength
 			|| std::memcmp(nameTable.data() + section.nameOffset, ResourceLocator::kSectionName,
-				wantedLength) != 0)
+				   wantedLength)
+				!= 0)
 			continue;
 		if (section.type == kSectionTypeNoBits || section.size > ResourceImage::kMaxImageSize
 			|| !fits(section.fileOffset, section.size, fileSize))
@@ -151,7 +156,8 @@ status_t read_elf_section(ResourceLocator::Reader& reader, uint64 fileSize,
 
 }  // namespace
 
-status_t ResourceLocator::ReadImage(Reader& reader, std::vector<uint8>* image)
+status_t
+ResourceLocator::ReadImage(Reader& reader, std::vector<uint8>* image)
 {
 	if (image == nullptr)
 		return B_BAD_VALUE;
@@ -161,7 +167,8 @@ status_t ResourceLocator::ReadImage(Reader& reader, std::vector<uint8>* image)
 		return status;
 
 	uint8 ident[16] = {};
-	const size_t identSize = fileSize < sizeof(ident) ? static_cast<size_t>(fileSize) : sizeof(ident);
+	const size_t identSize = fileSize < sizeof(ident) ? static_cast<size_t>(fileSize)
+													  : sizeof(ident);
 	status = reader.ReadAt(0, ident, identSize);
 	if (status != B_OK)
 		return status;

@@ -37,8 +37,8 @@ private:
 	BFile& fFile;
 };
 
-status_t load_image(ResourceLocator::Reader& reader,
-	std::unique_ptr<BPrivate::ResourceImage>* loaded)
+status_t
+load_image(ResourceLocator::Reader& reader, std::unique_ptr<BPrivate::ResourceImage>* loaded)
 {
 	std::vector<uint8> bytes;
 	status_t status = ResourceLocator::ReadImage(reader, &bytes);
@@ -54,23 +54,20 @@ status_t load_image(ResourceLocator::Reader& reader,
 
 }  // namespace
 
-BResources::BResources(BFile* file, bool clobber)
-	:
-	fStatus(B_NO_INIT)
+BResources::BResources(BFile* file, bool clobber) : fStatus(B_NO_INIT)
 {
 	SetTo(file, clobber);
 }
 
-BResources::BResources(const char* path)
-	:
-	fStatus(B_NO_INIT)
+BResources::BResources(const char* path) : fStatus(B_NO_INIT)
 {
 	SetTo(path);
 }
 
 BResources::~BResources() = default;
 
-status_t BResources::SetTo(BFile* file, bool clobber)
+status_t
+BResources::SetTo(BFile* file, bool clobber)
 {
 	Unset();
 	if (file == nullptr)
@@ -83,7 +80,8 @@ status_t BResources::SetTo(BFile* file, bool clobber)
 	return fStatus = load_image(reader, &fImage);
 }
 
-status_t BResources::SetTo(const char* path)
+status_t
+BResources::SetTo(const char* path)
 {
 	Unset();
 	if (path == nullptr || path[0] == '\0')
@@ -95,18 +93,21 @@ status_t BResources::SetTo(const char* path)
 	return fStatus = load_image(reader, &fImage);
 }
 
-void BResources::Unset()
+void
+BResources::Unset()
 {
 	fImage.reset();
 	fStatus = B_NO_INIT;
 }
 
-status_t BResources::InitCheck() const
+status_t
+BResources::InitCheck() const
 {
 	return fStatus;
 }
 
-const void* BResources::LoadResource(type_code type, int32 id, size_t* outSize)
+const void*
+BResources::LoadResource(type_code type, int32 id, size_t* outSize)
 {
 	const BPrivate::ResourceImage::Entry* entry = fImage ? fImage->Find(type, id) : nullptr;
 	if (entry == nullptr)
@@ -116,7 +117,8 @@ const void* BResources::LoadResource(type_code type, int32 id, size_t* outSize)
 	return entry->data;
 }
 
-const void* BResources::LoadResource(type_code type, const char* name, size_t* outSize)
+const void*
+BResources::LoadResource(type_code type, const char* name, size_t* outSize)
 {
 	const BPrivate::ResourceImage::Entry* entry = fImage ? fImage->Find(type, name) : nullptr;
 	if (entry == nullptr)
@@ -126,22 +128,26 @@ const void* BResources::LoadResource(type_code type, const char* name, size_t* o
 	return entry->data;
 }
 
-bool BResources::HasResource(type_code type, int32 id)
+bool
+BResources::HasResource(type_code type, int32 id)
 {
 	return fImage && fImage->Find(type, id) != nullptr;
 }
 
-bool BResources::HasResource(type_code type, const char* name)
+bool
+BResources::HasResource(type_code type, const char* name)
 {
 	return fImage && fImage->Find(type, name) != nullptr;
 }
 
-int32 BResources::CountResources() const
+int32
+BResources::CountResources() const
 {
 	return fImage ? static_cast<int32>(fImage->CountEntries()) : 0;
 }
 
-bool BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
+bool
+BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
 	const char** nameFound, size_t* lengthFound)
 {
 	if (!fImage || byIndex < 0)
@@ -160,7 +166,8 @@ bool BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idF
 	return true;
 }
 
-bool BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
+bool
+BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
 	const char** nameFound, size_t* lengthFound)
 {
 	if (!fImage || andIndex < 0)
@@ -171,8 +178,7 @@ bool BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFoun
 		if (entry->type != byType)
 			continue;
 		if (seen++ == andIndex)
-			return GetResourceInfo(static_cast<int32>(i), nullptr, idFound, nameFound,
-				lengthFound);
+			return GetResourceInfo(static_cast<int32>(i), nullptr, idFound, nameFound, lengthFound);
 	}
 	return false;
 }

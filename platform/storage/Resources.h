@@ -45,8 +45,8 @@ public:
 	// the given type. Any out pointer may be null. False past the last one.
 	bool GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
 		const char** nameFound, size_t* lengthFound);
-	bool GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
-		const char** nameFound, size_t* lengthFound);
+	bool GetResourceInfo(type_code byType, int32 andIndex, int32* idFound, const char** nameFound,
+		size_t* lengthFound);
 
 private:
 	std::unique_ptr<BPrivate::ResourceImage> fImage;

@@ -12,7 +12,8 @@ namespace {
 constexpr int32 kMaxDimension = 16384;
 constexpr int64 kMaxBytes = 256 * 1024 * 1024;
 
-int32 bytes_per_pixel(color_space space)
+int32
+bytes_per_pixel(color_space space)
 {
 	switch (space) {
 		case B_CMAP8:
@@ -26,14 +27,15 @@ int32 bytes_per_pixel(color_space space)
 	}
 }
 
-bool is_four_byte(color_space space)
+bool
+is_four_byte(color_space space)
 {
 	return space == B_RGB32 || space == B_RGBA32;
 }
 
 // Converts one pixel; false when there is no conversion between the spaces.
-bool convert_pixel(const uint8* source, color_space sourceSpace, uint8* target,
-	color_space targetSpace)
+bool
+convert_pixel(const uint8* source, color_space sourceSpace, uint8* target, color_space targetSpace)
 {
 	if (sourceSpace == targetSpace) {
 		std::memcpy(target, source, static_cast<size_t>(bytes_per_pixel(sourceSpace)));
@@ -63,8 +65,7 @@ bool convert_pixel(const uint8* source, color_space sourceSpace, uint8* target,
 
 }  // namespace
 
-BBitmap::BBitmap(BRect bounds, color_space colorSpace, bool, bool)
-	:
+BBitmap::BBitmap(BRect bounds, color_space colorSpace, bool, bool) :
 	fBounds(bounds),
 	fColorSpace(colorSpace),
 	fWidth(0),
@@ -96,42 +97,50 @@ BBitmap::BBitmap(BRect bounds, color_space colorSpace, bool, bool)
 
 BBitmap::~BBitmap() = default;
 
-status_t BBitmap::InitCheck() const
+status_t
+BBitmap::InitCheck() const
 {
 	return fStatus;
 }
 
-bool BBitmap::IsValid() const
+bool
+BBitmap::IsValid() const
 {
 	return fStatus == B_OK;
 }
 
-void* BBitmap::Bits() const
+void*
+BBitmap::Bits() const
 {
 	return fBits.get();
 }
 
-int32 BBitmap::BitsLength() const
+int32
+BBitmap::BitsLength() const
 {
 	return fBytesPerRow * fHeight;
 }
 
-int32 BBitmap::BytesPerRow() const
+int32
+BBitmap::BytesPerRow() const
 {
 	return fBytesPerRow;
 }
 
-BRect BBitmap::Bounds() const
+BRect
+BBitmap::Bounds() const
 {
 	return fBounds;
 }
 
-color_space BBitmap::ColorSpace() const
+color_space
+BBitmap::ColorSpace() const
 {
 	return fColorSpace;
 }
 
-void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space colorSpace)
+void
+BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space colorSpace)
 {
 	if (!IsValid() || data == nullptr || length <= 0 || offset < 0)
 		return;
@@ -147,7 +156,8 @@ void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space 
 		ImportBits(data, length, fWidth * sourcePixel, 0, colorSpace);
 }
 
-status_t BBitmap::ImportBits(const void* data, int32 length, int32 bytesPerRow, int32 offset,
+status_t
+BBitmap::ImportBits(const void* data, int32 length, int32 bytesPerRow, int32 offset,
 	color_space colorSpace)
 {
 	if (!IsValid())
@@ -181,7 +191,8 @@ status_t BBitmap::ImportBits(const void* data, int32 length, int32 bytesPerRow, 
 	return B_OK;
 }
 
-status_t BBitmap::ImportBits(const BBitmap* bitmap)
+status_t
+BBitmap::ImportBits(const BBitmap* bitmap)
 {
 	if (!IsValid())
 		return B_NO_INIT;

@@ -12,21 +12,22 @@ constexpr int kCubeLevels = 6;
 constexpr int kExtraStart = kCubeStart + kCubeLevels * kCubeLevels * kCubeLevels;
 
 constexpr rgb_color kExtraColors[] = {
-	{216, 216, 216, 255},	// 248 panel grey
-	{232, 232, 232, 255},	// 249 light panel grey
-	{255, 203, 0, 255},		// 250 warm yellow
-	{0, 140, 255, 255},		// 251 sky blue
-	{64, 160, 255, 255},	// 252 light blue
-	{24, 64, 160, 255},		// 253 deep blue
-	{255, 140, 0, 255},		// 254 orange
+	{216, 216, 216, 255},  // 248 panel grey
+	{232, 232, 232, 255},  // 249 light panel grey
+	{255, 203, 0, 255},    // 250 warm yellow
+	{0, 140, 255, 255},    // 251 sky blue
+	{64, 160, 255, 255},   // 252 light blue
+	{24, 64, 160, 255},    // 253 deep blue
+	{255, 140, 0, 255},    // 254 orange
 };
-static_assert(kExtraStart + sizeof(kExtraColors) / sizeof(kExtraColors[0])
-	== B_TRANSPARENT_MAGIC_CMAP8);
+static_assert(
+	kExtraStart + sizeof(kExtraColors) / sizeof(kExtraColors[0]) == B_TRANSPARENT_MAGIC_CMAP8);
 
 // Shown as white where alpha is ignored, and fully transparent where not.
 constexpr rgb_color kTransparentColor = {255, 255, 255, 0};
 
-int32 distance(const rgb_color& a, int red, int green, int blue)
+int32
+distance(const rgb_color& a, int red, int green, int blue)
 {
 	const int dr = a.red - red;
 	const int dg = a.green - green;
@@ -34,7 +35,8 @@ int32 distance(const rgb_color& a, int red, int green, int blue)
 	return dr * dr + dg * dg + db * db;
 }
 
-uint8 nearest_opaque(const rgb_color* colors, int red, int green, int blue)
+uint8
+nearest_opaque(const rgb_color* colors, int red, int green, int blue)
 {
 	int best = 0;
 	int32 bestDistance = distance(colors[0], red, green, blue);
@@ -48,7 +50,8 @@ uint8 nearest_opaque(const rgb_color* colors, int red, int green, int blue)
 	return static_cast<uint8>(best);
 }
 
-std::unique_ptr<color_map> build_system_map()
+std::unique_ptr<color_map>
+build_system_map()
 {
 	auto map = std::make_unique<color_map>();
 	map->id = 0;
@@ -88,7 +91,8 @@ std::unique_ptr<color_map> build_system_map()
 
 }  // namespace
 
-const color_map& ColorMap::System()
+const color_map&
+ColorMap::System()
 {
 	// Built once; a function-local static is initialised thread-safely and
 	// never changes afterwards, so readers need no lock.
@@ -96,7 +100,8 @@ const color_map& ColorMap::System()
 	return *systemMap;
 }
 
-uint8 ColorMap::IndexForColor(rgb_color color)
+uint8
+ColorMap::IndexForColor(rgb_color color)
 {
 	if (color.alpha < 128)
 		return B_TRANSPARENT_MAGIC_CMAP8;
@@ -107,7 +112,8 @@ uint8 ColorMap::IndexForColor(rgb_color color)
 
 }  // namespace BPrivate
 
-const color_map* system_colors()
+const color_map*
+system_colors()
 {
 	return &BPrivate::ColorMap::System();
 }

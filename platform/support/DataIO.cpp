@@ -11,21 +11,30 @@ constexpr off_t kMaxOffset = std::numeric_limits<off_t>::max();
 
 // A transfer of `size` bytes at `position` within a buffer of `length`
 // bytes: how many bytes lie inside, without overflowing.
-size_t BytesInside(off_t position, size_t size, size_t length)
+size_t
+BytesInside(off_t position, size_t size, size_t length)
 {
 	if (position < 0 || static_cast<uint64>(position) >= length)
 		return 0;
 	return std::min(size, length - static_cast<size_t>(position));
 }
 
-off_t ResolveSeek(off_t position, uint32 seekMode, off_t current, off_t end)
+off_t
+ResolveSeek(off_t position, uint32 seekMode, off_t current, off_t end)
 {
 	off_t base;
 	switch (seekMode) {
-		case SEEK_SET: base = 0; break;
-		case SEEK_CUR: base = current; break;
-		case SEEK_END: base = end; break;
-		default: return B_BAD_VALUE;
+		case SEEK_SET:
+			base = 0;
+			break;
+		case SEEK_CUR:
+			base = current;
+			break;
+		case SEEK_END:
+			base = end;
+			break;
+		default:
+			return B_BAD_VALUE;
 	}
 	if ((position > 0 && base > kMaxOffset - position) || base + position < 0)
 		return B_BAD_VALUE;
@@ -39,22 +48,26 @@ off_t ResolveSeek(off_t position, uint32 seekMode, off_t current, off_t end)
 BDataIO::BDataIO() = default;
 BDataIO::~BDataIO() = default;
 
-ssize_t BDataIO::Read(void*, size_t)
+ssize_t
+BDataIO::Read(void*, size_t)
 {
 	return B_UNSUPPORTED;
 }
 
-ssize_t BDataIO::Write(const void*, size_t)
+ssize_t
+BDataIO::Write(const void*, size_t)
 {
 	return B_UNSUPPORTED;
 }
 
-status_t BDataIO::Flush()
+status_t
+BDataIO::Flush()
 {
 	return B_OK;
 }
 
-status_t BDataIO::ReadExactly(void* buffer, size_t size, size_t* bytesRead)
+status_t
+BDataIO::ReadExactly(void* buffer, size_t size, size_t* bytesRead)
 {
 	char* out = static_cast<char*>(buffer);
 	size_t done = 0;
@@ -76,7 +89,8 @@ status_t BDataIO::ReadExactly(void* buffer, size_t size, size_t* bytesRead)
 	return result;
 }
 
-status_t BDataIO::WriteExactly(const void* buffer, size_t size, size_t* bytesWritten)
+status_t
+BDataIO::WriteExactly(const void* buffer, size_t size, size_t* bytesWritten)
 {
 	const char* in = static_cast<const char*>(buffer);
 	size_t done = 0;
@@ -103,7 +117,8 @@ status_t BDataIO::WriteExactly(const void* buffer, size_t size, size_t* bytesWri
 BPositionIO::BPositionIO() = default;
 BPositionIO::~BPositionIO() = default;
 
-ssize_t BPositionIO::Read(void* buffer, size_t size)
+ssize_t
+BPositionIO::Read(void* buffer, size_t size)
 {
 	off_t position = Position();
 	if (position < 0)
@@ -114,7 +129,8 @@ ssize_t BPositionIO::Read(void* buffer, size_t size)
 	return got;
 }
 
-ssize_t BPositionIO::Write(const void* buffer, size_t size)
+ssize_t
+BPositionIO::Write(const void* buffer, size_t size)
 {
 	off_t position = Position();
 	if (position < 0)
@@ -125,7 +141,8 @@ ssize_t BPositionIO::Write(const void* buffer, size_t size)
 	return put;
 }
 
-status_t BPositionIO::ReadAtExactly(off_t position, void* buffer, size_t size, size_t* bytesRead)
+status_t
+BPositionIO::ReadAtExactly(off_t position, void* buffer, size_t size, size_t* bytesRead)
 {
 	char* out = static_cast<char*>(buffer);
 	size_t done = 0;
@@ -147,8 +164,8 @@ status_t BPositionIO::ReadAtExactly(off_t position, void* buffer, size_t size, s
 	return result;
 }
 
-status_t BPositionIO::WriteAtExactly(off_t position, const void* buffer, size_t size,
-	size_t* bytesWritten)
+status_t
+BPositionIO::WriteAtExactly(off_t position, const void* buffer, size_t size, size_t* bytesWritten)
 {
 	const char* in = static_cast<const char*>(buffer);
 	size_t done = 0;
@@ -170,12 +187,14 @@ status_t BPositionIO::WriteAtExactly(off_t position, const void* buffer, size_t 
 	return result;
 }
 
-status_t BPositionIO::SetSize(off_t)
+status_t
+BPositionIO::SetSize(off_t)
 {
 	return B_UNSUPPORTED;
 }
 
-status_t BPositionIO::GetSize(off_t* size) const
+status_t
+BPositionIO::GetSize(off_t* size) const
 {
 	if (size == nullptr)
 		return B_BAD_VALUE;
@@ -186,27 +205,28 @@ status_t BPositionIO::GetSize(off_t* size) const
 
 // #pragma mark - BMemoryIO
 
-BMemoryIO::BMemoryIO(void* data, size_t length)
-	: fBuffer(static_cast<char*>(data)),
-	  fLength(data != nullptr ? length : 0),
-	  fCapacity(data != nullptr ? length : 0),
-	  fPosition(0),
-	  fReadOnly(false)
+BMemoryIO::BMemoryIO(void* data, size_t length) :
+	fBuffer(static_cast<char*>(data)),
+	fLength(data != nullptr ? length : 0),
+	fCapacity(data != nullptr ? length : 0),
+	fPosition(0),
+	fReadOnly(false)
 {
 }
 
-BMemoryIO::BMemoryIO(const void* data, size_t length)
-	: fBuffer(const_cast<char*>(static_cast<const char*>(data))),
-	  fLength(data != nullptr ? length : 0),
-	  fCapacity(data != nullptr ? length : 0),
-	  fPosition(0),
-	  fReadOnly(true)
+BMemoryIO::BMemoryIO(const void* data, size_t length) :
+	fBuffer(const_cast<char*>(static_cast<const char*>(data))),
+	fLength(data != nullptr ? length : 0),
+	fCapacity(data != nullptr ? length : 0),
+	fPosition(0),
+	fReadOnly(true)
 {
 }
 
 BMemoryIO::~BMemoryIO() = default;
 
-ssize_t BMemoryIO::ReadAt(off_t position, void* buffer, size_t size)
+ssize_t
+BMemoryIO::ReadAt(off_t position, void* buffer, size_t size)
 {
 	if (position < 0 || (buffer == nullptr && size > 0))
 		return B_BAD_VALUE;
@@ -216,7 +236,8 @@ ssize_t BMemoryIO::ReadAt(off_t position, void* buffer, size_t size)
 	return static_cast<ssize_t>(count);
 }
 
-ssize_t BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
+ssize_t
+BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
 {
 	if (fReadOnly)
 		return B_NOT_ALLOWED;
@@ -230,7 +251,8 @@ ssize_t BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
 	return static_cast<ssize_t>(count);
 }
 
-off_t BMemoryIO::Seek(off_t position, uint32 seekMode)
+off_t
+BMemoryIO::Seek(off_t position, uint32 seekMode)
 {
 	off_t target = ResolveSeek(position, seekMode, fPosition, static_cast<off_t>(fLength));
 	if (target >= 0)
@@ -238,12 +260,14 @@ off_t BMemoryIO::Seek(off_t position, uint32 seekMode)
 	return target;
 }
 
-off_t BMemoryIO::Position() const
+off_t
+BMemoryIO::Position() const
 {
 	return fPosition;
 }
 
-status_t BMemoryIO::SetSize(off_t size)
+status_t
+BMemoryIO::SetSize(off_t size)
 {
 	if (fReadOnly)
 		return B_NOT_ALLOWED;
@@ -253,7 +277,8 @@ status_t BMemoryIO::SetSize(off_t size)
 	return B_OK;
 }
 
-status_t BMemoryIO::GetSize(off_t* size) const
+status_t
+BMemoryIO::GetSize(off_t* size) const
 {
 	if (size == nullptr)
 		return B_BAD_VALUE;
@@ -263,10 +288,13 @@ status_t BMemoryIO::GetSize(off_t* size) const
 
 // #pragma mark - BMallocIO
 
-BMallocIO::BMallocIO() : fPosition(0) {}
+BMallocIO::BMallocIO() : fPosition(0)
+{
+}
 BMallocIO::~BMallocIO() = default;
 
-ssize_t BMallocIO::ReadAt(off_t position, void* buffer, size_t size)
+ssize_t
+BMallocIO::ReadAt(off_t position, void* buffer, size_t size)
 {
 	if (position < 0 || (buffer == nullptr && size > 0))
 		return B_BAD_VALUE;
@@ -276,7 +304,8 @@ ssize_t BMallocIO::ReadAt(off_t position, void* buffer, size_t size)
 	return static_cast<ssize_t>(count);
 }
 
-ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
+ssize_t
+BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
 {
 	if (position < 0 || (buffer == nullptr && size > 0))
 		return B_BAD_VALUE;
@@ -295,7 +324,8 @@ ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
 	return static_cast<ssize_t>(size);
 }
 
-off_t BMallocIO::Seek(off_t position, uint32 seekMode)
+off_t
+BMallocIO::Seek(off_t position, uint32 seekMode)
 {
 	off_t target = ResolveSeek(position, seekMode, fPosition, static_cast<off_t>(fData.size()));
 	if (target >= 0)
@@ -303,12 +333,14 @@ off_t BMallocIO::Seek(off_t position, uint32 seekMode)
 	return target;
 }
 
-off_t BMallocIO::Position() const
+off_t
+BMallocIO::Position() const
 {
 	return fPosition;
 }
 
-status_t BMallocIO::SetSize(off_t size)
+status_t
+BMallocIO::SetSize(off_t size)
 {
 	if (size < 0 || static_cast<uint64>(size) > fData.max_size())
 		return B_BAD_VALUE;
@@ -320,7 +352,8 @@ status_t BMallocIO::SetSize(off_t size)
 	return B_OK;
 }
 
-status_t BMallocIO::GetSize(off_t* size) const
+status_t
+BMallocIO::GetSize(off_t* size) const
 {
 	if (size == nullptr)
 		return B_BAD_VALUE;
@@ -328,12 +361,14 @@ status_t BMallocIO::GetSize(off_t* size) const
 	return B_OK;
 }
 
-const void* BMallocIO::Buffer() const
+const void*
+BMallocIO::Buffer() const
 {
 	return fData.data();
 }
 
-size_t BMallocIO::BufferLength() const
+size_t
+BMallocIO::BufferLength() const
 {
 	return fData.size();
 }

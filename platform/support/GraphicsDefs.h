@@ -18,7 +18,8 @@ struct rgb_color {
 	bool operator!=(const rgb_color& other) const { return !(*this == other); }
 };
 
-inline rgb_color make_color(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255)
+inline rgb_color
+make_color(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255)
 {
 	return rgb_color{red, green, blue, alpha};
 }

@@ -6,7 +6,8 @@ namespace BPrivate {
 
 namespace {
 
-constexpr std::array<uint32, 256> MakeTable()
+constexpr std::array<uint32, 256>
+MakeTable()
 {
 	std::array<uint32, 256> table{};
 	for (uint32 i = 0; i < 256; i++) {
@@ -22,7 +23,8 @@ constexpr std::array<uint32, 256> kTable = MakeTable();
 
 }
 
-uint32 crc32(const void* data, size_t size)
+uint32
+crc32(const void* data, size_t size)
 {
 	const uint8* bytes = static_cast<const uint8*>(data);
 	uint32 crc = 0xFFFFFFFFu;

@@ -13,4 +13,4 @@ monotonic_time()
 	return (bigtime_t)now.tv_sec * 1000000 + now.tv_nsec / 1000;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -76,7 +76,8 @@ constexpr StatusText kStatusTexts[] = {
 	{B_NET_CONNECTION_RESET, "Connection reset by peer"},
 };
 
-const char* platform_status_text(int code)
+const char*
+platform_status_text(int code)
 {
 	for (const StatusText& entry : kStatusTexts) {
 		if (entry.code == code)
@@ -87,7 +88,8 @@ const char* platform_status_text(int code)
 
 }  // namespace
 
-extern "C" char* strerror(int code) noexcept
+extern "C" char*
+strerror(int code) noexcept
 {
 	if (const char* text = platform_status_text(code))
 		return const_cast<char*>(text);

@@ -35,8 +35,8 @@ TEST(ProgramResources, TrayIconIsTheProgramsMiniIcon)
 	BBitmap compiled(BRect(0, 0, 15, 15), B_CMAP8);
 	ASSERT_EQ(program.GetIcon(&compiled, B_MINI_ICON), B_OK);
 	const uint8* compiledBits = static_cast<const uint8*>(compiled.Bits());
-	const std::vector<uint8_t> art
-		= read_icon_art(std::string(ZEPHLY_SOURCE_DIR) + "/app/resources/mini_icon.txt");
+	const std::vector<uint8_t> art = read_icon_art(
+		std::string(ZEPHLY_SOURCE_DIR) + "/app/resources/mini_icon.txt");
 	EXPECT_EQ(std::vector<uint8_t>(compiledBits, compiledBits + 256), art);
 
 	// The tray view reads the running executable's icon (this test program

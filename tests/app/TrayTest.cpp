@@ -70,19 +70,20 @@ public:
 	WaitableLog<BMessage> received;
 };
 
-std::vector<uint8_t> mini_icon_art()
+std::vector<uint8_t>
+mini_icon_art()
 {
 	return read_icon_art(std::string(ZEPHLY_SOURCE_DIR) + "/app/resources/mini_icon.txt");
 }
 
-std::vector<std::string> field_names(const BMessage& message)
+std::vector<std::string>
+field_names(const BMessage& message)
 {
 	std::vector<std::string> names;
 	char* name = nullptr;
 	type_code type = 0;
 	int32 count = 0;
-	for (int32 index = 0; message.GetInfo(B_ANY_TYPE, index, &name, &type, &count) == B_OK;
-		index++)
+	for (int32 index = 0; message.GetInfo(B_ANY_TYPE, index, &name, &type, &count) == B_OK; index++)
 		names.push_back(name);
 	return names;
 }
@@ -99,7 +100,8 @@ public:
 };
 
 // A registered class that does not rebuild a view.
-BArchivable* instantiate_not_a_view(BMessage*)
+BArchivable*
+instantiate_not_a_view(BMessage*)
 {
 	return new BArchivable;
 }
@@ -120,7 +122,7 @@ public:
 // What a tray view saw of a click, on its own thread.
 struct SeenClick {
 	BPoint where;
-	BPoint onScreen;	// ConvertToScreen(where)
+	BPoint onScreen;  // ConvertToScreen(where)
 	uint32 buttons = 0;
 	BRect windowFrame;
 };
@@ -192,7 +194,7 @@ protected:
 	std::optional<HeadlessDriver> fDriver;
 };
 
-}	// namespace
+}  // namespace
 
 TEST_F(TrayTest, RebuiltViewDrawsTheMiniIconOverTheTrayColour)
 {
@@ -303,9 +305,11 @@ TEST_F(TrayTest, AClickReachesTheTrayViewAtItsPointAndMovesNoWindow)
 			BPoint(7.5f, 7.5f), BPoint(700, 5), B_PRIMARY_MOUSE_BUTTON},
 		{"placed by the display outside the view",
 			[&] {
-				HeadlessDisplay::Running()->Host()->DeliverInput(BPrivate::TrayMouseDown{
-					.item = itemId, .where = BPoint(40, -3), .screenWhere = BPoint(900, 2),
-					.buttons = B_TERTIARY_MOUSE_BUTTON});
+				HeadlessDisplay::Running()->Host()->DeliverInput(
+					BPrivate::TrayMouseDown{.item = itemId,
+						.where = BPoint(40, -3),
+						.screenWhere = BPoint(900, 2),
+						.buttons = B_TERTIARY_MOUSE_BUTTON});
 			},
 			BPoint(15, 0), BPoint(900, 2), B_TERTIARY_MOUSE_BUTTON},
 	};
@@ -343,7 +347,7 @@ TEST_F(TrayTest, EachChoiceReachesTheApplication)
 	for (const auto& choice : choices) {
 		SCOPED_TRACE(choice.label);
 		MenuSnapshot menu = OpenMenu();
-		EXPECT_EQ(fDriver->ChooseMenuItem(menu.id, "") , B_BAD_VALUE);
+		EXPECT_EQ(fDriver->ChooseMenuItem(menu.id, ""), B_BAD_VALUE);
 		ASSERT_EQ(fDriver->ChooseMenuItem(menu.id, choice.label), B_OK);
 		ASSERT_TRUE(fApp->received.WaitForCount(++count));
 		EXPECT_EQ(fApp->received.Values().back().what, choice.what);

@@ -34,10 +34,7 @@ const char* const kSettingsTitle = "Zephly Client Settings";
 
 class ZephlyAppTest : public ::testing::Test {
 protected:
-	void SetUp() override
-	{
-		BPrivate::register_archivable("ShelfView", &ShelfView::Instantiate);
-	}
+	void SetUp() override { BPrivate::register_archivable("ShelfView", &ShelfView::Instantiate); }
 
 	void Start(std::function<void(ZephlyApp*)> beforeRun = nullptr)
 	{
@@ -69,7 +66,7 @@ protected:
 	std::optional<HeadlessDriver> fDriver;
 };
 
-}	// namespace
+}  // namespace
 
 TEST_F(ZephlyAppTest, StartUpLeavesExactlyOneFreshTrayItem)
 {
@@ -155,7 +152,8 @@ namespace {
 // Runs in a process of its own: once shown, the settings window's thread
 // runs on, and the application (which owns the window) is never deleted,
 // exactly as in the program. Returns the exit status, 0 when all held.
-int show_twice()
+int
+show_twice()
 {
 	BPrivate::register_archivable("ShelfView", &ShelfView::Instantiate);
 	ApplicationThread<ZephlyApp>* thread = new ApplicationThread<ZephlyApp>;
@@ -188,7 +186,8 @@ int show_twice()
 	return 0;
 }
 
-[[noreturn]] void show_twice_and_exit()
+[[noreturn]] void
+show_twice_and_exit()
 {
 	int status;
 	{
@@ -199,7 +198,7 @@ int show_twice()
 	std::_Exit(status);
 }
 
-}	// namespace
+}  // namespace
 
 TEST(ZephlyAppDeathTest, ShowTwiceShowsTheOneWindowHarmlessly)
 {

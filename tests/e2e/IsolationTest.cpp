@@ -48,7 +48,7 @@ except OSError:
     pass
 )";
 
-}	// namespace
+}  // namespace
 
 TEST(Isolation, AStartedProgramReachesLoopbackButNothingOutside)
 {

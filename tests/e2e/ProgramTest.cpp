@@ -22,7 +22,8 @@ namespace {
 
 const char kEchoAddress[] = "203.0.113.7";
 
-StoredHost MakeHost(const char* login, const char* hostname, bool nat)
+StoredHost
+MakeHost(const char* login, const char* hostname, bool nat)
 {
 	StoredHost host;
 	host.login = login;
@@ -52,7 +53,7 @@ wait_until_running(pid_t program)
 	});
 }
 
-}	// namespace
+}  // namespace
 
 TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 {

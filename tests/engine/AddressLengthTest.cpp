@@ -16,7 +16,7 @@ TEST(AddressLength, FifteenCharacterEchoAddressIsPrintedAndSentWhole)
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	ServiceConfig config;
-	config.accounts.push_back(ServiceAccount {"user@example.com", "pw", "1"});
+	config.accounts.push_back(ServiceAccount{"user@example.com", "pw", "1"});
 	config.echoAddress = address;
 	service.Configure(config);
 

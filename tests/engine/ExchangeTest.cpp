@@ -29,14 +29,16 @@ struct Outcome {
 	std::string output;
 };
 
-Outcome Update(UpdateHost& host)
+Outcome
+Update(UpdateHost& host)
 {
 	StdoutCapture capture;
 	int result = host.updateSettings();
-	return Outcome {result, capture.Finish()};
+	return Outcome{result, capture.Finish()};
 }
 
-UpdateHost MakeHost(bool nat, bool proxy, const char* group = "")
+UpdateHost
+MakeHost(bool nat, bool proxy, const char* group = "")
 {
 	UpdateHost host;
 	host.setLogin(kLogin);
@@ -51,29 +53,32 @@ UpdateHost MakeHost(bool nat, bool proxy, const char* group = "")
 
 // The address a host without NAT reports: what the kit finds for a datagram
 // endpoint, and inside the namespace the veth end's fixed address.
-std::string LocalAddressText()
+std::string
+LocalAddressText()
 {
 	BNetEndpoint endpoint(SOCK_DGRAM);
 	endpoint.Bind(0);
-	in_addr address {};
+	in_addr address{};
 	endpoint.LocalAddr().GetAddr(address, nullptr);
 	return inet_ntoa(address);
 }
 
-std::string EchoRequest()
+std::string
+EchoRequest()
 {
 	return std::string("GET http://") + ServerName + "/ip.php HTTP/1.0\n"
 		"User-Agent: BeOS Plix 1.0.0\n\n";
 }
 
-int FreePortWithoutListener()
+int
+FreePortWithoutListener()
 {
 	BNetEndpoint probe(SOCK_STREAM);
 	probe.Bind(0);
 	unsigned short port = 0;
 	in_addr ignored;
 	probe.LocalAddr().GetAddr(ignored, &port);
-	return port;	// closed again when probe ends
+	return port;  // closed again when probe ends
 }
 
 class Exchange : public ::testing::Test {
@@ -88,7 +93,7 @@ protected:
 		std::optional<std::string> echo = std::string(kEchoAddress))
 	{
 		ServiceConfig config;
-		config.accounts.push_back(ServiceAccount {kLogin, kPassword, code});
+		config.accounts.push_back(ServiceAccount{kLogin, kPassword, code});
 		config.echoAddress = echo;
 		config.faults = std::move(faults);
 		service.Configure(config);
@@ -103,8 +108,7 @@ protected:
 		Configure(code, std::move(faults));
 		UpdateHost host = MakeHost(true, false);
 		Outcome run = Update(host);
-		EXPECT_EQ(std::string("Resolved IP address: ") + kEchoAddress + "\n" + message,
-			run.output);
+		EXPECT_EQ(std::string("Resolved IP address: ") + kEchoAddress + "\n" + message, run.output);
 		EXPECT_EQ(result, run.result);
 	}
 
@@ -140,14 +144,14 @@ TEST_F(Exchange, RequestsCarryExactBytesToTheRightPort)
 		EXPECT_EQ("Resolved IP address: " + address + "\nUpdate Successful!\n", run.output);
 		EXPECT_EQ(0, run.result);
 
-		std::string target = std::string(*entry.group != '\0' ? "&groupname=family"
-			: "&host=home.example.org");
+		std::string target = std::string(
+			*entry.group != '\0' ? "&groupname=family" : "&host=home.example.org");
 		std::vector<std::string> expected;
 		if (entry.nat)
 			expected.push_back(EchoRequest());
 		expected.push_back(std::string("GET http://") + ServerName
-			+ "/update.php?username=user%40example.com&pass=Zq7-unique-password" + target + "&ip="
-			+ address + kAgentAndEnd);
+			+ "/update.php?username=user%40example.com&pass=Zq7-unique-password" + target
+			+ "&ip=" + address + kAgentAndEnd);
 
 		std::vector<LoggedRequest> requests = service.Requests();
 		ASSERT_EQ(before + expected.size(), requests.size());
@@ -179,7 +183,7 @@ TEST_F(Exchange, EveryValueReachesTheServiceEncoded)
 	const std::string awkward = "a b&c=d%e+f\xE9";
 	const std::string encoded = "a%20b%26c%3Dd%25e%2Bf%E9";
 	ServiceConfig config;
-	config.accounts.push_back(ServiceAccount {awkward, awkward, "1"});
+	config.accounts.push_back(ServiceAccount{awkward, awkward, "1"});
 	config.echoAddress = "1.2.3.4&x=y";
 	service.Configure(config);
 
@@ -194,9 +198,9 @@ TEST_F(Exchange, EveryValueReachesTheServiceEncoded)
 	EXPECT_EQ(0, run.result);
 	std::vector<LoggedRequest> requests = service.Requests();
 	ASSERT_EQ(2u, requests.size());
-	EXPECT_EQ(std::string("GET http://") + ServerName + "/update.php?username=" + encoded
-		+ "&pass=" + encoded + "&host=" + encoded + "." + encoded + "&ip=1.2.3.4%26x%3Dy"
-		+ kAgentAndEnd, requests[1].raw);
+	EXPECT_EQ(std::string("GET http://") + ServerName + "/update.php?username=" + encoded + "&pass="
+			+ encoded + "&host=" + encoded + "." + encoded + "&ip=1.2.3.4%26x%3Dy" + kAgentAndEnd,
+		requests[1].raw);
 }
 
 TEST_F(Exchange, EveryReplyCodeHasItsMessageAndResult)
@@ -249,12 +253,11 @@ TEST_F(Exchange, FailuresPrintTheirMessageOnly)
 		bool nat;
 		bool listener;
 		std::vector<ServiceFault> faults;
-		const char* output;	// "%s" stands for the address line
+		const char* output;  // "%s" stands for the address line
 	};
 	const std::vector<Case> cases = {
 		{"update without listener", false, false, {}, "%s"},
-		{"echo without listener", true, false, {},
-			"Could Not Connect to resolve NAT address\n"},
+		{"echo without listener", true, false, {}, "Could Not Connect to resolve NAT address\n"},
 		{"echo closes without reply", true, true, {{"close", "/ip.php"}}, ""},
 		{"update closes without reply", true, true, {{"close", "/update.php"}}, "%s"},
 	};
@@ -293,11 +296,12 @@ TEST_F(Exchange, StalledServiceGivesUpAfterTheTimeLimit)
 		SCOPED_TRACE(entry.path);
 		Configure("1", {{"stall", entry.path}});
 		UpdateHost host = MakeHost(true, false);
-		host.setTimeout(5);	// half a second
+		host.setTimeout(5);  // half a second
 		auto start = std::chrono::steady_clock::now();
 		Outcome run = Update(host);
 		auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-			std::chrono::steady_clock::now() - start).count();
+			std::chrono::steady_clock::now() - start)
+						   .count();
 		EXPECT_EQ(entry.output, run.output);
 		EXPECT_EQ(-1, run.result);
 		EXPECT_LT(seconds, 20);
@@ -326,8 +330,8 @@ TEST_F(Exchange, UnusualRepliesAreReadWhole)
 
 TEST_F(Exchange, PasswordIsNeverPrinted)
 {
-	const std::vector<std::vector<ServiceFault>> faultSets = {
-		{}, {{"close", "/update.php"}}, {{"nolf", ""}}, {{"split", ""}}};
+	const std::vector<std::vector<ServiceFault>> faultSets = {{}, {{"close", "/update.php"}},
+		{{"nolf", ""}}, {{"split", ""}}};
 	std::string everything;
 	for (const std::string code : {"1", "3", "9", "junk"}) {
 		for (const auto& faults : faultSets) {

@@ -25,7 +25,8 @@ namespace {
 
 // Bytes a socket still holds: unread (FIONREAD) or not yet taken in by the
 // peer (SIOCOUTQ).
-int QueuedBytes(int socket, unsigned long request)
+int
+QueuedBytes(int socket, unsigned long request)
 {
 	int bytes = 0;
 	return ioctl(socket, request, &bytes) == 0 ? bytes : -1;
@@ -33,11 +34,12 @@ int QueuedBytes(int socket, unsigned long request)
 
 // The descriptor of this process's connection from localPort to remotePort:
 // the endpoints keep their sockets to themselves.
-int SocketWithPorts(unsigned short localPort, unsigned short remotePort)
+int
+SocketWithPorts(unsigned short localPort, unsigned short remotePort)
 {
 	long limit = sysconf(_SC_OPEN_MAX);
 	for (int socket = 0; socket < (limit > 0 && limit < 65536 ? limit : 65536); socket++) {
-		sockaddr_in local {}, remote {};
+		sockaddr_in local{}, remote{};
 		socklen_t localSize = sizeof(local), remoteSize = sizeof(remote);
 		if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &localSize) == 0
 			&& getpeername(socket, reinterpret_cast<sockaddr*>(&remote), &remoteSize) == 0
@@ -48,7 +50,8 @@ int SocketWithPorts(unsigned short localPort, unsigned short remotePort)
 	return -1;
 }
 
-unsigned short PortOf(const BNetAddress& address)
+unsigned short
+PortOf(const BNetAddress& address)
 {
 	in_addr ignored;
 	unsigned short port = 0;
@@ -58,8 +61,9 @@ unsigned short PortOf(const BNetAddress& address)
 
 // Waits for a condition of the sockets, until the exchange is over at the
 // latest; bounded generously.
-template<typename Condition>
-bool WaitFor(Condition condition, const std::atomic<bool>& exchangeOver)
+template <typename Condition>
+bool
+WaitFor(Condition condition, const std::atomic<bool>& exchangeOver)
 {
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 	while (!condition()) {
@@ -70,7 +74,7 @@ bool WaitFor(Condition condition, const std::atomic<bool>& exchangeOver)
 	return true;
 }
 
-}	// namespace
+}  // namespace
 
 TEST(TrickledReply, ReplyInOneBytePiecesIsReadWhole)
 {
@@ -86,7 +90,7 @@ TEST(TrickledReply, ReplyInOneBytePiecesIsReadWhole)
 
 	// Each byte goes only once the client has read the one before, so every
 	// read the client makes returns a single byte.
-	std::atomic<bool> exchangeOver {false};
+	std::atomic<bool> exchangeOver{false};
 	const unsigned short clientPort = PortOf(client.LocalAddr());
 	const int clientSocket = SocketWithPorts(clientPort, port);
 	const int serverSocket = SocketWithPorts(port, clientPort);

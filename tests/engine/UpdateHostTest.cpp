@@ -70,7 +70,7 @@ TEST(UpdateHost, LongTextsAreCutAt1023Characters)
 	host.setDomain(longText.c_str());
 	host.setGroup(longText.c_str());
 	for (const char* text : {host.getLogin(), host.getPassword(), host.getHostname(),
-			host.getDomain(), host.getGroup()})
+			 host.getDomain(), host.getGroup()})
 		EXPECT_EQ(std::string(1023, 'x'), text);
 	// The display text is built without a cut.
 	EXPECT_EQ(std::string(1023, 'x') + "." + std::string(1023, 'x'), host.Text());
@@ -85,22 +85,24 @@ TEST(UpdateHost, LongTextsAreCutAt1023Characters)
 TEST(UpdateHost, TenArgumentConstructorStoresFieldsAsGiven)
 {
 	UpdateHost host("me@example.org", "pw", "home", "example.org", "grp", true, true, 7, 80, 12);
-	EXPECT_EQ(HostValues::Of(host), (HostValues{"me@example.org", "pw", "home", "example.org",
-		"grp", "home.example.org", true, true}));
+	EXPECT_EQ(HostValues::Of(host),
+		(HostValues{"me@example.org", "pw", "home", "example.org", "grp", "home.example.org", true,
+			true}));
 }
 
 TEST(UpdateHost, CopyCarriesEveryField)
 {
-	UpdateHost original("me@example.org", "pw", "home", "example.org", "grp", true, false, 7,
-		80, 12);
+	UpdateHost original("me@example.org", "pw", "home", "example.org", "grp", true, false, 7, 80,
+		12);
 	original.Select();
 	UpdateHost copy(original);
 	UpdateHost assigned;
 	assigned.setLogin("other");
 	assigned = original;
 	for (const UpdateHost* host : {&copy, &assigned}) {
-		EXPECT_EQ(HostValues::Of(*host), (HostValues{"me@example.org", "pw", "home",
-			"example.org", "grp", "home.example.org", true, false}));
+		EXPECT_EQ(HostValues::Of(*host),
+			(HostValues{"me@example.org", "pw", "home", "example.org", "grp", "home.example.org",
+				true, false}));
 		// Its own text, not the original's.
 		EXPECT_NE(original.getLogin(), host->getLogin());
 	}

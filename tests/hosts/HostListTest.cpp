@@ -15,11 +15,11 @@ const StoredHost kA = NamedHost("alpha");
 const StoredHost kB = NamedHost("beta");
 const StoredHost kC = NamedHost("gamma");
 const StoredHost kEmpty = {"", "", "", "", "", false, false};
-const StoredHost kTyped = {"new@mail.example", "new-pw", "renamed", "other.example", "team",
-	false, false};
+const StoredHost kTyped = {"new@mail.example", "new-pw", "renamed", "other.example", "team", false,
+	false};
 // kTyped as saved with both check boxes clicked on.
-const StoredHost kTypedOn = {"new@mail.example", "new-pw", "renamed", "other.example", "team",
-	true, true};
+const StoredHost kTypedOn = {"new@mail.example", "new-pw", "renamed", "other.example", "team", true,
+	true};
 
 using Steps = std::function<void(SettingsWindowHarness&)>;
 
@@ -30,27 +30,30 @@ struct Scenario {
 	std::vector<StoredHost> expected;
 };
 
-void AddAndFinish(SettingsWindowHarness& h, const StoredHost& typed, bool save)
+void
+AddAndFinish(SettingsWindowHarness& h, const StoredHost& typed, bool save)
 {
 	h.ClickAndSync("BtnAddHost");
 	h.FinishEditor(h.WaitForEditor(), typed, false, false, save);
 }
 
-void EditAndFinish(SettingsWindowHarness& h, int32 row, const StoredHost& typed, bool toggles,
-	bool save)
+void
+EditAndFinish(SettingsWindowHarness& h, int32 row, const StoredHost& typed, bool toggles, bool save)
 {
 	h.Select(row);
 	h.ClickAndSync("BtnEditHost");
 	h.FinishEditor(h.WaitForEditor(), typed, toggles, toggles, save);
 }
 
-void Remove(SettingsWindowHarness& h, int32 row)
+void
+Remove(SettingsWindowHarness& h, int32 row)
 {
 	h.Select(row);
 	h.ClickAndSync("BtnRemHost");
 }
 
-std::vector<std::string> RowsOf(const std::vector<StoredHost>& hosts)
+std::vector<std::string>
+RowsOf(const std::vector<StoredHost>& hosts)
 {
 	std::vector<std::string> rows;
 	for (const StoredHost& host : hosts)
@@ -60,7 +63,7 @@ std::vector<std::string> RowsOf(const std::vector<StoredHost>& hosts)
 
 using HostListTest = SettingsWindowTestBase;
 
-}	// namespace
+}  // namespace
 
 TEST_F(HostListTest, ListAndFileStayInStep)
 {

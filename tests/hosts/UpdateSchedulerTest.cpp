@@ -21,7 +21,8 @@ const StoredHost kB = NamedHost("beta");
 const std::vector<ServiceFault> kStallUpdates = {{"stall", "/update.php"}};
 const std::vector<StoredHost> kAccounts = {kA, kB, NamedHost("gamma"), NamedHost("delta")};
 
-std::string Name(const StoredHost& host)
+std::string
+Name(const StoredHost& host)
 {
 	return RowOf(host);
 }
@@ -69,10 +70,9 @@ protected:
 		ASSERT_EQ(harness.driver.SetSliderValue(harness.windowId, "SldDelay", value), B_OK);
 		ASSERT_EQ(harness.driver.Sync(harness.windowId), B_OK);
 	}
-
 };
 
-}	// namespace
+}  // namespace
 
 TEST_F(UpdateSchedulerTest, FirstPassUpdatesEveryHostBeforeAnySleep)
 {
@@ -145,9 +145,9 @@ TEST_F(UpdateSchedulerTest, SliderMovesDuringAPassLeaveNothingBehind)
 	ASSERT_TRUE(harness.WaitForSleep(2));
 	EXPECT_EQ(harness.SleepRequested(2), 30 * kMinute);
 	// A wake-up left behind would end this sleep at once; watch for a while.
-	EXPECT_FALSE(eventually(
-		[&] { return harness.clock.CountSleepRequests(harness.updateThread) > 2; },
-		std::chrono::seconds(1)));
+	EXPECT_FALSE(
+		eventually([&] { return harness.clock.CountSleepRequests(harness.updateThread) > 2; },
+			std::chrono::seconds(1)));
 	EXPECT_EQ(harness.Updates().size(), 1u);
 	EXPECT_TRUE(harness.clock.IsSleeping(harness.updateThread));
 }
@@ -168,8 +168,8 @@ TEST_F(UpdateSchedulerTest, HostEditedDuringItsExchangeIsSentWithTheNewValuesNex
 	BlockAnExchange({kA});
 	harness.Select(0);
 	harness.ClickAndSync("BtnEditHost");
-	harness.FinishEditor(harness.WaitForEditor(), {"", "", "renamed", "", "", false, false},
-		false, false, true);
+	harness.FinishEditor(harness.WaitForEditor(), {"", "", "renamed", "", "", false, false}, false,
+		false, true);
 	harness.RestartService(kAccounts);
 
 	ASSERT_TRUE(harness.WaitForSleep(2));

@@ -13,7 +13,8 @@
 
 namespace {
 
-std::string Exchange(int port, const std::string& request)
+std::string
+Exchange(int port, const std::string& request)
 {
 	BNetEndpoint endpoint(SOCK_STREAM);
 	endpoint.SetTimeout(20000000);
@@ -26,7 +27,8 @@ std::string Exchange(int port, const std::string& request)
 	return std::string(reinterpret_cast<const char*>(reply.Data()), reply.Size());
 }
 
-std::string StatusLine(const std::string& reply)
+std::string
+StatusLine(const std::string& reply)
 {
 	return reply.substr(0, reply.find('\r'));
 }
@@ -48,7 +50,7 @@ protected:
 TEST_F(ReferenceServiceTest, AcceptsOnlyTheClientsRequestForm)
 {
 	ServiceConfig config;
-	config.accounts.push_back(ServiceAccount {"me", "pw", "1"});
+	config.accounts.push_back(ServiceAccount{"me", "pw", "1"});
 	service.Configure(config);
 
 	const std::string base = std::string("GET http://") + ServerName;
@@ -62,8 +64,10 @@ TEST_F(ReferenceServiceTest, AcceptsOnlyTheClientsRequestForm)
 	const Case cases[] = {
 		{"echo", base + "/ip.php HTTP/1.0\n" + agent + "\n", "HTTP/1.0 200 OK"},
 		{"update", update + " HTTP/1.0\n" + agent + "\n", "HTTP/1.0 200 OK"},
-		{"group", base + "/update.php?username=me&pass=pw&groupname=g&ip=1.2.3.4 HTTP/1.0\n"
-			+ agent + "\n", "HTTP/1.0 200 OK"},
+		{"group",
+			base + "/update.php?username=me&pass=pw&groupname=g&ip=1.2.3.4 HTTP/1.0\n" + agent
+				+ "\n",
+			"HTTP/1.0 200 OK"},
 		{"carriage returns", update + " HTTP/1.0\r\n" + "User-Agent: x\r\n\r\n",
 			"HTTP/1.0 400 Bad Request"},
 		{"origin form", "GET /ip.php HTTP/1.0\n" + agent + "\n", "HTTP/1.0 400 Bad Request"},
@@ -73,15 +77,16 @@ TEST_F(ReferenceServiceTest, AcceptsOnlyTheClientsRequestForm)
 			"HTTP/1.0 400 Bad Request"},
 		{"no user agent", base + "/ip.php HTTP/1.0\n\n", "HTTP/1.0 400 Bad Request"},
 		{"HTTP/1.1", base + "/ip.php HTTP/1.1\n" + agent + "\n", "HTTP/1.0 400 Bad Request"},
-		{"lower-case hex", base + "/update.php?username=m%2ce&pass=pw&host=h.d&ip=1 HTTP/1.0\n"
-			+ agent + "\n", "HTTP/1.0 400 Bad Request"},
-		{"plain reserved character", base
-			+ "/update.php?username=m+e&pass=pw&host=h.d&ip=1 HTTP/1.0\n" + agent + "\n",
+		{"lower-case hex",
+			base + "/update.php?username=m%2ce&pass=pw&host=h.d&ip=1 HTTP/1.0\n" + agent + "\n",
 			"HTTP/1.0 400 Bad Request"},
-		{"keys out of order", base + "/update.php?pass=pw&username=me&host=h.d&ip=1 HTTP/1.0\n"
-			+ agent + "\n", "HTTP/1.0 400 Bad Request"},
-		{"trailing bytes", update + " HTTP/1.0\n" + agent + "\nextra",
+		{"plain reserved character",
+			base + "/update.php?username=m+e&pass=pw&host=h.d&ip=1 HTTP/1.0\n" + agent + "\n",
 			"HTTP/1.0 400 Bad Request"},
+		{"keys out of order",
+			base + "/update.php?pass=pw&username=me&host=h.d&ip=1 HTTP/1.0\n" + agent + "\n",
+			"HTTP/1.0 400 Bad Request"},
+		{"trailing bytes", update + " HTTP/1.0\n" + agent + "\nextra", "HTTP/1.0 400 Bad Request"},
 	};
 	for (const Case& entry : cases) {
 		std::string reply = Exchange(service.RealPort(80), entry.request);
@@ -96,7 +101,7 @@ TEST_F(ReferenceServiceTest, AcceptsOnlyTheClientsRequestForm)
 TEST_F(ReferenceServiceTest, RepliesEndInTheCodeLine)
 {
 	ServiceConfig config;
-	config.accounts.push_back(ServiceAccount {"me", "pw", "11"});
+	config.accounts.push_back(ServiceAccount{"me", "pw", "11"});
 	config.echoAddress = "198.51.100.4";
 	service.Configure(config);
 	const std::string agent = "User-Agent: BeOS Plix 1.0.0\n\n";

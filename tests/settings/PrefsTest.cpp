@@ -18,7 +18,8 @@
 
 namespace {
 
-StoredHost Host(int number)
+StoredHost
+Host(int number)
 {
 	std::string n = std::to_string(number);
 	return StoredHost{"user" + n + "@mail.example", "secret" + n, "host" + n, "zephly.example",

@@ -11,12 +11,14 @@
 
 namespace {
 
-StoredHost Host(const std::string& name, bool proxy = false, bool nat = false)
+StoredHost
+Host(const std::string& name, bool proxy = false, bool nat = false)
 {
 	return StoredHost{name + "@mail.example", "pw-" + name, name, "zephly.example", "", proxy, nat};
 }
 
-int32 CountOf(const BMessage& message, const char* name)
+int32
+CountOf(const BMessage& message, const char* name)
 {
 	type_code type;
 	int32 count = 0;
@@ -25,7 +27,8 @@ int32 CountOf(const BMessage& message, const char* name)
 	return count;
 }
 
-void ExpectEveryHostKeyHolds(const BMessage& message, int32 count)
+void
+ExpectEveryHostKeyHolds(const BMessage& message, int32 count)
 {
 	for (const char* key : kHostKeys)
 		EXPECT_EQ(CountOf(message, key), count) << key;

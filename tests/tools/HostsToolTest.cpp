@@ -55,7 +55,7 @@ protected:
 		ChildProcess tool;
 		EXPECT_TRUE(tool.Start(kHostsTool, arguments, input));
 		const int status = tool.Wait();
-		return { status, tool.Output(), tool.Errors() };
+		return {status, tool.Output(), tool.Errors()};
 	}
 
 	std::string SettingsPath() const { return fConfig + "/" + kSettingsFileName; }
@@ -92,7 +92,7 @@ private:
 	std::unique_ptr<ScopedEnv> fConfigVariable;
 };
 
-}	// namespace
+}  // namespace
 
 
 TEST_F(HostsToolTest, AddListRemoveKeepTheSevenArraysInStep)
@@ -103,14 +103,15 @@ TEST_F(HostsToolTest, AddListRemoveKeepTheSevenArraysInStep)
 	std::ofstream(passwordFile) << secretTwo << "\n";
 
 	const std::string stdinText = secretOne + "\n";
-	Result added = Run({ "add", "--login", "one@example.org", "--password-stdin",
-		"--hostname", "home", "--domain", "example.org" }, &stdinText);
+	Result added = Run({"add", "--login", "one@example.org", "--password-stdin", "--hostname",
+						   "home", "--domain", "example.org"},
+		&stdinText);
 	ASSERT_EQ(added.status, 0) << added.errors;
-	added = Run({ "add", "--login=two@example.org", "--password-file", passwordFile,
-		"--group", "office", "--proxy", "--nat" });
+	added = Run({"add", "--login=two@example.org", "--password-file", passwordFile, "--group",
+		"office", "--proxy", "--nat"});
 	ASSERT_EQ(added.status, 0) << added.errors;
-	added = Run({ "add", "--login", "three@example.org", "--password-file=" + passwordFile,
-		"--hostname", "cabin", "--domain", "example.net" });
+	added = Run({"add", "--login", "three@example.org", "--password-file=" + passwordFile,
+		"--hostname", "cabin", "--domain", "example.net"});
 	ASSERT_EQ(added.status, 0) << added.errors;
 
 	BMessage stored = Stored();
@@ -119,14 +120,14 @@ TEST_F(HostsToolTest, AddListRemoveKeepTheSevenArraysInStep)
 	// A file made by the tool starts like one made by a first run.
 	EXPECT_EQ(SettingsLayout::ReadUpdateDelay(stored), kFirstRunDelay);
 	EXPECT_EQ(SettingsLayout::ReadWindowFrame(stored), kFirstRunFrame);
-	StoredHost first { "one@example.org", secretOne, "home", "example.org", "", false, false };
-	StoredHost second { "two@example.org", secretTwo, "", "", "office", true, true };
-	StoredHost third { "three@example.org", secretTwo, "cabin", "example.net", "", false, false };
+	StoredHost first{"one@example.org", secretOne, "home", "example.org", "", false, false};
+	StoredHost second{"two@example.org", secretTwo, "", "", "office", true, true};
+	StoredHost third{"three@example.org", secretTwo, "cabin", "example.net", "", false, false};
 	EXPECT_EQ(SettingsLayout::ReadHost(stored, 0), first);
 	EXPECT_EQ(SettingsLayout::ReadHost(stored, 1), second);
 	EXPECT_EQ(SettingsLayout::ReadHost(stored, 2), third);
 
-	Result listed = Run({ "list" });
+	Result listed = Run({"list"});
 	ASSERT_EQ(listed.status, 0) << listed.errors;
 	EXPECT_EQ(listed.output,
 		"POS\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n"
@@ -134,31 +135,31 @@ TEST_F(HostsToolTest, AddListRemoveKeepTheSevenArraysInStep)
 		"2\t\t\toffice\tyes\tyes\n"
 		"3\tcabin\texample.net\t\tno\tno\n");
 
-	Result removed = Run({ "remove", "2" });
+	Result removed = Run({"remove", "2"});
 	ASSERT_EQ(removed.status, 0) << removed.errors;
 	stored = Stored();
 	ExpectArraysInStep(stored, 2);
 	EXPECT_EQ(SettingsLayout::ReadHost(stored, 0), first);
 	EXPECT_EQ(SettingsLayout::ReadHost(stored, 1), third);
 
-	for (const Result& result : { added, listed, removed, Run({ "list" }) }) {
+	for (const Result& result : {added, listed, removed, Run({"list"})}) {
 		EXPECT_EQ(result.output.find(secretOne), std::string::npos);
 		EXPECT_EQ(result.output.find("secret"), std::string::npos);
 		EXPECT_EQ(result.errors.find("secret"), std::string::npos);
 	}
 
-	EXPECT_EQ(Run({ "remove", "1" }).status, 0);
-	EXPECT_EQ(Run({ "remove", "1" }).status, 0);
+	EXPECT_EQ(Run({"remove", "1"}).status, 0);
+	EXPECT_EQ(Run({"remove", "1"}).status, 0);
 	ExpectArraysInStep(Stored(), 0);
-	EXPECT_NE(Run({ "remove", "1" }).status, 0);
+	EXPECT_NE(Run({"remove", "1"}).status, 0);
 }
 
 
 TEST_F(HostsToolTest, BadArgumentsChangeNothing)
 {
 	const std::string input = "pw\n";
-	ASSERT_EQ(Run({ "add", "--login", "a@example.org", "--password-stdin" }, &input).status, 0);
-	ASSERT_EQ(Run({ "delay", "90" }).status, 0);
+	ASSERT_EQ(Run({"add", "--login", "a@example.org", "--password-stdin"}, &input).status, 0);
+	ASSERT_EQ(Run({"delay", "90"}).status, 0);
 	EXPECT_EQ(SettingsLayout::ReadUpdateDelay(Stored()), 90);
 	const std::string before = FileBytes();
 
@@ -170,25 +171,25 @@ TEST_F(HostsToolTest, BadArgumentsChangeNothing)
 		const std::string* input;
 		const char* says;
 	} cases[] = {
-		{ { "add", "--login", "b@example.org", "--password", "visible" }, nullptr,
-			"never taken on the command line" },
-		{ { "add", "--login", "b@example.org" }, nullptr, "--password-file" },
-		{ { "add", "--password-stdin" }, &input, "--login" },
-		{ { "add", "--login", "b@example.org", "--password-stdin" }, &empty, "empty" },
-		{ { "add", "--login", "b@example.org", "--password-stdin" }, &tooLong, "longer" },
-		{ { "add", "--login", "b@example.org", "--password-stdin" }, &oneByteTooLong, "longer" },
-		{ { "add", "--login", "b@example.org", "--password-file", fRoot + "/missing" }, nullptr,
-			"cannot read" },
-		{ { "add", "--login", std::string(1024, 'l'), "--password-stdin" }, &input, "longer" },
-		{ { "add", "--login", "b", "--password-stdin", "--colour", "red" }, &input, "unknown" },
-		{ { "remove", "0" }, nullptr, "not a host position" },
-		{ { "remove", "2" }, nullptr, "there is no host 2" },
-		{ { "remove", "1x" }, nullptr, "not a host position" },
-		{ { "delay", "0" }, nullptr, "1 to 2800" },
-		{ { "delay", "2801" }, nullptr, "1 to 2800" },
-		{ { "delay", "60min" }, nullptr, "1 to 2800" },
-		{ { "frobnicate" }, nullptr, "usage" },
-		{ {}, nullptr, "usage" },
+		{{"add", "--login", "b@example.org", "--password", "visible"}, nullptr,
+			"never taken on the command line"},
+		{{"add", "--login", "b@example.org"}, nullptr, "--password-file"},
+		{{"add", "--password-stdin"}, &input, "--login"},
+		{{"add", "--login", "b@example.org", "--password-stdin"}, &empty, "empty"},
+		{{"add", "--login", "b@example.org", "--password-stdin"}, &tooLong, "longer"},
+		{{"add", "--login", "b@example.org", "--password-stdin"}, &oneByteTooLong, "longer"},
+		{{"add", "--login", "b@example.org", "--password-file", fRoot + "/missing"}, nullptr,
+			"cannot read"},
+		{{"add", "--login", std::string(1024, 'l'), "--password-stdin"}, &input, "longer"},
+		{{"add", "--login", "b", "--password-stdin", "--colour", "red"}, &input, "unknown"},
+		{{"remove", "0"}, nullptr, "not a host position"},
+		{{"remove", "2"}, nullptr, "there is no host 2"},
+		{{"remove", "1x"}, nullptr, "not a host position"},
+		{{"delay", "0"}, nullptr, "1 to 2800"},
+		{{"delay", "2801"}, nullptr, "1 to 2800"},
+		{{"delay", "60min"}, nullptr, "1 to 2800"},
+		{{"frobnicate"}, nullptr, "usage"},
+		{{}, nullptr, "usage"},
 	};
 	for (const auto& test : cases) {
 		const Result result = Run(test.arguments, test.input);
@@ -197,7 +198,7 @@ TEST_F(HostsToolTest, BadArgumentsChangeNothing)
 		EXPECT_EQ(result.errors.find("visible"), std::string::npos);
 		EXPECT_EQ(FileBytes(), before) << test.says;
 	}
-	EXPECT_EQ(Run({ "delay", "2800" }).status, 0);
+	EXPECT_EQ(Run({"delay", "2800"}).status, 0);
 	EXPECT_EQ(SettingsLayout::ReadUpdateDelay(Stored()), 2800);
 }
 
@@ -208,8 +209,9 @@ TEST_F(HostsToolTest, TextsAsLongAsAHostRecordHoldsAreStoredWhole)
 	const std::string login(1023, 'l');
 	const std::string password(1023, 'p');
 	const std::string input = password + "\n";
-	const Result added = Run({ "add", "--login", login, "--password-stdin", "--hostname",
-		std::string(1023, 'h') }, &input);
+	const Result added = Run(
+		{"add", "--login", login, "--password-stdin", "--hostname", std::string(1023, 'h')},
+		&input);
 	ASSERT_EQ(added.status, 0) << added.errors;
 	const StoredHost host = SettingsLayout::ReadHost(Stored(), 0);
 	EXPECT_EQ(host.login, login);
@@ -223,9 +225,8 @@ TEST_F(HostsToolTest, ADamagedFileIsLeftAsItIs)
 	const std::string damaged = "this is not a settings file";
 	std::ofstream(SettingsPath()) << damaged;
 	const std::string input = "pw\n";
-	for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>> {
-			{ "list" }, { "delay", "5" },
-			{ "add", "--login", "a@example.org", "--password-stdin" } }) {
+	for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{{"list"},
+			 {"delay", "5"}, {"add", "--login", "a@example.org", "--password-stdin"}}) {
 		const Result result = Run(arguments, &input);
 		EXPECT_NE(result.status, 0);
 		EXPECT_NE(result.errors.find("left unchanged"), std::string::npos) << result.errors;
@@ -236,7 +237,7 @@ TEST_F(HostsToolTest, ADamagedFileIsLeftAsItIs)
 
 TEST_F(HostsToolTest, ListingWithoutASettingsFileCreatesNone)
 {
-	const Result result = Run({ "list" });
+	const Result result = Run({"list"});
 	EXPECT_EQ(result.status, 0) << result.errors;
 	EXPECT_EQ(result.output, "POS\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n");
 	EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
@@ -244,8 +245,8 @@ TEST_F(HostsToolTest, ListingWithoutASettingsFileCreatesNone)
 	// Without even the settings directory: listing shows no hosts, a change
 	// is refused, and the directory is not made.
 	std::filesystem::remove(fConfig);
-	EXPECT_EQ(Run({ "list" }).status, 0);
-	const Result refused = Run({ "delay", "5" });
+	EXPECT_EQ(Run({"list"}).status, 0);
+	const Result refused = Run({"delay", "5"});
 	EXPECT_EQ(refused.status, 1);
 	EXPECT_NE(refused.errors.find("does not exist"), std::string::npos) << refused.errors;
 	EXPECT_FALSE(std::filesystem::exists(fConfig));
@@ -255,15 +256,15 @@ TEST_F(HostsToolTest, ListingWithoutASettingsFileCreatesNone)
 TEST_F(HostsToolTest, RefusesWhileTheApplicationRuns)
 {
 	const std::string input = "pw\n";
-	ASSERT_EQ(Run({ "add", "--login", "a@example.org", "--password-stdin" }, &input).status, 0);
+	ASSERT_EQ(Run({"add", "--login", "a@example.org", "--password-stdin"}, &input).status, 0);
 	const std::string before = FileBytes();
 
 	ChildProcess app;
-	ASSERT_TRUE(app.Start(kPlainApp, { kZephlySignature }));
+	ASSERT_TRUE(app.Start(kPlainApp, {kZephlySignature}));
 	ASSERT_TRUE(app.WaitForOutput("ready\n"));
-	for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>> {
-			{ "list" }, { "remove", "1" }, { "delay", "5" },
-			{ "add", "--login", "b@example.org", "--password-stdin" } }) {
+	for (const std::vector<std::string>& arguments :
+		std::vector<std::vector<std::string>>{{"list"}, {"remove", "1"}, {"delay", "5"},
+			{"add", "--login", "b@example.org", "--password-stdin"}}) {
 		const Result result = Run(arguments, &input);
 		EXPECT_EQ(result.status, 1);
 		EXPECT_NE(result.errors.find("Zephly Updater is running"), std::string::npos)
@@ -272,5 +273,5 @@ TEST_F(HostsToolTest, RefusesWhileTheApplicationRuns)
 	EXPECT_EQ(FileBytes(), before);
 	app.Kill(SIGTERM);
 	EXPECT_EQ(app.Wait(), 0);
-	EXPECT_EQ(Run({ "remove", "1" }).status, 0);
+	EXPECT_EQ(Run({"remove", "1"}).status, 0);
 }

@@ -24,11 +24,7 @@ const char* kWindowTitle = "Shown by a message from another process";
 
 class ShowingApp : public BApplication {
 public:
-	ShowingApp()
-		:
-		BApplication(kShowSignature)
-	{
-	}
+	ShowingApp() : BApplication(kShowSignature) {}
 
 	void MessageReceived(BMessage* message) override
 	{
@@ -55,7 +51,7 @@ private:
 
 using MsgSendTest = RosterFixture;
 
-}	// namespace
+}  // namespace
 
 
 TEST_F(MsgSendTest, ShowOpensAWindowOfTheRunningApplication)
@@ -67,9 +63,9 @@ TEST_F(MsgSendTest, ShowOpensAWindowOfTheRunningApplication)
 	int quitStatus = -1;
 	bool shown = false;
 	std::thread user([&] {
-		showStatus = run_msgsend({ kShowSignature, "SHOW" });
+		showStatus = run_msgsend({kShowSignature, "SHOW"});
 		shown = BPrivate::HeadlessDriver().WaitForWindow(kWindowTitle, nullptr);
-		quitStatus = run_msgsend({ kShowSignature, "_QRQ" });
+		quitStatus = run_msgsend({kShowSignature, "_QRQ"});
 		// Whatever went wrong, the loop must end for the test to report it.
 		if (quitStatus != 0)
 			app->PostMessage(B_QUIT_REQUESTED);
@@ -91,11 +87,11 @@ TEST_F(MsgSendTest, RefusesBadCodesAndMissingTargets)
 		int status;
 		const char* says;
 	} cases[] = {
-		{ { kTestAppSignature, "SHOW" }, 1, "no application with signature" },
-		{ { kTestAppSignature, "SHOWS" }, 2, "\"SHOWS\" is not a four-character what-code" },
-		{ { kTestAppSignature, "SHO" }, 2, "not a four-character what-code" },
-		{ { kTestAppSignature, "SHOW", "" }, 2, "not a four-character what-code" },
-		{ { kTestAppSignature }, 2, "usage: msgsend" },
+		{{kTestAppSignature, "SHOW"}, 1, "no application with signature"},
+		{{kTestAppSignature, "SHOWS"}, 2, "\"SHOWS\" is not a four-character what-code"},
+		{{kTestAppSignature, "SHO"}, 2, "not a four-character what-code"},
+		{{kTestAppSignature, "SHOW", ""}, 2, "not a four-character what-code"},
+		{{kTestAppSignature}, 2, "usage: msgsend"},
 	};
 	for (const auto& test : cases) {
 		std::string errors;

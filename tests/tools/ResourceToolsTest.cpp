@@ -11,8 +11,10 @@
 TEST(Listres, ListsTheResourcesOfAProgram)
 {
 	std::string output;
-	ASSERT_EQ(ResourceTestFiles::Run(std::string(LISTRES_PATH) + " "
-		+ ResourceTestFiles::SelfPath(), &output), 0) << output;
+	ASSERT_EQ(ResourceTestFiles::Run(
+				  std::string(LISTRES_PATH) + " " + ResourceTestFiles::SelfPath(), &output),
+		0)
+		<< output;
 	std::istringstream lines(output);
 	std::string line;
 	for (const ExpectedResource& expected : kApplicationResources) {
@@ -61,11 +63,15 @@ TEST(Icon2Png, WritesTheLargeIconWithAlpha)
 	const std::string png = files.Directory() + "/icon.png";
 	std::string output;
 	ASSERT_EQ(ResourceTestFiles::Run(std::string(ICON2PNG_PATH) + " "
-		+ ResourceTestFiles::SelfPath() + " " + png, &output), 0) << output;
+					  + ResourceTestFiles::SelfPath() + " " + png,
+				  &output),
+		0)
+		<< output;
 
 	// Decodes with zlib and prints width, height, colour type, then the RGBA
 	// of the top-left and the centre pixel.
-	const std::string decode = "python3 -c '"
+	const std::string decode =
+		"python3 -c '"
 		"import struct,sys,zlib\n"
 		"d=open(sys.argv[1],\"rb\").read()\n"
 		"assert d[:8]==b\"\\x89PNG\\r\\n\\x1a\\n\"\n"
@@ -75,7 +81,8 @@ TEST(Icon2Png, WritesTheLargeIconWithAlpha)
 		"assert zlib.crc32(d[i:i+4+n])==struct.unpack(\">I\",d[i+4+n:i+8+n])[0]\n"
 		"raw=zlib.decompress(d[i+4:i+4+n])\n"
 		"row=lambda y:raw[y*(w*4+1)+1:(y+1)*(w*4+1)]\n"
-		"print(w,h,kind,*row(0)[0:4],*row(h//2)[w//2*4:w//2*4+4])' " + png;
+		"print(w,h,kind,*row(0)[0:4],*row(h//2)[w//2*4:w//2*4+4])' "
+		+ png;
 	ASSERT_EQ(ResourceTestFiles::Run(decode, &output), 0) << output;
 	std::istringstream fields(output);
 	int width, height, kind, corner[4], centre[4];

@@ -199,8 +199,9 @@ TEST_F(HostEditorTest, SaveWritesAllSevenValuesAndReportsOnce)
 	parent->Lock();
 	HostValues saved = HostValues::Of(host);
 	parent->Unlock();
-	EXPECT_EQ(saved, (HostValues{"new@example.net", "other pw", "office", "example.net", "team",
-		"office.example.net", false, true}));
+	EXPECT_EQ(saved,
+		(HostValues{"new@example.net", "other pw", "office", "example.net", "team",
+			"office.example.net", false, true}));
 }
 
 TEST_F(HostEditorTest, EnterActsAsSave)
@@ -270,4 +271,4 @@ TEST_F(HostEditorTest, SaveWaitsForTheParentsLock)
 	parent->Unlock();
 }
 
-}	// namespace
+}  // namespace

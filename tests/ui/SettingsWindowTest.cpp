@@ -30,8 +30,8 @@ struct ExpectedView {
 	const char* parent;
 	uint32 resizingMode;
 	uint32 flags;
-	BRect frame;	// in the window, for the first-run size
-	BRect enlarged;	// in the window, at 500 x 300
+	BRect frame;     // in the window, for the first-run size
+	BRect enlarged;  // in the window, at 500 x 300
 };
 
 // The first-run window is 310 x 160; enlarged, 190 wider and 140 higher.
@@ -41,8 +41,7 @@ const ExpectedView kLayout[] = {
 	{"HostScroller", ViewKind::kScrollView, "", "background", B_FOLLOW_ALL_SIDES, kFieldFlags,
 		BRect(6, 6, 186, 106), BRect(6, 6, 376, 246)},
 	{"HostList", ViewKind::kListView, "", "HostScroller", B_FOLLOW_ALL_SIDES,
-		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, BRect(8, 8, 170, 104),
-		BRect(8, 8, 360, 244)},
+		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, BRect(8, 8, 170, 104), BRect(8, 8, 360, 244)},
 	{"BtnAddHost", ViewKind::kButton, "Add Host", "background", kTopRight, kFieldFlags,
 		BRect(192, 8, 302, 31), BRect(382, 8, 492, 31)},
 	{"BtnEditHost", ViewKind::kButton, "Edit Host", "background", kTopRight, kFieldFlags,
@@ -56,7 +55,8 @@ const ExpectedView kLayout[] = {
 		BRect(8, 108, 188, 152), BRect(8, 248, 378, 292)},
 };
 
-void ExpectLayout(const WindowSnapshot& shown, bool enlarged)
+void
+ExpectLayout(const WindowSnapshot& shown, bool enlarged)
 {
 	for (const ExpectedView& expected : kLayout) {
 		SCOPED_TRACE(expected.name);
@@ -76,7 +76,7 @@ void ExpectLayout(const WindowSnapshot& shown, bool enlarged)
 
 using SettingsWindowTest = SettingsWindowTestBase;
 
-}	// namespace
+}  // namespace
 
 TEST_F(SettingsWindowTest, EveryControlAtItsPlaceBeforeAndAfterEnlarging)
 {
@@ -168,8 +168,7 @@ TEST_F(SettingsWindowTest, StoredFrameIsRestoredWithinTheLimits)
 		float dy = c.frame.Height() - 160;
 		EXPECT_EQ(shown.FindView("BtnClose")->frameInWindow,
 			BRect(196 + dx, 125 + dy, 298 + dx, 148 + dy));
-		EXPECT_EQ(shown.FindView("HostList")->frameInWindow,
-			BRect(8, 8, 170 + dx, 104 + dy));
+		EXPECT_EQ(shown.FindView("HostList")->frameInWindow, BRect(8, 8, 170 + dx, 104 + dy));
 		harness.Close();
 	}
 }
@@ -328,8 +327,8 @@ TEST_F(SettingsWindowTest, PostedRequestsForASecondEditorAreIgnored)
 	harness.FinishEditor(editorId, NamedHost("beta"), false, false, true);
 	EXPECT_EQ(harness.StoredHosts(),
 		(std::vector<StoredHost>{NamedHost("alpha"), NamedHost("beta")}));
-	EXPECT_EQ(harness.Rows(), (std::vector<std::string>{"alpha.zephly.example",
-		"beta.zephly.example"}));
+	EXPECT_EQ(harness.Rows(),
+		(std::vector<std::string>{"alpha.zephly.example", "beta.zephly.example"}));
 }
 
 TEST_F(SettingsWindowTest, AnEditorClosedByItsCloseBoxLeavesNothingPending)

@@ -7,13 +7,15 @@
 
 namespace {
 
-void append32be(std::vector<uint8_t>* out, uint32_t value)
+void
+append32be(std::vector<uint8_t>* out, uint32_t value)
 {
 	for (int shift = 24; shift >= 0; shift -= 8)
 		out->push_back(static_cast<uint8_t>(value >> shift));
 }
 
-void append_chunk(std::vector<uint8_t>* out, const char* type, const std::vector<uint8_t>& data)
+void
+append_chunk(std::vector<uint8_t>* out, const char* type, const std::vector<uint8_t>& data)
 {
 	append32be(out, static_cast<uint32_t>(data.size()));
 	std::vector<uint8_t> checked(type, type + 4);
@@ -22,7 +24,8 @@ void append_chunk(std::vector<uint8_t>* out, const char* type, const std::vector
 	append32be(out, BPrivate::ResourceImage::Checksum(checked.data(), checked.size()));
 }
 
-uint32_t adler32(const std::vector<uint8_t>& data)
+uint32_t
+adler32(const std::vector<uint8_t>& data)
 {
 	uint32_t a = 1;
 	uint32_t b = 0;
@@ -35,8 +38,8 @@ uint32_t adler32(const std::vector<uint8_t>& data)
 
 }  // namespace
 
-bool PngWriter::Write(const std::string& path, int width, int height,
-	const std::vector<uint8_t>& rgba)
+bool
+PngWriter::Write(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
 {
 	if (width <= 0 || height <= 0
 		|| rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)

@@ -12,7 +12,8 @@
 
 #include "PngWriter.h"
 
-int main(int argc, char** argv)
+int
+main(int argc, char** argv)
 {
 	if (argc != 3 && argc != 4) {
 		std::fprintf(stderr, "usage: icon2png FILE OUTPUT.png [16|32]\n");

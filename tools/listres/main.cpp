@@ -8,7 +8,8 @@
 
 namespace {
 
-void print_type(type_code type)
+void
+print_type(type_code type)
 {
 	char text[5];
 	bool printable = true;
@@ -25,7 +26,8 @@ void print_type(type_code type)
 
 // Names come from the file; control characters are shown escaped so that
 // a crafted name cannot drive the terminal.
-void print_name(const char* name)
+void
+print_name(const char* name)
 {
 	for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c; c++) {
 		if (*c < 0x20 || *c == 0x7F)
@@ -37,7 +39,8 @@ void print_name(const char* name)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int
+main(int argc, char** argv)
 {
 	if (argc != 2) {
 		std::fprintf(stderr, "usage: listres FILE\n");
@@ -47,9 +50,9 @@ int main(int argc, char** argv)
 	const status_t status = resources.InitCheck();
 	if (status != B_OK) {
 		const char* reason = status == B_NAME_NOT_FOUND ? "the file has no resources"
-			: status == B_BAD_TYPE ? "not an executable or resource image"
-			: status == B_BAD_DATA ? "the resources are damaged"
-			: std::strerror(status);
+			: status == B_BAD_TYPE                      ? "not an executable or resource image"
+			: status == B_BAD_DATA                      ? "the resources are damaged"
+														: std::strerror(status);
 		std::fprintf(stderr, "listres: %s: %s\n", argv[1], reason);
 		return 1;
 	}

@@ -43,7 +43,7 @@ parse_what(const char* text, uint32* what)
 	return true;
 }
 
-}	// namespace
+}  // namespace
 
 
 int

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-bool IconArt::Read(const std::string& path, int size, std::vector<uint8_t>* pixels,
-	std::string* error)
+bool
+IconArt::Read(const std::string& path, int size, std::vector<uint8_t>* pixels, std::string* error)
 {
 	std::ifstream in(path);
 	if (!in) {
@@ -28,8 +28,8 @@ bool IconArt::Read(const std::string& path, int size, std::vector<uint8_t>* pixe
 			std::string character;
 			long index = -1;
 			std::string rest;
-			if (!(fields >> character >> index) || character.size() != 1 || index < 0
-				|| index > 255 || (fields >> rest && rest[0] != '#')) {
+			if (!(fields >> character >> index) || character.size() != 1 || index < 0 || index > 255
+				|| (fields >> rest && rest[0] != '#')) {
 				*error = where + "expected \"color C N\" with one character C and 0 <= N <= 255";
 				return false;
 			}

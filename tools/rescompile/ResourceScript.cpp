@@ -14,7 +14,8 @@ constexpr size_t kVersionLongInfo = 256;
 
 // Splits a line into words; "quoted text" is one word (\" and \\ escape),
 // '#' outside quotes starts a comment. `quoted` tells which were quoted.
-bool split(const std::string& line, std::vector<std::string>* words, std::vector<bool>* quoted,
+bool
+split(const std::string& line, std::vector<std::string>* words, std::vector<bool>* quoted,
 	std::string* error)
 {
 	size_t i = 0;
@@ -57,7 +58,8 @@ bool split(const std::string& line, std::vector<std::string>* words, std::vector
 	return true;
 }
 
-bool parse_number(const std::string& word, long long low, long long high, long long* value)
+bool
+parse_number(const std::string& word, long long low, long long high, long long* value)
 {
 	if (word.empty())
 		return false;
@@ -70,13 +72,15 @@ bool parse_number(const std::string& word, long long low, long long high, long l
 	return true;
 }
 
-void append32(std::vector<uint8_t>* data, uint32_t value)
+void
+append32(std::vector<uint8_t>* data, uint32_t value)
 {
 	for (int i = 0; i < 4; i++)
 		data->push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void append_text(std::vector<uint8_t>* data, const std::string& text, size_t field)
+void
+append_text(std::vector<uint8_t>* data, const std::string& text, size_t field)
 {
 	for (size_t i = 0; i < field; i++)
 		data->push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
@@ -84,7 +88,8 @@ void append_text(std::vector<uint8_t>* data, const std::string& text, size_t fie
 
 }  // namespace
 
-bool ResourceScript::Read(const std::string& path,
+bool
+ResourceScript::Read(const std::string& path,
 	std::vector<BPrivate::ResourceImage::Resource>* resources, std::string* error)
 {
 	std::ifstream in(path);
@@ -174,8 +179,8 @@ bool ResourceScript::Read(const std::string& path,
 					return false;
 				}
 				std::vector<uint8_t> pixels;
-				if (!IconArt::Read(directory + "/" + words[first], static_cast<int>(value),
-						&pixels, error))
+				if (!IconArt::Read(directory + "/" + words[first], static_cast<int>(value), &pixels,
+						error))
 					return false;
 				resource.data.insert(resource.data.end(), pixels.begin(), pixels.end());
 			} else {

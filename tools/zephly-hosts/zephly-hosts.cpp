@@ -159,8 +159,8 @@ check_settings_file(const BPath& path, bool* exists, BMessage* stored = nullptr,
 	}
 	BFile file(path.Path(), B_READ_WRITE);
 	if (file.InitCheck() != B_OK)
-		return fail(std::string("cannot open ") + path.Path() + " for reading and writing: "
-			+ strerror(file.InitCheck()));
+		return fail(std::string("cannot open ") + path.Path()
+			+ " for reading and writing: " + strerror(file.InitCheck()));
 	BMessage message;
 	const status_t status = message.Unflatten(&file);
 	if (status != B_OK)
@@ -255,7 +255,8 @@ add_host(const BPath& path, int argc, char** argv)
 		} else if (option == "--password-stdin" && !inlineValue) {
 			passwordStdin = true;
 		} else if (option == "--password" || option == "-p") {
-			return fail("a password is never taken on the command line, where other users "
+			return fail(
+				"a password is never taken on the command line, where other users "
 				"can read it; use --password-file F or --password-stdin");
 		} else if (option == "--login" || option == "--hostname" || option == "--domain"
 			|| option == "--group" || option == "--password-file") {
@@ -266,8 +267,8 @@ add_host(const BPath& path, int argc, char** argv)
 				continue;
 			}
 			if (text.size() > kMaxTextLength)
-				return fail(option + " is longer than " + std::to_string(kMaxTextLength)
-					+ " bytes");
+				return fail(
+					option + " is longer than " + std::to_string(kMaxTextLength) + " bytes");
 			if (option == "--login") {
 				host.login = text;
 				haveLogin = true;
@@ -374,7 +375,7 @@ set_delay(const BPath& path, const char* minutes)
 	return 0;
 }
 
-}	// namespace
+}  // namespace
 
 
 int

@@ -26,6 +26,6 @@ void add_app_hooks(app_hook started, app_hook stopped);
 void run_app_start_hooks(BApplication* application);
 void run_app_stop_hooks(BApplication* application);
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -23,6 +23,6 @@ BMessenger app_messenger();
 std::shared_ptr<looper_state> app_state_for_signature(const char* signature,
 	std::string* registered = nullptr);
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -25,14 +25,14 @@ struct handler_token {
 	explicit handler_token(BHandler* owner) : handler(owner) {}
 
 	std::mutex mutex;
-	BHandler* handler;					// nullptr once the handler is destroyed
-	std::weak_ptr<looper_state> looper;	// the looper it is attached to
+	BHandler* handler;                   // nullptr once the handler is destroyed
+	std::weak_ptr<looper_state> looper;  // the looper it is attached to
 };
 
 struct queued_message {
 	std::unique_ptr<BMessage> message;
-	std::shared_ptr<handler_token> target;	// nullptr: the preferred handler
-	bool endLoop = false;	// Quit() from another thread; carries no message
+	std::shared_ptr<handler_token> target;  // nullptr: the preferred handler
+	bool endLoop = false;                   // Quit() from another thread; carries no message
 };
 
 struct looper_state {
@@ -43,7 +43,7 @@ struct looper_state {
 	std::condition_variable queueChanged;
 	std::condition_variable lockReleased;
 
-	BLooper* looper = nullptr;		// nullptr once the looper is gone
+	BLooper* looper = nullptr;  // nullptr once the looper is gone
 	// Set once the loop has ended for good, before the looper is deleted:
 	// from then on nothing can be posted and only the thread that is
 	// deleting it may (re)lock it.
@@ -75,6 +75,6 @@ status_t enqueue_message(looper_state& state, queued_message entry);
 // Closes the looper (see `closed`) and destroys what was still queued.
 void close_looper_state(looper_state& state);
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -15,15 +15,15 @@
 struct reply_waiter {
 	std::mutex mutex;
 	std::condition_variable arrived;
-	bool done = false;	// guarded by mutex, as is reply
+	bool done = false;  // guarded by mutex, as is reply
 	BMessage reply;
 };
 
 struct reply_target {
 	~reply_target();
 
-	BMessenger replyTo;						// asynchronous replies
-	std::shared_ptr<reply_waiter> waiter;	// a sender blocked in SendMessage
+	BMessenger replyTo;                    // asynchronous replies
+	std::shared_ptr<reply_waiter> waiter;  // a sender blocked in SendMessage
 };
 
 #endif

@@ -37,6 +37,6 @@ private:
 	static status_t Verify(const std::string& directory);
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -19,8 +19,7 @@ public:
 	// application with the signature runs; B_PERMISSION_DENIED when the
 	// socket's owner is another user; B_BAD_VALUE for an empty or too large
 	// payload; B_BAD_REPLY when the server dropped the request unanswered.
-	static status_t Send(const char* signature, const void* data, size_t size,
-		bigtime_t timeout);
+	static status_t Send(const char* signature, const void* data, size_t size, bigtime_t timeout);
 
 	// Flattens the message and sends it as above; B_BAD_VALUE when its
 	// flattened form does not fit into one request.
@@ -36,6 +35,6 @@ public:
 	static status_t GetAppInfo(const char* signature, app_info* info);
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

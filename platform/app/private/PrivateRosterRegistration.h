@@ -27,6 +27,6 @@ public:
 	static uint32 LaunchFlags();
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

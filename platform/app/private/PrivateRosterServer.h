@@ -65,6 +65,6 @@ private:
 	std::thread fThread;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

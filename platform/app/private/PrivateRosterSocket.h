@@ -26,8 +26,7 @@ public:
 	// socket is there, B_NET_CONNECTION_REFUSED when one is there that nobody
 	// listens on (left behind by a run that crashed), B_TIMED_OUT when the
 	// deadline passed first.
-	static status_t Connect(const std::string& path, RosterDeadline deadline,
-		RosterSocket* socket);
+	static status_t Connect(const std::string& path, RosterDeadline deadline, RosterSocket* socket);
 
 	status_t WriteAll(const void* data, size_t size, RosterDeadline deadline);
 	// B_OK when exactly `size` bytes were read; B_BAD_DATA when the peer
@@ -51,6 +50,6 @@ private:
 	int fFD = -1;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

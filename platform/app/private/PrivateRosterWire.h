@@ -15,8 +15,8 @@
 
 namespace BPrivate {
 
-constexpr uint32 kRosterRequestMagic = 0x5A524D31;	// "ZRM1"
-constexpr uint32 kRosterReplyMagic = 0x5A524131;	// "ZRA1"
+constexpr uint32 kRosterRequestMagic = 0x5A524D31;  // "ZRM1"
+constexpr uint32 kRosterReplyMagic = 0x5A524131;    // "ZRA1"
 constexpr size_t kRosterHeaderSize = 8;
 constexpr size_t kRosterReplySize = 8;
 constexpr uint32 kRosterMaxPayload = 64 * 1024;
@@ -32,8 +32,8 @@ roster_deadline(bigtime_t timeout)
 	const RosterDeadline now = RosterClock::now();
 	if (timeout < 0)
 		timeout = 0;
-	const auto limit = std::chrono::duration_cast<std::chrono::microseconds>(
-		RosterDeadline::max() - now).count();
+	const auto limit =
+		std::chrono::duration_cast<std::chrono::microseconds>(RosterDeadline::max() - now).count();
 	if (timeout >= limit)
 		return RosterDeadline::max();
 	return now + std::chrono::microseconds(timeout);
@@ -52,6 +52,6 @@ roster_get_uint32(const uint8* in)
 	return uint32(in[0]) | uint32(in[1]) << 8 | uint32(in[2]) << 16 | uint32(in[3]) << 24;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -46,6 +46,6 @@ private:
 	bool fStarted = false;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -15,12 +15,14 @@ HeadlessDisplay::~HeadlessDisplay()
 	Stop();
 }
 
-const char* HeadlessDisplay::Name() const
+const char*
+HeadlessDisplay::Name() const
 {
 	return "headless";
 }
 
-status_t HeadlessDisplay::Start(DisplayHost* host)
+status_t
+HeadlessDisplay::Start(DisplayHost* host)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	if (fRunning || fStopped)
@@ -31,7 +33,8 @@ status_t HeadlessDisplay::Start(DisplayHost* host)
 	return B_OK;
 }
 
-void HeadlessDisplay::Stop()
+void
+HeadlessDisplay::Stop()
 {
 	{
 		std::lock_guard<std::mutex> guard(fLock);
@@ -46,7 +49,8 @@ void HeadlessDisplay::Stop()
 		fThread.join();
 }
 
-void HeadlessDisplay::Queue(Update update)
+void
+HeadlessDisplay::Queue(Update update)
 {
 	{
 		std::lock_guard<std::mutex> guard(fLock);
@@ -57,7 +61,8 @@ void HeadlessDisplay::Queue(Update update)
 	fQueued.notify_one();
 }
 
-void HeadlessDisplay::UpdateWindow(WindowSnapshot snapshot)
+void
+HeadlessDisplay::UpdateWindow(WindowSnapshot snapshot)
 {
 	Update update;
 	update.windowId = snapshot.id;
@@ -65,7 +70,8 @@ void HeadlessDisplay::UpdateWindow(WindowSnapshot snapshot)
 	Queue(std::move(update));
 }
 
-void HeadlessDisplay::QueueRemoval(Update::Kind kind, uint32 id)
+void
+HeadlessDisplay::QueueRemoval(Update::Kind kind, uint32 id)
 {
 	Update update;
 	update.kind = kind;
@@ -73,12 +79,14 @@ void HeadlessDisplay::QueueRemoval(Update::Kind kind, uint32 id)
 	Queue(std::move(update));
 }
 
-void HeadlessDisplay::RemoveWindow(uint32 windowId)
+void
+HeadlessDisplay::RemoveWindow(uint32 windowId)
 {
 	QueueRemoval(Update::kRemoveWindow, windowId);
 }
 
-void HeadlessDisplay::UpdateTrayItem(TrayItemSnapshot item)
+void
+HeadlessDisplay::UpdateTrayItem(TrayItemSnapshot item)
 {
 	Update update;
 	update.kind = Update::kTrayItem;
@@ -87,12 +95,14 @@ void HeadlessDisplay::UpdateTrayItem(TrayItemSnapshot item)
 	Queue(std::move(update));
 }
 
-void HeadlessDisplay::RemoveTrayItem(uint32 itemId)
+void
+HeadlessDisplay::RemoveTrayItem(uint32 itemId)
 {
 	QueueRemoval(Update::kRemoveTrayItem, itemId);
 }
 
-void HeadlessDisplay::ShowMenu(MenuSnapshot menu)
+void
+HeadlessDisplay::ShowMenu(MenuSnapshot menu)
 {
 	Update update;
 	update.kind = Update::kMenu;
@@ -101,12 +111,14 @@ void HeadlessDisplay::ShowMenu(MenuSnapshot menu)
 	Queue(std::move(update));
 }
 
-void HeadlessDisplay::CloseMenu(uint32 menuId)
+void
+HeadlessDisplay::CloseMenu(uint32 menuId)
 {
 	QueueRemoval(Update::kCloseMenu, menuId);
 }
 
-void HeadlessDisplay::ShowAlert(AlertSnapshot alert)
+void
+HeadlessDisplay::ShowAlert(AlertSnapshot alert)
 {
 	Update update;
 	update.kind = Update::kAlert;
@@ -115,12 +127,14 @@ void HeadlessDisplay::ShowAlert(AlertSnapshot alert)
 	Queue(std::move(update));
 }
 
-void HeadlessDisplay::CloseAlert(uint32 alertId)
+void
+HeadlessDisplay::CloseAlert(uint32 alertId)
 {
 	QueueRemoval(Update::kCloseAlert, alertId);
 }
 
-void HeadlessDisplay::Loop()
+void
+HeadlessDisplay::Loop()
 {
 	std::unique_lock<std::mutex> lock(fLock);
 	while (true) {
@@ -136,11 +150,13 @@ void HeadlessDisplay::Loop()
 	}
 }
 
-void HeadlessDisplay::Apply(Update& update)
+void
+HeadlessDisplay::Apply(Update& update)
 {
 	auto erase_id = [](auto& list, uint32 id) {
 		list.erase(std::remove_if(list.begin(), list.end(),
-			[id](const auto& entry) { return entry.id == id; }), list.end());
+					   [id](const auto& entry) { return entry.id == id; }),
+			list.end());
 	};
 	switch (update.kind) {
 		case Update::kWindow:
@@ -167,17 +183,17 @@ void HeadlessDisplay::Apply(Update& update)
 			for (const HeadlessShell::TrayItem& entry : fShell.tray)
 				left = std::min(left, entry.area.left - kSlot);
 			HeadlessShell::TrayItem entry;
-			entry.area = BRect(left, 4, left + update.trayItem.width,
-				4 + update.trayItem.height);
+			entry.area = BRect(left, 4, left + update.trayItem.width, 4 + update.trayItem.height);
 			entry.item = std::move(update.trayItem);
 			fShell.tray.push_back(std::move(entry));
 			break;
 		}
 		case Update::kRemoveTrayItem:
 			fShell.tray.erase(std::remove_if(fShell.tray.begin(), fShell.tray.end(),
-				[&](const HeadlessShell::TrayItem& entry) {
-					return entry.item.id == update.windowId;
-				}), fShell.tray.end());
+								  [&](const HeadlessShell::TrayItem& entry) {
+									  return entry.item.id == update.windowId;
+								  }),
+				fShell.tray.end());
 			break;
 		case Update::kMenu:
 			erase_id(fShell.menus, update.windowId);
@@ -196,41 +212,48 @@ void HeadlessDisplay::Apply(Update& update)
 	}
 }
 
-BRect HeadlessDisplay::ScreenFrame() const
+BRect
+HeadlessDisplay::ScreenFrame() const
 {
 	return BRect(0, 0, 1279, 799);
 }
 
-bool HeadlessDisplay::HasTray() const
+bool
+HeadlessDisplay::HasTray() const
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	return fTrayAvailable;
 }
 
-void HeadlessDisplay::SetTrayAvailable(bool available)
+void
+HeadlessDisplay::SetTrayAvailable(bool available)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fTrayAvailable = available;
 }
 
-HeadlessDisplay* HeadlessDisplay::Running()
+HeadlessDisplay*
+HeadlessDisplay::Running()
 {
 	return dynamic_cast<HeadlessDisplay*>(display_server());
 }
 
-DisplayHost* HeadlessDisplay::Host() const
+DisplayHost*
+HeadlessDisplay::Host() const
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	return fHost;
 }
 
-bool HeadlessDisplay::IsStopped() const
+bool
+HeadlessDisplay::IsStopped() const
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	return fStopped;
 }
 
-std::vector<WindowSnapshot> HeadlessDisplay::Windows() const
+std::vector<WindowSnapshot>
+HeadlessDisplay::Windows() const
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	std::vector<WindowSnapshot> windows;
@@ -239,7 +262,8 @@ std::vector<WindowSnapshot> HeadlessDisplay::Windows() const
 	return windows;
 }
 
-bool HeadlessDisplay::GetWindow(uint32 windowId, WindowSnapshot* window) const
+bool
+HeadlessDisplay::GetWindow(uint32 windowId, WindowSnapshot* window) const
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	auto found = fWindows.find(windowId);
@@ -250,24 +274,27 @@ bool HeadlessDisplay::GetWindow(uint32 windowId, WindowSnapshot* window) const
 	return true;
 }
 
-bool HeadlessDisplay::IsGone(uint32 windowId) const
+bool
+HeadlessDisplay::IsGone(uint32 windowId) const
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	return fGone.count(windowId) != 0;
 }
 
-bool HeadlessDisplay::WaitFor(const Condition& condition, bigtime_t timeout) const
+bool
+HeadlessDisplay::WaitFor(const Condition& condition, bigtime_t timeout) const
 {
 	return WaitUntil([&] { return condition(fWindows, fGone); }, timeout);
 }
 
-bool HeadlessDisplay::WaitForShell(const ShellCondition& condition, bigtime_t timeout) const
+bool
+HeadlessDisplay::WaitForShell(const ShellCondition& condition, bigtime_t timeout) const
 {
 	return WaitUntil([&] { return condition(fShell); }, timeout);
 }
 
-bool HeadlessDisplay::WaitUntil(const std::function<bool()>& condition,
-	bigtime_t timeout) const
+bool
+HeadlessDisplay::WaitUntil(const std::function<bool()>& condition, bigtime_t timeout) const
 {
 	std::unique_lock<std::mutex> lock(fLock);
 	auto done = [&] { return condition() || fStopped; };
@@ -281,13 +308,15 @@ bool HeadlessDisplay::WaitUntil(const std::function<bool()>& condition,
 	return condition();
 }
 
-HeadlessShell HeadlessDisplay::Shell() const
+HeadlessShell
+HeadlessDisplay::Shell() const
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	return fShell;
 }
 
-bool HeadlessDisplay::TakeMenu(uint32 menuId, MenuSnapshot* menu)
+bool
+HeadlessDisplay::TakeMenu(uint32 menuId, MenuSnapshot* menu)
 {
 	{
 		std::lock_guard<std::mutex> guard(fLock);
@@ -303,7 +332,8 @@ bool HeadlessDisplay::TakeMenu(uint32 menuId, MenuSnapshot* menu)
 	return true;
 }
 
-bool HeadlessDisplay::TakeAlert(uint32 alertId, AlertSnapshot* alert)
+bool
+HeadlessDisplay::TakeAlert(uint32 alertId, AlertSnapshot* alert)
 {
 	{
 		std::lock_guard<std::mutex> guard(fLock);
@@ -319,4 +349,4 @@ bool HeadlessDisplay::TakeAlert(uint32 alertId, AlertSnapshot* alert)
 	return true;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -12,14 +12,14 @@
 namespace BPrivate {
 
 struct AlertSnapshot {
-	uint32 id = 0;				// unique in the process
+	uint32 id = 0;  // unique in the process
 	std::string title;
 	std::string text;
-	std::vector<std::string> buttons;	// left to right; index 0 first
-	int32 type = 0;				// alert_type
-	int32 buttonWidth = 0;		// button_width
+	std::vector<std::string> buttons;  // left to right; index 0 first
+	int32 type = 0;                    // alert_type
+	int32 buttonWidth = 0;             // button_width
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -17,6 +17,6 @@ DisplayServer* display_server();
 // object itself stays, so late callers never touch freed memory.
 void stop_display_server();
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -18,6 +18,6 @@ protected:
 	virtual ~DisplayHost() = default;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -56,6 +56,6 @@ public:
 	virtual void CloseAlert(uint32 alertId) { (void)alertId; }
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -22,7 +22,7 @@ namespace BPrivate {
 struct ViewMouseDown {
 	uint32 window = 0;
 	uint32 view = 0;
-	BPoint where{};				// in the view's coordinates
+	BPoint where{};  // in the view's coordinates
 	uint32 buttons = 0;
 	int32 clicks = 1;
 };
@@ -119,9 +119,9 @@ struct AlertButtonPressed {
 	int32 index = -1;
 };
 
-using InputKinds = std::variant<ViewMouseDown, TextEdited, ValueChanged, RowSelected,
-	RowInvoked, KeyPressed, CloseBoxClicked, WindowMoved, WindowResized, SyncBarrier,
-	TrayMouseDown, MenuItemChosen, MenuClosed, AlertButtonPressed>;
+using InputKinds = std::variant<ViewMouseDown, TextEdited, ValueChanged, RowSelected, RowInvoked,
+	KeyPressed, CloseBoxClicked, WindowMoved, WindowResized, SyncBarrier, TrayMouseDown,
+	MenuItemChosen, MenuClosed, AlertButtonPressed>;
 
 // A struct rather than an alias of the variant, so that headers can declare
 // it without including this one.
@@ -130,27 +130,33 @@ struct InputEvent : InputKinds {
 };
 
 // The window the event is for; 0 for tray, menu and alert input.
-inline uint32 input_window(const InputEvent& event)
+inline uint32
+input_window(const InputEvent& event)
 {
-	return std::visit([](const auto& input) -> uint32 {
-		if constexpr (requires { input.window; })
-			return input.window;
-		else
-			return 0;
-	}, static_cast<const InputKinds&>(event));
+	return std::visit(
+		[](const auto& input) -> uint32 {
+			if constexpr (requires { input.window; })
+				return input.window;
+			else
+				return 0;
+		},
+		static_cast<const InputKinds&>(event));
 }
 
 // The view the event is for; 0 for input that names no view.
-inline uint32 input_view(const InputEvent& event)
+inline uint32
+input_view(const InputEvent& event)
 {
-	return std::visit([](const auto& input) -> uint32 {
-		if constexpr (requires { input.view; })
-			return input.view;
-		else
-			return 0;
-	}, static_cast<const InputKinds&>(event));
+	return std::visit(
+		[](const auto& input) -> uint32 {
+			if constexpr (requires { input.view; })
+				return input.view;
+			else
+				return 0;
+		},
+		static_cast<const InputKinds&>(event));
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -35,6 +35,6 @@ private:
 	const BMessenger fLooper;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -52,6 +52,6 @@ private:
 	InputSink* fMenuSink = nullptr;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -14,7 +14,7 @@ namespace BPrivate {
 
 struct MenuItemSnapshot {
 	std::string label;
-	bool separator = false;		// a line; cannot be chosen
+	bool separator = false;  // a line; cannot be chosen
 	bool enabled = true;
 	bool marked = false;
 	char shortcut = 0;
@@ -22,13 +22,13 @@ struct MenuItemSnapshot {
 };
 
 struct MenuSnapshot {
-	uint32 id = 0;				// unique in the process for each opening
-	std::string name;			// the menu object's name
-	BPoint where;				// screen point the menu opens at (its left-top)
+	uint32 id = 0;     // unique in the process for each opening
+	std::string name;  // the menu object's name
+	BPoint where;      // screen point the menu opens at (its left-top)
 	bool radioMode = false;
 	std::vector<MenuItemSnapshot> items;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -17,17 +17,17 @@ enum class DisplayBackend { kHeadless, kQt };
 
 // The part of the environment that decides the backend.
 struct DisplayEnvironment {
-	std::optional<std::string> zephlyDisplay;	// ZEPHLY_DISPLAY: "qt" or "headless"
-	std::optional<std::string> x11Display;		// DISPLAY
-	std::optional<std::string> waylandDisplay;	// WAYLAND_DISPLAY
-	std::optional<std::string> moduleOverride;	// ZEPHLY_DISPLAY_MODULE: path of the Qt module
+	std::optional<std::string> zephlyDisplay;   // ZEPHLY_DISPLAY: "qt" or "headless"
+	std::optional<std::string> x11Display;      // DISPLAY
+	std::optional<std::string> waylandDisplay;  // WAYLAND_DISPLAY
+	std::optional<std::string> moduleOverride;  // ZEPHLY_DISPLAY_MODULE: path of the Qt module
 
 	static DisplayEnvironment FromProcess();
 };
 
 struct DisplayDecision {
 	DisplayBackend backend = DisplayBackend::kHeadless;
-	bool forced = false;	// ZEPHLY_DISPLAY asked for this backend
+	bool forced = false;  // ZEPHLY_DISPLAY asked for this backend
 	// A word for stderr: an unknown ZEPHLY_DISPLAY value, or why Qt is not
 	// used although it was asked for. Empty when there is nothing to tell.
 	std::string note;
@@ -55,6 +55,6 @@ std::string current_executable_path();
 DisplayServer* create_chosen_display(const DisplayEnvironment& environment,
 	std::unique_ptr<DisplayModule>* module);
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

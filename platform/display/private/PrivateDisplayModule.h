@@ -42,6 +42,6 @@ private:
 	bool fKeepMapped = false;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

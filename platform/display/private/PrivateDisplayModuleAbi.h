@@ -21,8 +21,8 @@ class DisplayServer;
 #define ZEPHLY_DISPLAY_MODULE_SYMBOL "zephly_display_module"
 
 struct display_module_info {
-	const char* abi;	// ZEPHLY_DISPLAY_ABI of the headers the module was built with
-	const char* name;	// "qt"
+	const char* abi;   // ZEPHLY_DISPLAY_ABI of the headers the module was built with
+	const char* name;  // "qt"
 	// Makes the module's display server, not started yet, after checking
 	// that it can run here (a display answers). On success sets *server
 	// (owned by the caller) and returns B_OK; otherwise writes a one-line

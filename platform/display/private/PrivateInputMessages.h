@@ -15,6 +15,6 @@ enum : uint32 {
 	kMsgFlushSnapshot = '_ZFL',
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

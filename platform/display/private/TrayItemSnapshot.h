@@ -14,9 +14,9 @@
 namespace BPrivate {
 
 struct TrayItemSnapshot {
-	uint32 id = 0;				// the item's id, unique in the process
-	std::string name;			// the tray view's name
-	float width = 0;			// the view's size: frame width and height
+	uint32 id = 0;     // the item's id, unique in the process
+	std::string name;  // the tray view's name
+	float width = 0;   // the view's size: frame width and height
 	float height = 0;
 	// The view's drawing; never null once the item is shown.
 	std::shared_ptr<const ViewImage> image;
@@ -32,6 +32,6 @@ struct TrayItemSnapshot {
 	}
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

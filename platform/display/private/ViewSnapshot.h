@@ -25,8 +25,8 @@ struct ViewImage {
 
 // The kind of view a snapshot shows; a display picks its widget by it.
 enum class ViewKind : uint8 {
-	kView,			// a plain view, or a view class of the application's own
-	kControl,		// a control of none of the kinds below
+	kView,     // a plain view, or a view class of the application's own
+	kControl,  // a control of none of the kinds below
 	kBox,
 	kButton,
 	kCheckBox,
@@ -39,19 +39,19 @@ enum class ViewKind : uint8 {
 };
 
 struct ViewSnapshot {
-	uint32 id = 0;				// unique in the process for the life of the view
-	int32 parent = -1;			// index of the parent in WindowSnapshot::views; -1 at the root
+	uint32 id = 0;      // unique in the process for the life of the view
+	int32 parent = -1;  // index of the parent in WindowSnapshot::views; -1 at the root
 	std::string name;
 	ViewKind kind = ViewKind::kView;
-	BRect frame;				// in the parent's coordinates
-	BRect frameInWindow;		// in the window's coordinates
+	BRect frame;          // in the parent's coordinates
+	BRect frameInWindow;  // in the window's coordinates
 	uint32 resizingMode = 0;
 	uint32 flags = 0;
 	rgb_color viewColor = {0, 0, 0, 0};
 
 	bool enabled = true;
 	bool focus = false;
-	bool isDefault = false;		// the window's default button
+	bool isDefault = false;  // the window's default button
 	std::string label;
 	// The text as a screen shows it: a field with hidden typing holds one
 	// bullet per character, never the text itself.
@@ -61,10 +61,10 @@ struct ViewSnapshot {
 	// the model set the text itself. With hidden typing this is how a
 	// display tells its own echo from a new text of the same length.
 	uint64 textRevision = 0;
-	float divider = 0;			// text controls: x of the border between label and field
+	float divider = 0;  // text controls: x of the border between label and field
 	int32 value = 0;
-	int32 borderStyle = 0;		// border_style of boxes and scroll views
-	int32 orientation = 0;		// scroll bars
+	int32 borderStyle = 0;  // border_style of boxes and scroll views
+	int32 orientation = 0;  // scroll bars
 
 	// List views: each row's text and the selected row (-1 for none).
 	std::vector<std::string> items;
@@ -84,6 +84,6 @@ struct ViewSnapshot {
 	std::shared_ptr<const ViewImage> image;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -13,22 +13,22 @@
 namespace BPrivate {
 
 struct WindowSnapshot {
-	uint32 id = 0;				// unique in the process for the life of the window
+	uint32 id = 0;  // unique in the process for the life of the window
 	std::string title;
-	BRect frame;				// the content area, in screen coordinates
+	BRect frame;  // the content area, in screen coordinates
 	bool shown = false;
-	int32 look = 0;				// window_look
-	int32 feel = 0;				// window_feel
+	int32 look = 0;  // window_look
+	int32 feel = 0;  // window_feel
 	uint32 flags = 0;
 	uint32 workspaces = 0;
 	float minWidth = 0;
 	float maxWidth = 0;
 	float minHeight = 0;
 	float maxHeight = 0;
-	bool modal = false;			// blocks input to the application's other windows while shown
-	uint64 showOrder = 0;		// larger for a window shown later
-	uint32 defaultButton = 0;	// view id, 0 for none
-	uint32 focus = 0;			// view id, 0 for none
+	bool modal = false;        // blocks input to the application's other windows while shown
+	uint64 showOrder = 0;      // larger for a window shown later
+	uint32 defaultButton = 0;  // view id, 0 for none
+	uint32 focus = 0;          // view id, 0 for none
 	// The last sync marker the window had handled when it made this
 	// snapshot; a driver waits for it to know the display has caught up.
 	uint64 marker = 0;
@@ -45,6 +45,6 @@ struct WindowSnapshot {
 	}
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -10,18 +10,25 @@
 
 namespace BPrivate {
 
-QtAlertBox::Kind QtAlertBox::KindOf(int32_t alertType)
+QtAlertBox::Kind
+QtAlertBox::KindOf(int32_t alertType)
 {
 	switch (alertType) {
-		case B_EMPTY_ALERT: return kEmpty;
-		case B_IDEA_ALERT: return kIdea;
-		case B_WARNING_ALERT: return kWarning;
-		case B_STOP_ALERT: return kStop;
-		default: return kInfo;
+		case B_EMPTY_ALERT:
+			return kEmpty;
+		case B_IDEA_ALERT:
+			return kIdea;
+		case B_WARNING_ALERT:
+			return kWarning;
+		case B_STOP_ALERT:
+			return kStop;
+		default:
+			return kInfo;
 	}
 }
 
-QMessageBox* QtAlertBox::Show(const std::string& title, const std::string& text,
+QMessageBox*
+QtAlertBox::Show(const std::string& title, const std::string& text,
 	const std::vector<std::string>& buttons, Kind kind,
 	std::function<void(int32_t index)> dismissed)
 {
@@ -32,10 +39,19 @@ QMessageBox* QtAlertBox::Show(const std::string& title, const std::string& text,
 	box->setText(QString::fromStdString(text));
 	box->setTextFormat(Qt::PlainText);
 	switch (kind) {
-		case kInfo: case kIdea: box->setIcon(QMessageBox::Information); break;
-		case kWarning: box->setIcon(QMessageBox::Warning); break;
-		case kStop: box->setIcon(QMessageBox::Critical); break;
-		case kEmpty: box->setIcon(QMessageBox::NoIcon); break;
+		case kInfo:
+		case kIdea:
+			box->setIcon(QMessageBox::Information);
+			break;
+		case kWarning:
+			box->setIcon(QMessageBox::Warning);
+			break;
+		case kStop:
+			box->setIcon(QMessageBox::Critical);
+			break;
+		case kEmpty:
+			box->setIcon(QMessageBox::NoIcon);
+			break;
 	}
 	std::vector<QPushButton*> made;
 	for (const std::string& label : buttons)
@@ -54,17 +70,17 @@ QMessageBox* QtAlertBox::Show(const std::string& title, const std::string& text,
 		if (dismissed)
 			dismissed(index);
 	};
-	QObject::connect(box, &QMessageBox::buttonClicked, box, [made, report](QAbstractButton* button) {
-		for (size_t i = 0; i < made.size(); i++) {
-			if (made[i] == button)
-				report(static_cast<int32_t>(i));
-		}
-	});
-	QObject::connect(box, &QObject::destroyed, [report, last = static_cast<int32_t>(made.size()) - 1] {
-		report(last);
-	});
+	QObject::connect(box, &QMessageBox::buttonClicked, box,
+		[made, report](QAbstractButton* button) {
+			for (size_t i = 0; i < made.size(); i++) {
+				if (made[i] == button)
+					report(static_cast<int32_t>(i));
+			}
+		});
+	QObject::connect(box, &QObject::destroyed,
+		[report, last = static_cast<int32_t>(made.size()) - 1] { report(last); });
 	box->show();
 	return box;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -26,6 +26,6 @@ public:
 		std::function<void(int32_t index)> dismissed);
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -6,14 +6,14 @@
 
 namespace BPrivate {
 
-QtBoxControl::QtBoxControl(QWidget* window, QtInputSink sink)
-	:
+QtBoxControl::QtBoxControl(QWidget* window, QtInputSink sink) :
 	QtControl(new QFrame(window), ViewKind::kBox, std::move(sink)),
 	fFrame(static_cast<QFrame*>(Widget()))
 {
 }
 
-void QtBoxControl::ApplyState(const ViewSnapshot& view)
+void
+QtBoxControl::ApplyState(const ViewSnapshot& view)
 {
 	switch (view.borderStyle) {
 		case B_NO_BORDER:
@@ -28,4 +28,4 @@ void QtBoxControl::ApplyState(const ViewSnapshot& view)
 	}
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

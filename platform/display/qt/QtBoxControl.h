@@ -16,9 +16,9 @@ protected:
 	void ApplyState(const ViewSnapshot& view) override;
 
 private:
-	QFrame* fFrame;	// the control's widget
+	QFrame* fFrame;  // the control's widget
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

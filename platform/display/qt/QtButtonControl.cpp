@@ -6,8 +6,7 @@
 
 namespace BPrivate {
 
-QtButtonControl::QtButtonControl(QWidget* window, QtInputSink sink)
-	:
+QtButtonControl::QtButtonControl(QWidget* window, QtInputSink sink) :
 	QtControl(new QPushButton(window), ViewKind::kButton, std::move(sink)),
 	fButton(static_cast<QPushButton*>(Widget()))
 {
@@ -15,13 +14,15 @@ QtButtonControl::QtButtonControl(QWidget* window, QtInputSink sink)
 	fButton->setAutoDefault(false);
 	QObject::connect(fButton, &QPushButton::clicked, [this] {
 		// A click as the model knows it: the primary button, inside the view.
-		Send(ViewMouseDown{.window = WindowId(), .view = ViewId(),
+		Send(ViewMouseDown{.window = WindowId(),
+			.view = ViewId(),
 			.where = BPoint(fButton->width() / 2, fButton->height() / 2),
 			.buttons = B_PRIMARY_MOUSE_BUTTON});
 	});
 }
 
-void QtButtonControl::ApplyState(const ViewSnapshot& view)
+void
+QtButtonControl::ApplyState(const ViewSnapshot& view)
 {
 	QString label = QString::fromStdString(view.label);
 	if (fButton->text() != label)
@@ -29,4 +30,4 @@ void QtButtonControl::ApplyState(const ViewSnapshot& view)
 	fButton->setDefault(view.isDefault);
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

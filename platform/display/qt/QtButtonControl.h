@@ -16,9 +16,9 @@ protected:
 	void ApplyState(const ViewSnapshot& view) override;
 
 private:
-	QPushButton* fButton;	// the control's widget
+	QPushButton* fButton;  // the control's widget
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -20,21 +20,22 @@ protected:
 	bool hitButton(const QPoint& where) const override { return rect().contains(where); }
 };
 
-}	// namespace
+}  // namespace
 
-QtCheckBoxControl::QtCheckBoxControl(QWidget* window, QtInputSink sink)
-	:
+QtCheckBoxControl::QtCheckBoxControl(QWidget* window, QtInputSink sink) :
 	QtControl(new ModelCheckBox(window), ViewKind::kCheckBox, std::move(sink)),
 	fCheckBox(static_cast<QCheckBox*>(Widget()))
 {
 	QObject::connect(fCheckBox, &QCheckBox::clicked, [this] {
-		Send(ViewMouseDown{.window = WindowId(), .view = ViewId(),
+		Send(ViewMouseDown{.window = WindowId(),
+			.view = ViewId(),
 			.where = BPoint(fCheckBox->height() / 2, fCheckBox->height() / 2),
 			.buttons = B_PRIMARY_MOUSE_BUTTON});
 	});
 }
 
-void QtCheckBoxControl::ApplyState(const ViewSnapshot& view)
+void
+QtCheckBoxControl::ApplyState(const ViewSnapshot& view)
 {
 	QString label = QString::fromStdString(view.label);
 	if (fCheckBox->text() != label)
@@ -42,4 +43,4 @@ void QtCheckBoxControl::ApplyState(const ViewSnapshot& view)
 	fCheckBox->setChecked(view.value != 0);
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

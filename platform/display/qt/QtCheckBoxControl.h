@@ -16,9 +16,9 @@ protected:
 	void ApplyState(const ViewSnapshot& view) override;
 
 private:
-	QCheckBox* fCheckBox;	// the control's widget
+	QCheckBox* fCheckBox;  // the control's widget
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

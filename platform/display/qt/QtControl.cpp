@@ -14,8 +14,7 @@
 
 namespace BPrivate {
 
-QtControl::QtControl(QWidget* widget, ViewKind kind, QtInputSink sink)
-	:
+QtControl::QtControl(QWidget* widget, ViewKind kind, QtInputSink sink) :
 	fWidget(widget),
 	fKind(kind),
 	fSink(std::move(sink))
@@ -27,8 +26,9 @@ QtControl::~QtControl()
 	delete fWidget;
 }
 
-std::unique_ptr<QtControl> QtControl::Create(const ViewSnapshot& view,
-	const ViewSnapshot* parent, QWidget* window, QtInputSink sink)
+std::unique_ptr<QtControl>
+QtControl::Create(const ViewSnapshot& view, const ViewSnapshot* parent, QWidget* window,
+	QtInputSink sink)
 {
 	bool insideDrawnControl = parent != nullptr
 		&& (parent->kind == ViewKind::kTextControl || parent->kind == ViewKind::kScrollView);
@@ -60,7 +60,8 @@ std::unique_ptr<QtControl> QtControl::Create(const ViewSnapshot& view,
 	return std::make_unique<QtPictureControl>(window, std::move(sink));
 }
 
-QRect QtControl::PixelRect(const BRect& frame)
+QRect
+QtControl::PixelRect(const BRect& frame)
 {
 	int left = static_cast<int>(std::lround(frame.left));
 	int top = static_cast<int>(std::lround(frame.top));
@@ -69,7 +70,8 @@ QRect QtControl::PixelRect(const BRect& frame)
 	return QRect(left, top, std::max(width, 0), std::max(height, 0));
 }
 
-void QtControl::Apply(const ViewSnapshot& view, const ViewSnapshot* parent)
+void
+QtControl::Apply(const ViewSnapshot& view, const ViewSnapshot* parent)
 {
 	fWidget->setObjectName(QString::fromStdString(view.name));
 	QRect placement = PixelRect(Placement(view, parent));
@@ -80,15 +82,17 @@ void QtControl::Apply(const ViewSnapshot& view, const ViewSnapshot* parent)
 	fWidget->show();
 }
 
-BRect QtControl::Placement(const ViewSnapshot& view, const ViewSnapshot*) const
+BRect
+QtControl::Placement(const ViewSnapshot& view, const ViewSnapshot*) const
 {
 	return view.frameInWindow;
 }
 
-void QtControl::Send(InputEvent event) const
+void
+QtControl::Send(InputEvent event) const
 {
 	if (fSink.deliver)
 		fSink.deliver(std::move(event));
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -36,8 +36,8 @@ public:
 
 	// The widget for this view, or null for a view drawn by another control
 	// (a list's scroll bar, a text control's text view).
-	static std::unique_ptr<QtControl> Create(const ViewSnapshot& view,
-		const ViewSnapshot* parent, QWidget* window, QtInputSink sink);
+	static std::unique_ptr<QtControl> Create(const ViewSnapshot& view, const ViewSnapshot* parent,
+		QWidget* window, QtInputSink sink);
 
 	// Places the widget at the view's frame and shows the view's state.
 	void Apply(const ViewSnapshot& view, const ViewSnapshot* parent);
@@ -59,11 +59,11 @@ protected:
 	void Send(InputEvent event) const;
 
 private:
-	QWidget* fWidget;	// owned by the window widget (Qt parent)
+	QWidget* fWidget;  // owned by the window widget (Qt parent)
 	ViewKind fKind;
 	QtInputSink fSink;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

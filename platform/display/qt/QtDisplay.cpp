@@ -23,11 +23,9 @@ std::atomic<QtDisplay*> sRunning{nullptr};
 // Barriers of this display; far from any the headless driver would use.
 std::atomic<uint64> sNextMarker{uint64(1) << 62};
 
-}	// namespace
+}  // namespace
 
-QtDisplay::QtDisplay(std::string platforms)
-	:
-	fPlatforms(std::move(platforms))
+QtDisplay::QtDisplay(std::string platforms) : fPlatforms(std::move(platforms))
 {
 }
 
@@ -36,12 +34,14 @@ QtDisplay::~QtDisplay()
 	Stop();
 }
 
-QtDisplay* QtDisplay::Running()
+QtDisplay*
+QtDisplay::Running()
 {
 	return sRunning.load();
 }
 
-status_t QtDisplay::Start(DisplayHost* host)
+status_t
+QtDisplay::Start(DisplayHost* host)
 {
 	fHost = host;
 	std::string reason;
@@ -51,7 +51,8 @@ status_t QtDisplay::Start(DisplayHost* host)
 	return status;
 }
 
-void QtDisplay::Stop()
+void
+QtDisplay::Stop()
 {
 	QtDisplay* self = this;
 	sRunning.compare_exchange_strong(self, nullptr);
@@ -59,18 +60,21 @@ void QtDisplay::Stop()
 	fThread.Stop([this] { TearDownOnQtThread(); });
 }
 
-void QtDisplay::UpdateWindow(WindowSnapshot snapshot)
+void
+QtDisplay::UpdateWindow(WindowSnapshot snapshot)
 {
 	auto shared = std::make_shared<const WindowSnapshot>(std::move(snapshot));
 	fThread.Post([this, shared] { ApplyOnQtThread(*shared); });
 }
 
-void QtDisplay::RemoveWindow(uint32 windowId)
+void
+QtDisplay::RemoveWindow(uint32 windowId)
 {
 	fThread.Post([this, windowId] { RemoveOnQtThread(windowId); });
 }
 
-BRect QtDisplay::ScreenFrame() const
+BRect
+QtDisplay::ScreenFrame() const
 {
 	QRect geometry(0, 0, 1024, 768);
 	const_cast<QtDisplayThread&>(fThread).Call([&geometry] {
@@ -80,7 +84,8 @@ BRect QtDisplay::ScreenFrame() const
 	return BRect(geometry.left(), geometry.top(), geometry.right(), geometry.bottom());
 }
 
-bool QtDisplay::HasTray() const
+bool
+QtDisplay::HasTray() const
 {
 	bool available = false;
 	const_cast<QtDisplayThread&>(fThread).Call(
@@ -88,7 +93,8 @@ bool QtDisplay::HasTray() const
 	return available;
 }
 
-void QtDisplay::TearDownOnQtThread()
+void
+QtDisplay::TearDownOnQtThread()
 {
 	std::map<uint32, QPointer<QMenu>> menus;
 	menus.swap(fMenus);
@@ -102,7 +108,8 @@ void QtDisplay::TearDownOnQtThread()
 	fWindows.clear();
 }
 
-void QtDisplay::UpdateTrayItem(TrayItemSnapshot item)
+void
+QtDisplay::UpdateTrayItem(TrayItemSnapshot item)
 {
 	auto shared = std::make_shared<const TrayItemSnapshot>(std::move(item));
 	fThread.Post([this, shared] {
@@ -111,8 +118,10 @@ void QtDisplay::UpdateTrayItem(TrayItemSnapshot item)
 			uint32 itemId = shared->id;
 			auto tray = std::make_unique<QtTrayItem>(
 				[this, itemId](uint32 buttons, BPoint where, BPoint screenPoint) {
-					Deliver(TrayMouseDown{.item = itemId, .where = where,
-						.screenWhere = screenPoint, .buttons = buttons});
+					Deliver(TrayMouseDown{.item = itemId,
+						.where = where,
+						.screenWhere = screenPoint,
+						.buttons = buttons});
 				});
 			found = fTrayItems.emplace(itemId, std::move(tray)).first;
 		}
@@ -121,24 +130,28 @@ void QtDisplay::UpdateTrayItem(TrayItemSnapshot item)
 	});
 }
 
-const QtTrayItem* QtDisplay::TrayItem(uint32 itemId) const
+const QtTrayItem*
+QtDisplay::TrayItem(uint32 itemId) const
 {
 	auto found = fTrayItems.find(itemId);
 	return found != fTrayItems.end() ? found->second.get() : nullptr;
 }
 
-void QtDisplay::RemoveTrayItem(uint32 itemId)
+void
+QtDisplay::RemoveTrayItem(uint32 itemId)
 {
 	fThread.Post([this, itemId] { fTrayItems.erase(itemId); });
 }
 
-void QtDisplay::ShowMenu(MenuSnapshot menu)
+void
+QtDisplay::ShowMenu(MenuSnapshot menu)
 {
 	auto shared = std::make_shared<const MenuSnapshot>(std::move(menu));
 	fThread.Post([this, shared] { ShowMenuOnQtThread(*shared); });
 }
 
-void QtDisplay::ShowMenuOnQtThread(const MenuSnapshot& menu)
+void
+QtDisplay::ShowMenuOnQtThread(const MenuSnapshot& menu)
 {
 	std::vector<QtPopupMenu::Item> items;
 	for (const MenuItemSnapshot& item : menu.items)
@@ -156,7 +169,8 @@ void QtDisplay::ShowMenuOnQtThread(const MenuSnapshot& menu)
 	fMenus[menuId] = shown;
 }
 
-void QtDisplay::CloseMenu(uint32 menuId)
+void
+QtDisplay::CloseMenu(uint32 menuId)
 {
 	fThread.Post([this, menuId] {
 		auto found = fMenus.find(menuId);
@@ -169,13 +183,15 @@ void QtDisplay::CloseMenu(uint32 menuId)
 	});
 }
 
-void QtDisplay::ShowAlert(AlertSnapshot alert)
+void
+QtDisplay::ShowAlert(AlertSnapshot alert)
 {
 	auto shared = std::make_shared<const AlertSnapshot>(std::move(alert));
 	fThread.Post([this, shared] { ShowAlertOnQtThread(*shared); });
 }
 
-void QtDisplay::ShowAlertOnQtThread(const AlertSnapshot& alert)
+void
+QtDisplay::ShowAlertOnQtThread(const AlertSnapshot& alert)
 {
 	uint32 alertId = alert.id;
 	QMessageBox* box = QtAlertBox::Show(alert.title, alert.text, alert.buttons,
@@ -187,7 +203,8 @@ void QtDisplay::ShowAlertOnQtThread(const AlertSnapshot& alert)
 	fAlerts[alertId] = box;
 }
 
-void QtDisplay::CloseAlert(uint32 alertId)
+void
+QtDisplay::CloseAlert(uint32 alertId)
 {
 	fThread.Post([this, alertId] {
 		auto found = fAlerts.find(alertId);
@@ -200,18 +217,21 @@ void QtDisplay::CloseAlert(uint32 alertId)
 	});
 }
 
-bool QtDisplay::CallOnQtThread(const std::function<void()>& work)
+bool
+QtDisplay::CallOnQtThread(const std::function<void()>& work)
 {
 	return fThread.Call(work);
 }
 
-void QtDisplay::Deliver(const InputEvent& event)
+void
+QtDisplay::Deliver(const InputEvent& event)
 {
 	if (fHost != nullptr)
 		fHost->DeliverInput(event);
 }
 
-void QtDisplay::ApplyOnQtThread(const WindowSnapshot& snapshot)
+void
+QtDisplay::ApplyOnQtThread(const WindowSnapshot& snapshot)
 {
 	auto found = fWindows.find(snapshot.id);
 	if (found == fWindows.end()) {
@@ -229,13 +249,15 @@ void QtDisplay::ApplyOnQtThread(const WindowSnapshot& snapshot)
 	fMarkerShown.notify_all();
 }
 
-void QtDisplay::RemoveOnQtThread(uint32 windowId)
+void
+QtDisplay::RemoveOnQtThread(uint32 windowId)
 {
 	fWindows.erase(windowId);
 	ApplyModality();
 }
 
-void QtDisplay::ApplyModality()
+void
+QtDisplay::ApplyModality()
 {
 	// The modal window shown last takes the input; the application's other
 	// windows wait for it. Tray items and their menus are not windows here
@@ -252,7 +274,8 @@ void QtDisplay::ApplyModality()
 		window->SetBlocked(modal != nullptr && window.get() != modal);
 }
 
-bool QtDisplay::Sync(uint32 windowId, bigtime_t timeout)
+bool
+QtDisplay::Sync(uint32 windowId, bigtime_t timeout)
 {
 	uint64 marker = sNextMarker.fetch_add(1);
 	Deliver(SyncBarrier{.window = windowId, .marker = marker});
@@ -261,4 +284,4 @@ bool QtDisplay::Sync(uint32 windowId, bigtime_t timeout)
 		[&] { return fShownMarkers[windowId] >= marker; });
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

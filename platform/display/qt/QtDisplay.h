@@ -67,7 +67,7 @@ private:
 	void TearDownOnQtThread();
 
 	std::string fPlatforms;
-	DisplayHost* fHost = nullptr;	// the platform's; outlives the server
+	DisplayHost* fHost = nullptr;  // the platform's; outlives the server
 	QtDisplayThread fThread;
 	// Qt thread only. Owned here, deleted on the Qt thread.
 	std::map<uint32, std::unique_ptr<QtWindow>> fWindows;
@@ -84,6 +84,6 @@ private:
 	std::map<uint32, uint64> fShownMarkers;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -22,8 +22,10 @@ struct CallCompletion {
 
 class CompletionGuard {
 public:
-	explicit CompletionGuard(std::shared_ptr<CallCompletion> completion)
-		: fCompletion(std::move(completion)) {}
+	explicit CompletionGuard(std::shared_ptr<CallCompletion> completion) :
+		fCompletion(std::move(completion))
+	{
+	}
 	~CompletionGuard()
 	{
 		std::lock_guard<std::mutex> hold(fCompletion->lock);
@@ -40,7 +42,7 @@ private:
 	std::shared_ptr<CallCompletion> fCompletion;
 };
 
-}	// namespace
+}  // namespace
 
 // Receives the wake-ups; customEvent never looks at the event, which only
 // Qt's code has touched since another thread made it.
@@ -62,7 +64,8 @@ QtDisplayThread::~QtDisplayThread()
 	Stop();
 }
 
-status_t QtDisplayThread::Start(const std::string& platforms, std::function<void()> setUp,
+status_t
+QtDisplayThread::Start(const std::string& platforms, std::function<void()> setUp,
 	std::string* reason)
 {
 	std::unique_lock<std::mutex> hold(fLock);
@@ -77,7 +80,8 @@ status_t QtDisplayThread::Start(const std::string& platforms, std::function<void
 	return B_OK;
 }
 
-void QtDisplayThread::Main(std::string platforms, std::function<void()> setUp)
+void
+QtDisplayThread::Main(std::string platforms, std::function<void()> setUp)
 {
 	// QApplication keeps argc and argv for its whole life.
 	std::string program = "zephly";
@@ -122,7 +126,8 @@ void QtDisplayThread::Main(std::string platforms, std::function<void()> setUp)
 		tearDown();
 }
 
-void QtDisplayThread::Drain()
+void
+QtDisplayThread::Drain()
 {
 	std::deque<std::function<void()>> work;
 	{
@@ -134,7 +139,8 @@ void QtDisplayThread::Drain()
 		item();
 }
 
-void QtDisplayThread::Post(std::function<void()> work)
+void
+QtDisplayThread::Post(std::function<void()> work)
 {
 	std::lock_guard<std::mutex> hold(fLock);
 	if (!fRunning)
@@ -147,7 +153,8 @@ void QtDisplayThread::Post(std::function<void()> work)
 	}
 }
 
-bool QtDisplayThread::Call(std::function<void()> work)
+bool
+QtDisplayThread::Call(std::function<void()> work)
 {
 	if (IsQtThread()) {
 		work();
@@ -173,7 +180,8 @@ bool QtDisplayThread::Call(std::function<void()> work)
 	return completion->ran;
 }
 
-void QtDisplayThread::Stop(std::function<void()> tearDown)
+void
+QtDisplayThread::Stop(std::function<void()> tearDown)
 {
 	{
 		std::lock_guard<std::mutex> hold(fLock);
@@ -193,16 +201,18 @@ void QtDisplayThread::Stop(std::function<void()> tearDown)
 		fThread.join();
 }
 
-bool QtDisplayThread::IsQtThread() const
+bool
+QtDisplayThread::IsQtThread() const
 {
 	std::lock_guard<std::mutex> hold(fLock);
 	return fStarted && std::this_thread::get_id() == fQtThreadId;
 }
 
-bool QtDisplayThread::IsRunning() const
+bool
+QtDisplayThread::IsRunning() const
 {
 	std::lock_guard<std::mutex> hold(fLock);
 	return fRunning;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

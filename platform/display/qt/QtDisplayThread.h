@@ -24,15 +24,14 @@ namespace BPrivate {
 class QtDisplayThread {
 public:
 	QtDisplayThread();
-	~QtDisplayThread();	// stops the thread if it still runs
+	~QtDisplayThread();  // stops the thread if it still runs
 	QtDisplayThread(const QtDisplayThread&) = delete;
 	QtDisplayThread& operator=(const QtDisplayThread&) = delete;
 
 	// Starts the thread, which creates QApplication on the given platform list
 	// (as for -platform) and then runs setUp before the event loop; returns
 	// once that is done.
-	status_t Start(const std::string& platforms, std::function<void()> setUp,
-		std::string* reason);
+	status_t Start(const std::string& platforms, std::function<void()> setUp, std::string* reason);
 
 	// Queues work for the Qt thread and returns at once. Work queued after
 	// Stop is dropped.
@@ -65,7 +64,7 @@ private:
 	std::condition_variable fStartedCondition;
 	std::deque<std::function<void()>> fQueue;
 	bool fWakePending = false;
-	QObject* fDispatcher = nullptr;	// lives on the Qt thread, in Main's frame
+	QObject* fDispatcher = nullptr;  // lives on the Qt thread, in Main's frame
 	bool fStarted = false;
 	bool fRunning = false;
 	std::function<void()> fTearDown;
@@ -73,6 +72,6 @@ private:
 	std::thread::id fQtThreadId;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -4,8 +4,7 @@
 
 namespace BPrivate {
 
-QtListControl::QtListControl(QWidget* window, QtInputSink sink)
-	:
+QtListControl::QtListControl(QWidget* window, QtInputSink sink) :
 	QtControl(new QListWidget(window), ViewKind::kListView, std::move(sink)),
 	fList(static_cast<QListWidget*>(Widget()))
 {
@@ -18,7 +17,8 @@ QtListControl::QtListControl(QWidget* window, QtInputSink sink)
 		QList<QListWidgetItem*> selected = fList->selectedItems();
 		if (fApplying || selected.isEmpty())
 			return;
-		Send(RowSelected{.window = WindowId(), .view = ViewId(),
+		Send(RowSelected{.window = WindowId(),
+			.view = ViewId(),
 			.row = fList->row(selected.first())});
 	});
 	QObject::connect(fList, &QListWidget::itemDoubleClicked, [this](QListWidgetItem* item) {
@@ -26,14 +26,16 @@ QtListControl::QtListControl(QWidget* window, QtInputSink sink)
 	});
 }
 
-BRect QtListControl::Placement(const ViewSnapshot& view, const ViewSnapshot* parent) const
+BRect
+QtListControl::Placement(const ViewSnapshot& view, const ViewSnapshot* parent) const
 {
 	if (parent != nullptr && parent->kind == ViewKind::kScrollView)
 		return parent->frameInWindow;
 	return view.frameInWindow;
 }
 
-void QtListControl::ApplyState(const ViewSnapshot& view)
+void
+QtListControl::ApplyState(const ViewSnapshot& view)
 {
 	fApplying = true;
 	if (view.items != fItems) {
@@ -43,7 +45,8 @@ void QtListControl::ApplyState(const ViewSnapshot& view)
 			fList->addItem(QString::fromStdString(item));
 	}
 	int selection = view.selection >= 0 && view.selection < fList->count() ? view.selection : -1;
-	if (fList->currentRow() != selection || (selection >= 0 && !fList->item(selection)->isSelected())) {
+	if (fList->currentRow() != selection
+		|| (selection >= 0 && !fList->item(selection)->isSelected())) {
 		if (selection < 0) {
 			fList->clearSelection();
 			fList->setCurrentRow(-1);
@@ -54,4 +57,4 @@ void QtListControl::ApplyState(const ViewSnapshot& view)
 	fApplying = false;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -22,11 +22,11 @@ protected:
 	void ApplyState(const ViewSnapshot& view) override;
 
 private:
-	QListWidget* fList;	// the control's widget
+	QListWidget* fList;  // the control's widget
 	std::vector<std::string> fItems;
 	bool fApplying = false;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -13,8 +13,11 @@ namespace {
 
 class ClickableLabel : public QLabel {
 public:
-	ClickableLabel(QWidget* parent, std::function<void(QMouseEvent*)> pressed)
-		: QLabel(parent), fPressed(std::move(pressed)) {}
+	ClickableLabel(QWidget* parent, std::function<void(QMouseEvent*)> pressed) :
+		QLabel(parent),
+		fPressed(std::move(pressed))
+	{
+	}
 
 protected:
 	void mousePressEvent(QMouseEvent* event) override { fPressed(event); }
@@ -23,7 +26,8 @@ private:
 	std::function<void(QMouseEvent*)> fPressed;
 };
 
-uint32 model_buttons(Qt::MouseButtons buttons)
+uint32
+model_buttons(Qt::MouseButtons buttons)
 {
 	uint32 result = 0;
 	if (buttons & Qt::LeftButton)
@@ -35,20 +39,23 @@ uint32 model_buttons(Qt::MouseButtons buttons)
 	return result;
 }
 
-}	// namespace
+}  // namespace
 
-QtPictureControl::QtPictureControl(QWidget* window, QtInputSink sink)
-	:
-	QtControl(new ClickableLabel(window, [this](QMouseEvent* pressed) {
-		Send(ViewMouseDown{.window = WindowId(), .view = ViewId(),
-			.where = BPoint(pressed->position().x(), pressed->position().y()),
-			.buttons = model_buttons(pressed->buttons() | pressed->button())});
-	}), ViewKind::kView, std::move(sink)),
+QtPictureControl::QtPictureControl(QWidget* window, QtInputSink sink) :
+	QtControl(new ClickableLabel(window,
+				  [this](QMouseEvent* pressed) {
+					  Send(ViewMouseDown{.window = WindowId(),
+						  .view = ViewId(),
+						  .where = BPoint(pressed->position().x(), pressed->position().y()),
+						  .buttons = model_buttons(pressed->buttons() | pressed->button())});
+				  }),
+		ViewKind::kView, std::move(sink)),
 	fLabel(static_cast<QLabel*>(Widget()))
 {
 }
 
-QImage QtPictureControl::ImageOf(const ViewImage& image)
+QImage
+QtPictureControl::ImageOf(const ViewImage& image)
 {
 	if (image.width <= 0 || image.height <= 0
 		|| image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
@@ -59,7 +66,8 @@ QImage QtPictureControl::ImageOf(const ViewImage& image)
 	return view.copy();
 }
 
-void QtPictureControl::ApplyState(const ViewSnapshot& view)
+void
+QtPictureControl::ApplyState(const ViewSnapshot& view)
 {
 	if (view.image == fShown)
 		return;
@@ -70,4 +78,4 @@ void QtPictureControl::ApplyState(const ViewSnapshot& view)
 		fLabel->clear();
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -23,10 +23,10 @@ protected:
 	void ApplyState(const ViewSnapshot& view) override;
 
 private:
-	QLabel* fLabel;	// the control's widget
+	QLabel* fLabel;  // the control's widget
 	std::shared_ptr<const ViewImage> fShown;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

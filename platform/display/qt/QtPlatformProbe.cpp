@@ -11,7 +11,8 @@ namespace BPrivate {
 
 namespace {
 
-std::optional<std::string> environment_value(const char* name)
+std::optional<std::string>
+environment_value(const char* name)
 {
 	const char* value = std::getenv(name);
 	if (value == nullptr || value[0] == '\0')
@@ -19,7 +20,8 @@ std::optional<std::string> environment_value(const char* name)
 	return std::string(value);
 }
 
-std::vector<std::string> split_list(const std::string& list)
+std::vector<std::string>
+split_list(const std::string& list)
 {
 	std::vector<std::string> entries;
 	size_t start = 0;
@@ -35,19 +37,22 @@ std::vector<std::string> split_list(const std::string& list)
 }
 
 // "xcb:foo=1" names the plugin "xcb".
-std::string plugin_name(const std::string& entry)
+std::string
+plugin_name(const std::string& entry)
 {
 	return entry.substr(0, entry.find(':'));
 }
 
-bool is_wayland(const std::string& plugin)
+bool
+is_wayland(const std::string& plugin)
 {
 	return plugin.rfind("wayland", 0) == 0;
 }
 
 // The client libraries are opened at run time so that the module links
 // neither; each is what the matching Qt plugin itself uses.
-bool x11_answers()
+bool
+x11_answers()
 {
 	void* library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
 	if (library == nullptr)
@@ -70,7 +75,8 @@ bool x11_answers()
 	return answers;
 }
 
-bool wayland_answers()
+bool
+wayland_answers()
 {
 	void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
 	if (library == nullptr)
@@ -93,7 +99,8 @@ bool wayland_answers()
 // Qt's plugin folders, read without calling Qt: this runs before
 // QApplication, on the thread that loads the module, and the first Qt object
 // made on a thread makes it Qt's main thread for good.
-bool platform_plugin_installed(const std::string& plugin)
+bool
+platform_plugin_installed(const std::string& plugin)
 {
 	std::vector<std::filesystem::path> folders;
 	if (std::optional<std::string> extra = environment_value("QT_PLUGIN_PATH")) {
@@ -112,9 +119,8 @@ bool platform_plugin_installed(const std::string& plugin)
 		std::error_code error;
 		for (const auto& entry : std::filesystem::directory_iterator(folder / "platforms", error)) {
 			std::string file = entry.path().filename().string();
-			bool matches = is_wayland(plugin)
-				? file.rfind("libqwayland", 0) == 0
-				: file == "libq" + plugin + ".so";
+			bool matches = is_wayland(plugin) ? file.rfind("libqwayland", 0) == 0
+											  : file == "libq" + plugin + ".so";
 			if (matches)
 				return true;
 		}
@@ -122,9 +128,10 @@ bool platform_plugin_installed(const std::string& plugin)
 	return false;
 }
 
-}	// namespace
+}  // namespace
 
-QtPlatformProbe::Facts QtPlatformProbe::FromProcess()
+QtPlatformProbe::Facts
+QtPlatformProbe::FromProcess()
 {
 	Facts facts;
 	facts.requested = environment_value("QT_QPA_PLATFORM");
@@ -137,7 +144,8 @@ QtPlatformProbe::Facts QtPlatformProbe::FromProcess()
 	return facts;
 }
 
-std::optional<std::string> QtPlatformProbe::Choose(const Facts& facts, std::string* reason)
+std::optional<std::string>
+QtPlatformProbe::Choose(const Facts& facts, std::string* reason)
 {
 	std::vector<std::string> wanted;
 	if (facts.requested)
@@ -169,7 +177,8 @@ std::optional<std::string> QtPlatformProbe::Choose(const Facts& facts, std::stri
 		}
 		if (needsServer && !facts.canConnect(plugin)) {
 			if (is_wayland(plugin))
-				refuse("cannot connect to Wayland display " + facts.waylandDisplay.value_or("(unset)"));
+				refuse("cannot connect to Wayland display "
+					+ facts.waylandDisplay.value_or("(unset)"));
 			else
 				refuse("cannot connect to X display " + facts.x11Display.value_or("(unset)"));
 			continue;
@@ -185,4 +194,4 @@ std::optional<std::string> QtPlatformProbe::Choose(const Facts& facts, std::stri
 	return chosen;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -13,9 +13,9 @@ namespace BPrivate {
 class QtPlatformProbe {
 public:
 	struct Facts {
-		std::optional<std::string> requested;	// QT_QPA_PLATFORM, a ';' list
-		std::optional<std::string> x11Display;	// DISPLAY
-		std::optional<std::string> waylandDisplay;	// WAYLAND_DISPLAY
+		std::optional<std::string> requested;       // QT_QPA_PLATFORM, a ';' list
+		std::optional<std::string> x11Display;      // DISPLAY
+		std::optional<std::string> waylandDisplay;  // WAYLAND_DISPLAY
 		// Whether a display server answers, and whether a platform plugin
 		// of that name is installed.
 		std::function<bool(const std::string& plugin)> canConnect;
@@ -31,6 +31,6 @@ public:
 	static std::optional<std::string> Choose(const Facts& facts, std::string* reason);
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -8,7 +8,8 @@
 
 namespace BPrivate {
 
-QMenu* QtPopupMenu::Popup(const std::vector<Item>& items, QPoint screenPoint,
+QMenu*
+QtPopupMenu::Popup(const std::vector<Item>& items, QPoint screenPoint,
 	std::function<void(int32_t index)> chosen)
 {
 	auto* menu = new QMenu();
@@ -38,11 +39,10 @@ QMenu* QtPopupMenu::Popup(const std::vector<Item>& items, QPoint screenPoint,
 	}
 	// Qt hides the menu before it reports the triggered action, so "closed
 	// without a choice" is decided after the events of the close have run.
-	QObject::connect(menu, &QMenu::aboutToHide, menu, [report] {
-		QTimer::singleShot(0, [report] { report(-1); });
-	});
+	QObject::connect(menu, &QMenu::aboutToHide, menu,
+		[report] { QTimer::singleShot(0, [report] { report(-1); }); });
 	menu->popup(screenPoint);
 	return menu;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

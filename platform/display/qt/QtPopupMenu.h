@@ -29,6 +29,6 @@ public:
 		std::function<void(int32_t index)> chosen);
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -11,8 +11,7 @@
 
 namespace BPrivate {
 
-QtSliderControl::QtSliderControl(QWidget* window, QtInputSink sink)
-	:
+QtSliderControl::QtSliderControl(QWidget* window, QtInputSink sink) :
 	QtControl(new QWidget(window), ViewKind::kSlider, std::move(sink)),
 	fLabel(new QLabel(Widget())),
 	fSlider(new QSlider(Qt::Horizontal, Widget())),
@@ -30,7 +29,8 @@ QtSliderControl::QtSliderControl(QWidget* window, QtInputSink sink)
 	});
 }
 
-void QtSliderControl::ApplyState(const ViewSnapshot& view)
+void
+QtSliderControl::ApplyState(const ViewSnapshot& view)
 {
 	fApplying = true;
 	fLabel->setText(QString::fromStdString(view.label));
@@ -70,4 +70,4 @@ void QtSliderControl::ApplyState(const ViewSnapshot& view)
 	fApplying = false;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

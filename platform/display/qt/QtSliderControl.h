@@ -20,13 +20,13 @@ protected:
 	void ApplyState(const ViewSnapshot& view) override;
 
 private:
-	QLabel* fLabel;		// children of the control's widget
+	QLabel* fLabel;  // children of the control's widget
 	QSlider* fSlider;
 	QLabel* fMinLabel;
 	QLabel* fMaxLabel;
 	bool fApplying = false;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

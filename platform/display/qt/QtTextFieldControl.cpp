@@ -14,13 +14,25 @@ namespace {
 
 // Keys that only move the cursor or the focus leave a masked field alone;
 // anything else is the start of an edit.
-bool changes_text(const QKeyEvent* key)
+bool
+changes_text(const QKeyEvent* key)
 {
 	switch (key->key()) {
-		case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
-		case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
-		case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Escape:
-		case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+		case Qt::Key_Tab:
+		case Qt::Key_Backtab:
+		case Qt::Key_Return:
+		case Qt::Key_Enter:
+		case Qt::Key_Left:
+		case Qt::Key_Right:
+		case Qt::Key_Up:
+		case Qt::Key_Down:
+		case Qt::Key_Home:
+		case Qt::Key_End:
+		case Qt::Key_Escape:
+		case Qt::Key_Shift:
+		case Qt::Key_Control:
+		case Qt::Key_Alt:
+		case Qt::Key_Meta:
 			return false;
 		default:
 			return true;
@@ -29,8 +41,11 @@ bool changes_text(const QKeyEvent* key)
 
 class MaskedFieldGuard : public QObject {
 public:
-	MaskedFieldGuard(QObject* parent, std::function<void()> beforeEdit)
-		: QObject(parent), fBeforeEdit(std::move(beforeEdit)) {}
+	MaskedFieldGuard(QObject* parent, std::function<void()> beforeEdit) :
+		QObject(parent),
+		fBeforeEdit(std::move(beforeEdit))
+	{
+	}
 
 protected:
 	bool eventFilter(QObject* watched, QEvent* event) override
@@ -44,10 +59,9 @@ private:
 	std::function<void()> fBeforeEdit;
 };
 
-}	// namespace
+}  // namespace
 
-QtTextFieldControl::QtTextFieldControl(QWidget* window, QtInputSink sink)
-	:
+QtTextFieldControl::QtTextFieldControl(QWidget* window, QtInputSink sink) :
 	QtControl(new QWidget(window), ViewKind::kTextControl, std::move(sink)),
 	fLabel(new QLabel(Widget())),
 	fLineEdit(new QLineEdit(Widget()))
@@ -62,7 +76,8 @@ QtTextFieldControl::QtTextFieldControl(QWidget* window, QtInputSink sink)
 	}));
 }
 
-void QtTextFieldControl::UserEdited(const QString& text)
+void
+QtTextFieldControl::UserEdited(const QString& text)
 {
 	// One sequence for every field of the module, so that no two edits ever
 	// share a revision. Qt thread only.
@@ -80,7 +95,8 @@ void QtTextFieldControl::UserEdited(const QString& text)
 	Send(std::move(event));
 }
 
-bool QtTextFieldControl::AnswersSentEdit(uint64 revision)
+bool
+QtTextFieldControl::AnswersSentEdit(uint64 revision)
 {
 	if (revision == 0)
 		return false;
@@ -93,7 +109,8 @@ bool QtTextFieldControl::AnswersSentEdit(uint64 revision)
 	return false;
 }
 
-void QtTextFieldControl::ApplyState(const ViewSnapshot& view)
+void
+QtTextFieldControl::ApplyState(const ViewSnapshot& view)
 {
 	QString label = QString::fromStdString(view.label);
 	if (fLabel->text() != label)
@@ -130,4 +147,4 @@ void QtTextFieldControl::ApplyState(const ViewSnapshot& view)
 	fShowsMask = fHidden && !view.text.empty();
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -38,8 +38,8 @@ private:
 	// edit and the ones before it from fSent.
 	bool AnswersSentEdit(uint64 revision);
 
-	QLabel* fLabel;			// child of the control's widget
-	QLineEdit* fLineEdit;	// child of the control's widget
+	QLabel* fLabel;        // child of the control's widget
+	QLineEdit* fLineEdit;  // child of the control's widget
 	// The text and revision of the last snapshot, the text as the model
 	// shows it.
 	std::string fModelText;
@@ -53,6 +53,6 @@ private:
 	bool fShowsMask = false;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -10,8 +10,7 @@
 
 namespace BPrivate {
 
-QtTrayItem::QtTrayItem(ClickHandler clicked)
-	:
+QtTrayItem::QtTrayItem(ClickHandler clicked) :
 	fIcon(std::make_unique<QSystemTrayIcon>()),
 	fClicked(std::move(clicked))
 {
@@ -19,10 +18,17 @@ QtTrayItem::QtTrayItem(ClickHandler clicked)
 		[this](QSystemTrayIcon::ActivationReason reason) {
 			uint32 buttons = 0;
 			switch (reason) {
-				case QSystemTrayIcon::Context: buttons = B_SECONDARY_MOUSE_BUTTON; break;
-				case QSystemTrayIcon::Trigger: buttons = B_PRIMARY_MOUSE_BUTTON; break;
-				case QSystemTrayIcon::MiddleClick: buttons = B_TERTIARY_MOUSE_BUTTON; break;
-				default: return;
+				case QSystemTrayIcon::Context:
+					buttons = B_SECONDARY_MOUSE_BUTTON;
+					break;
+				case QSystemTrayIcon::Trigger:
+					buttons = B_PRIMARY_MOUSE_BUTTON;
+					break;
+				case QSystemTrayIcon::MiddleClick:
+					buttons = B_TERTIARY_MOUSE_BUTTON;
+					break;
+				default:
+					return;
 			}
 			if (!fClicked)
 				return;
@@ -41,32 +47,37 @@ QtTrayItem::~QtTrayItem()
 	fIcon->hide();
 }
 
-bool QtTrayItem::Available()
+bool
+QtTrayItem::Available()
 {
 	return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void QtTrayItem::Apply(const TrayItemSnapshot& item)
+void
+QtTrayItem::Apply(const TrayItemSnapshot& item)
 {
 	if (item.image)
 		fIcon->setIcon(QIcon(QPixmap::fromImage(QtPictureControl::ImageOf(*item.image))));
 	fItem = item;
 }
 
-void QtTrayItem::Show()
+void
+QtTrayItem::Show()
 {
 	fIcon->show();
 }
 
-QRect QtTrayItem::Place() const
+QRect
+QtTrayItem::Place() const
 {
 	return fIcon->geometry();
 }
 
-QPoint QtTrayItem::ClickPoint() const
+QPoint
+QtTrayItem::ClickPoint() const
 {
 	QRect place = fIcon->geometry();
 	return place.isEmpty() ? QCursor::pos() : place.center();
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

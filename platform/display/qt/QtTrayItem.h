@@ -46,6 +46,6 @@ private:
 	TrayItemSnapshot fItem;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -16,14 +16,16 @@ namespace BPrivate {
 
 namespace {
 
-int pixels(float modelLength)
+int
+pixels(float modelLength)
 {
 	// A model length counts the gaps between edge pixels.
 	double length = std::clamp<double>(modelLength, 0.0, QWIDGETSIZE_MAX - 1.0);
 	return static_cast<int>(std::lround(length)) + 1;
 }
 
-Qt::WindowFlags qt_flags(const WindowSnapshot& snapshot)
+Qt::WindowFlags
+qt_flags(const WindowSnapshot& snapshot)
 {
 	Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 	if (!(snapshot.flags & B_NOT_CLOSABLE))
@@ -35,10 +37,9 @@ Qt::WindowFlags qt_flags(const WindowSnapshot& snapshot)
 	return flags;
 }
 
-}	// namespace
+}  // namespace
 
-QtWindow::QtWindow(uint32 windowId, QtInputDelivery deliver)
-	:
+QtWindow::QtWindow(uint32 windowId, QtInputDelivery deliver) :
 	QWidget(nullptr),
 	fWindowId(windowId),
 	fDeliver(std::move(deliver))
@@ -52,18 +53,21 @@ QtWindow::~QtWindow()
 	fControls.clear();
 }
 
-void QtWindow::Send(InputEvent event) const
+void
+QtWindow::Send(InputEvent event) const
 {
 	fDeliver(std::move(event));
 }
 
-QWidget* QtWindow::WidgetFor(uint32 viewId) const
+QWidget*
+QtWindow::WidgetFor(uint32 viewId) const
 {
 	auto found = fControls.find(viewId);
 	return found != fControls.end() && found->second ? found->second->Widget() : nullptr;
 }
 
-void QtWindow::Apply(const WindowSnapshot& snapshot)
+void
+QtWindow::Apply(const WindowSnapshot& snapshot)
 {
 	fApplying = true;
 	QString title = QString::fromStdString(snapshot.title);
@@ -92,7 +96,8 @@ void QtWindow::Apply(const WindowSnapshot& snapshot)
 	fApplying = false;
 }
 
-void QtWindow::ApplyFrame(const WindowSnapshot& snapshot)
+void
+QtWindow::ApplyFrame(const WindowSnapshot& snapshot)
 {
 	QRect target = QtControl::PixelRect(snapshot.frame);
 	if (snapshot.flags & B_NOT_RESIZABLE) {
@@ -117,18 +122,19 @@ void QtWindow::ApplyFrame(const WindowSnapshot& snapshot)
 	fAppliedGeometry = target;
 }
 
-void QtWindow::ApplyViews(const WindowSnapshot& snapshot)
+void
+QtWindow::ApplyViews(const WindowSnapshot& snapshot)
 {
 	std::set<uint32> present;
 	std::vector<QWidget*> created;
 	for (const ViewSnapshot& view : snapshot.views) {
 		const ViewSnapshot* parent = view.parent >= 0
 				&& static_cast<size_t>(view.parent) < snapshot.views.size()
-			? &snapshot.views[view.parent] : nullptr;
+			? &snapshot.views[view.parent]
+			: nullptr;
 		present.insert(view.id);
 		auto found = fControls.find(view.id);
-		if (found != fControls.end() && found->second
-			&& found->second->Kind() != view.kind
+		if (found != fControls.end() && found->second && found->second->Kind() != view.kind
 			&& found->second->Kind() != ViewKind::kView) {
 			fControls.erase(found);
 			found = fControls.end();
@@ -154,20 +160,23 @@ void QtWindow::ApplyViews(const WindowSnapshot& snapshot)
 		widget->raise();
 }
 
-void QtWindow::SetBlocked(bool blocked)
+void
+QtWindow::SetBlocked(bool blocked)
 {
 	if (isEnabled() == blocked)
 		setEnabled(!blocked);
 }
 
-void QtWindow::closeEvent(QCloseEvent* event)
+void
+QtWindow::closeEvent(QCloseEvent* event)
 {
 	// The model window decides whether it closes; its snapshot hides us.
 	event->ignore();
 	Send(CloseBoxClicked{.window = fWindowId});
 }
 
-void QtWindow::moveEvent(QMoveEvent* event)
+void
+QtWindow::moveEvent(QMoveEvent* event)
 {
 	QWidget::moveEvent(event);
 	QPoint where = geometry().topLeft();
@@ -177,18 +186,21 @@ void QtWindow::moveEvent(QMoveEvent* event)
 	Send(WindowMoved{.window = fWindowId, .where = BPoint(where.x(), where.y())});
 }
 
-void QtWindow::resizeEvent(QResizeEvent* event)
+void
+QtWindow::resizeEvent(QResizeEvent* event)
 {
 	QWidget::resizeEvent(event);
 	QSize size = geometry().size();
 	if (fApplying || !isVisible() || size == fAppliedGeometry.size())
 		return;
 	fAppliedGeometry.setSize(size);
-	Send(WindowResized{.window = fWindowId, .width = static_cast<float>(size.width() - 1),
+	Send(WindowResized{.window = fWindowId,
+		.width = static_cast<float>(size.width() - 1),
 		.height = static_cast<float>(size.height() - 1)});
 }
 
-void QtWindow::keyPressEvent(QKeyEvent* event)
+void
+QtWindow::keyPressEvent(QKeyEvent* event)
 {
 	if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
 		// Enter belongs to the model: it invokes the default button.
@@ -199,4 +211,4 @@ void QtWindow::keyPressEvent(QKeyEvent* event)
 	QWidget::keyPressEvent(event);
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

@@ -60,6 +60,6 @@ private:
 	bool fApplying = false;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

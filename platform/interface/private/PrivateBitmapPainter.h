@@ -32,8 +32,7 @@ public:
 		drawing_mode mode);
 
 	// The same onto an RGBA32 or RGB32 bitmap.
-	static status_t Draw(const BBitmap& bitmap, BBitmap& target, BPoint where,
-		drawing_mode mode);
+	static status_t Draw(const BBitmap& bitmap, BBitmap& target, BPoint where, drawing_mode mode);
 };
 
 }  // namespace BPrivate

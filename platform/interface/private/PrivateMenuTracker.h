@@ -23,7 +23,7 @@ namespace BPrivate {
 class MenuTracker : public InputSink {
 public:
 	struct Choice {
-		std::shared_ptr<BMessage> message;	// null: the item sends nothing
+		std::shared_ptr<BMessage> message;  // null: the item sends nothing
 		BMessenger target;
 	};
 
@@ -45,7 +45,7 @@ private:
 	struct Opening {
 		std::vector<Choice> choices;
 		bool deliver = false;
-		bool waited = false;	// Wait forgets the opening, not its end
+		bool waited = false;  // Wait forgets the opening, not its end
 		bool done = false;
 		int32 chosen = -1;
 	};
@@ -60,6 +60,6 @@ private:
 	uint32 fNextId = 1;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -26,10 +26,10 @@ class TrayHost : public BWindow {
 public:
 	// Requests BDeskbar sends, and the fields they carry.
 	enum : uint32 {
-		kMsgAddItem = '_ZTA',		// "archive" (message) -> "status", "id"
-		kMsgRemoveItem = '_ZTR',	// "name" or "id" -> "status"
-		kMsgHasItem = '_ZTH',		// "name" or "id" -> "status", "result" (bool)
-		kMsgCountItems = '_ZTC',	// -> "status", "count"
+		kMsgAddItem = '_ZTA',     // "archive" (message) -> "status", "id"
+		kMsgRemoveItem = '_ZTR',  // "name" or "id" -> "status"
+		kMsgHasItem = '_ZTH',     // "name" or "id" -> "status", "result" (bool)
+		kMsgCountItems = '_ZTC',  // -> "status", "count"
 		kMsgReply = '_ZTr',
 	};
 
@@ -71,6 +71,6 @@ private:
 	uint32 fNextId = 1;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

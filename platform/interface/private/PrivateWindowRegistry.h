@@ -44,6 +44,6 @@ private:
 	uint64 fNextOrder = 1;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

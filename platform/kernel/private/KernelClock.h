@@ -45,6 +45,6 @@ public:
 KernelClock& kernel_clock();
 void set_kernel_clock(KernelClock* clock);
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -19,15 +19,15 @@ class ManualClock : public KernelClock {
 public:
 	struct SleepRequest {
 		thread_id thread;
-		bigtime_t duration;		// deadline minus the time when the sleep began
+		bigtime_t duration;  // deadline minus the time when the sleep began
 		bigtime_t deadline;
 	};
 
 	explicit ManualClock(bigtime_t start = 1000000);
 
 	bigtime_t Now() override;
-	void WaitUntil(const std::shared_ptr<SleepChannel>& channel,
-		std::unique_lock<std::mutex>& lock, bigtime_t deadline) override;
+	void WaitUntil(const std::shared_ptr<SleepChannel>& channel, std::unique_lock<std::mutex>& lock,
+		bigtime_t deadline) override;
 
 	// Moves time forward and lets every sleeper whose deadline passed return.
 	void Advance(bigtime_t microseconds);
@@ -58,6 +58,6 @@ private:
 	std::vector<SleepRequest> fHistory;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -10,10 +10,10 @@ namespace BPrivate {
 class SystemClock : public KernelClock {
 public:
 	bigtime_t Now() override;
-	void WaitUntil(const std::shared_ptr<SleepChannel>& channel,
-		std::unique_lock<std::mutex>& lock, bigtime_t deadline) override;
+	void WaitUntil(const std::shared_ptr<SleepChannel>& channel, std::unique_lock<std::mutex>& lock,
+		bigtime_t deadline) override;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -24,6 +24,6 @@ void detach_current_thread();
 // at 0 (raising needs privileges), lower priorities at up to 19.
 int nice_for_priority(int32 priority);
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -11,6 +11,6 @@ namespace BPrivate {
 // waits in the system (poll on a socket) that a test clock cannot end.
 bigtime_t monotonic_time();
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

@@ -28,8 +28,7 @@ enum Event {
 
 class TestApp : public BApplication {
 public:
-	explicit TestApp(int refusals = 0, bool* destroyed = nullptr)
-		:
+	explicit TestApp(int refusals = 0, bool* destroyed = nullptr) :
 		BApplication(kSignature),
 		fRefusals(refusals),
 		fDestroyed(destroyed)
@@ -63,9 +62,15 @@ public:
 	void MessageReceived(BMessage* message) override
 	{
 		switch (message->what) {
-			case 'EARL': events.Add(kEarly); break;
-			case 'SHOW': events.Add(kShow); break;
-			default: events.Add(kOther); break;
+			case 'EARL':
+				events.Add(kEarly);
+				break;
+			case 'SHOW':
+				events.Add(kShow);
+				break;
+			default:
+				events.Add(kOther);
+				break;
 		}
 	}
 
@@ -76,7 +81,7 @@ private:
 	bool* fDestroyed;
 };
 
-}	// namespace
+}  // namespace
 
 TEST(ApplicationTest, RunCallsReadyToRunFirstAndReturnsAfterAGrantedQuit)
 {
@@ -91,8 +96,8 @@ TEST(ApplicationTest, RunCallsReadyToRunFirstAndReturnsAfterAGrantedQuit)
 	// "_ABR" became AboutRequested and never reached MessageReceived; the
 	// first quit request was refused and changed nothing, the second ended
 	// the loop.
-	EXPECT_EQ(app->events.Values(), (std::vector<int>{kReadyToRun, kEarly, kAbout, kShow,
-		kQuitRequested, kQuitRequested}));
+	EXPECT_EQ(app->events.Values(),
+		(std::vector<int>{kReadyToRun, kEarly, kAbout, kShow, kQuitRequested, kQuitRequested}));
 	EXPECT_FALSE(destroyed);
 	EXPECT_FALSE(app->IsRunning());
 	delete app;
@@ -185,11 +190,11 @@ hook_started(BApplication* application)
 void
 hook_stopped(BApplication* application)
 {
-	gHookCalls.Add(std::string(gRunReturned ? "stopped late " : "stopped ")
-		+ application->Signature());
+	gHookCalls.Add(
+		std::string(gRunReturned ? "stopped late " : "stopped ") + application->Signature());
 }
 
-}	// namespace
+}  // namespace
 
 TEST(ApplicationTest, StartAndStopHooksFrameTheApplicationsLife)
 {
@@ -212,6 +217,7 @@ TEST(ApplicationTest, StartAndStopHooksFrameTheApplicationsLife)
 
 	std::vector<std::string> calls = gHookCalls.Values();
 	calls.erase(calls.begin(), calls.begin() + before);
-	EXPECT_EQ(calls, (std::vector<std::string>{std::string("started ") + kSignature,
-		std::string("stopped ") + kSignature}));
+	EXPECT_EQ(calls,
+		(std::vector<std::string>{std::string("started ") + kSignature,
+			std::string("stopped ") + kSignature}));
 }

@@ -35,8 +35,7 @@ struct Destruction {
 
 class RecordingLooper : public BLooper {
 public:
-	explicit RecordingLooper(Destruction* destruction = nullptr, bool grantQuit = true)
-		:
+	explicit RecordingLooper(Destruction* destruction = nullptr, bool grantQuit = true) :
 		BLooper("recording"),
 		fDestruction(destruction),
 		fGrantQuit(grantQuit)
@@ -55,8 +54,8 @@ public:
 
 	void MessageReceived(BMessage* message) override
 	{
-		lockedWhileHandling.Add(IsLocked() && LockingThread() == find_thread(nullptr)
-			&& CurrentMessage() == message);
+		lockedWhileHandling.Add(
+			IsLocked() && LockingThread() == find_thread(nullptr) && CurrentMessage() == message);
 		received.Add(message->what);
 	}
 
@@ -84,7 +83,7 @@ public:
 	WaitableLog<uint32> received;
 };
 
-}	// namespace
+}  // namespace
 
 TEST(LooperTest, MessagesFromManyThreadsArriveInPostingOrder)
 {
@@ -296,7 +295,7 @@ TEST(LooperTest, RemovedOrDestroyedHandlersGetNothingMore)
 	looper->Unlock();
 
 	looper->Lock();
-	delete doomed;	// its destructor detaches it
+	delete doomed;  // its destructor detaches it
 	EXPECT_EQ(looper->CountHandlers(), 1);
 	looper->Unlock();
 
@@ -335,10 +334,7 @@ TEST(LooperTest, SubclassHooksFrameTheLoopOnItsThread)
 		void LoopStarting() override { Note('strt'); }
 		void LoopEnded() override { Note('endd'); }
 		void MessageReceived(BMessage* message) override { Note(message->what); }
-		void Note(uint32 what)
-		{
-			seen.Add({what, IsLocked() && find_thread(nullptr) == Thread()});
-		}
+		void Note(uint32 what) { seen.Add({what, IsLocked() && find_thread(nullptr) == Thread()}); }
 	};
 
 	size_t before = seen.Count();

@@ -14,7 +14,8 @@ namespace {
 class MessageFieldTest : public testing::TestWithParam<MessageTypeCase> {};
 
 // A field of some other type than the case's, for the mismatch checks.
-void AddForeignField(BMessage& message, const MessageTypeCase& c, const char* name)
+void
+AddForeignField(BMessage& message, const MessageTypeCase& c, const char* name)
 {
 	if (c.type == B_INT32_TYPE)
 		ASSERT_EQ(message.AddString(name, "foreign"), B_OK);

@@ -16,21 +16,24 @@
 
 namespace {
 
-std::string Flat(const BMessage& message)
+std::string
+Flat(const BMessage& message)
 {
 	std::string flat(static_cast<size_t>(message.FlattenedSize()), '\0');
 	EXPECT_EQ(message.Flatten(flat.data(), static_cast<ssize_t>(flat.size())), B_OK);
 	return flat;
 }
 
-std::string ReadGolden(const char* name)
+std::string
+ReadGolden(const char* name)
 {
 	std::ifstream in(std::string(ZEPHLY_SOURCE_DIR) + "/tests/platform/app/golden/" + name,
 		std::ios::binary);
 	return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-BMessage SmallSettings()
+BMessage
+SmallSettings()
 {
 	BMessage message('Pref');
 	message.AddRect("SettingsWindow", BRect(10, 40, 320, 200));
@@ -42,7 +45,8 @@ BMessage SmallSettings()
 
 // A message that already holds something, so a test sees that a failed
 // load empties it.
-BMessage Prefilled()
+BMessage
+Prefilled()
 {
 	BMessage message('Pref');
 	message.AddString("stale", "must go");
@@ -229,7 +233,8 @@ TEST(MessageFlatten, DamagedHeadersAndBodiesAreRefused)
 	for (const Case& c : cases) {
 		BMessage fromBuffer = Prefilled();
 		EXPECT_EQ(fromBuffer.Unflatten(c.bytes.data(), static_cast<ssize_t>(c.bytes.size())),
-			c.expected) << c.label;
+			c.expected)
+			<< c.label;
 		EXPECT_TRUE(fromBuffer.IsEmpty()) << c.label;
 
 		BMemoryIO stream(c.bytes.data(), c.bytes.size());
@@ -249,8 +254,8 @@ TEST(MessageFlatten, WellSummedButMalformedContentIsRefused)
 			flat = FlatBuilder('NEST').Field('MSGG', 0, "m", {flat}).Bytes();
 		return flat;
 	};
-	std::string nestedWithTail = FlatBuilder('NEST').Field('MSGG', 0, "m",
-		{FlatBuilder('LEAF').Bytes() + "x"}).Bytes();
+	std::string nestedWithTail =
+		FlatBuilder('NEST').Field('MSGG', 0, "m", {FlatBuilder('LEAF').Bytes() + "x"}).Bytes();
 
 	struct Case {
 		const char* label;
@@ -266,22 +271,32 @@ TEST(MessageFlatten, WellSummedButMalformedContentIsRefused)
 		{"a string without its NUL", FlatBuilder('Pref').Field('CSTR', 0, "s", {"abc"}).Bytes()},
 		{"an empty string value", FlatBuilder('Pref').Field('CSTR', 0, "s", {""}).Bytes()},
 		{"a field without values", FlatBuilder('Pref').Field('CSTR', 0, "s", {}).Bytes()},
-		{"a name with a NUL", FlatBuilder('Pref').Field('LONG', 1, std::string("a\0b", 3), {int32Bytes}).Bytes()},
-		{"the same name twice", FlatBuilder('Pref').Field('LONG', 1, "a", {int32Bytes})
-			.Field('CSTR', 0, "a", {std::string("x\0", 2)}).Bytes()},
+		{"a name with a NUL",
+			FlatBuilder('Pref').Field('LONG', 1, std::string("a\0b", 3), {int32Bytes}).Bytes()},
+		{"the same name twice",
+			FlatBuilder('Pref')
+				.Field('LONG', 1, "a", {int32Bytes})
+				.Field('CSTR', 0, "a", {std::string("x\0", 2)})
+				.Bytes()},
 		{"unknown flag bits", FlatBuilder('Pref').Field('RAWT', 0x02, "r", {"x"}).Bytes()},
-		{"a fixed-size field of mixed sizes", FlatBuilder('Pref').Field('RAWT', 1, "r", {"ab", "c"}).Bytes()},
+		{"a fixed-size field of mixed sizes",
+			FlatBuilder('Pref').Field('RAWT', 1, "r", {"ab", "c"}).Bytes()},
 		{"an any-type field", FlatBuilder('Pref').Field('ANYT', 0, "r", {"x"}).Bytes()},
 		{"a value running past the end",
-			FlatBuilder('Pref').Raw("TWAR" + std::string("\0\x01r", 3) + FlatBuilder::Le32(1)
-				+ FlatBuilder::Le32(1000) + "x").DeclaredFieldCount(1).Bytes()},
-		{"a nested message that is not one", FlatBuilder('Pref').Field('MSGG', 0, "m", {"garbage"}).Bytes()},
+			FlatBuilder('Pref')
+				.Raw("TWAR" + std::string("\0\x01r", 3) + FlatBuilder::Le32(1)
+					+ FlatBuilder::Le32(1000) + "x")
+				.DeclaredFieldCount(1)
+				.Bytes()},
+		{"a nested message that is not one",
+			FlatBuilder('Pref').Field('MSGG', 0, "m", {"garbage"}).Bytes()},
 		{"a nested message with bytes behind it", nestedWithTail},
 		{"nesting deeper than 64 levels", nestedChain(65)},
 	};
 	for (const Case& c : cases) {
 		BMessage message = Prefilled();
-		EXPECT_EQ(message.Unflatten(c.bytes.data(), static_cast<ssize_t>(c.bytes.size())), B_BAD_DATA)
+		EXPECT_EQ(message.Unflatten(c.bytes.data(), static_cast<ssize_t>(c.bytes.size())),
+			B_BAD_DATA)
 			<< c.label;
 		EXPECT_TRUE(message.IsEmpty()) << c.label;
 	}

@@ -43,7 +43,7 @@ public:
 	WaitableLog<uint32> received;
 };
 
-}	// namespace
+}  // namespace
 
 TEST(MessengerTest, SynchronousSendGetsTheReplyOrNoReply)
 {

@@ -54,7 +54,7 @@ public:
 		return fPayloads;
 	}
 
-	std::atomic<status_t> fReply { B_OK };
+	std::atomic<status_t> fReply{B_OK};
 
 private:
 	std::mutex fLock;
@@ -94,7 +94,7 @@ protected:
 	DeliveryLog fLog;
 };
 
-}	// namespace
+}  // namespace
 
 
 TEST(RosterAddressTest, SocketNamesAreSanitisedAndBounded)
@@ -103,11 +103,11 @@ TEST(RosterAddressTest, SocketNamesAreSanitisedAndBounded)
 		const char* signature;
 		const char* name;
 	} cases[] = {
-		{ "application/x-vnd.Orsek-ZephlyUpdater", "application_x-vnd.orsek-zephlyupdater" },
-		{ "APPLICATION/X-VND.A", "application_x-vnd.a" },
-		{ "../../etc/passwd", ".._.._etc_passwd" },
-		{ "a b;c$(d)\n\xc3\xa9", "a_b_c__d____" },
-		{ "", "" },
+		{"application/x-vnd.Orsek-ZephlyUpdater", "application_x-vnd.orsek-zephlyupdater"},
+		{"APPLICATION/X-VND.A", "application_x-vnd.a"},
+		{"../../etc/passwd", ".._.._etc_passwd"},
+		{"a b;c$(d)\n\xc3\xa9", "a_b_c__d____"},
+		{"", ""},
 	};
 	for (const auto& test : cases)
 		EXPECT_EQ(RosterAddress::SocketName(test.signature), test.name) << test.signature;
@@ -162,8 +162,9 @@ TEST_F(RosterTransportTest, FallbackDirectoryMustBeOwnedPrivateAndReal)
 
 	std::filesystem::remove(fallback);
 	std::filesystem::create_directory(fallback);
-	std::filesystem::permissions(fallback, std::filesystem::perms::owner_all
-		| std::filesystem::perms::group_read | std::filesystem::perms::group_exec);
+	std::filesystem::permissions(fallback,
+		std::filesystem::perms::owner_all | std::filesystem::perms::group_read
+			| std::filesystem::perms::group_exec);
 	EXPECT_EQ(RosterAddress::Directory(&directory), B_PERMISSION_DENIED);
 
 	if (::geteuid() == 0) {
@@ -200,7 +201,7 @@ TEST_F(RosterTransportTest, DeliversPayloadAndReportsTheDeliveryStatus)
 	EXPECT_EQ(RosterClient::Send(kSignature, "first", 5, 5000000), B_OK);
 	fLog.fReply = B_WOULD_BLOCK;
 	EXPECT_EQ(RosterClient::Send(kSignature, "second", 6, B_INFINITE_TIMEOUT), B_WOULD_BLOCK);
-	EXPECT_EQ(fLog.Payloads(), (std::vector<std::string> { "first", "second" }));
+	EXPECT_EQ(fLog.Payloads(), (std::vector<std::string>{"first", "second"}));
 
 	const std::string largest(kRosterMaxPayload, 'z');
 	EXPECT_EQ(RosterClient::Send(kSignature, largest.data(), largest.size(), 5000000),
@@ -244,7 +245,7 @@ TEST_F(RosterTransportTest, LiveSocketIsKeptStaleOneReplaced)
 	ASSERT_EQ(second.Register(kSignature), B_OK);
 	ASSERT_EQ(second.Start(log.Function()), B_OK);
 	EXPECT_EQ(RosterClient::Send(kSignature, "new", 3, 5000000), B_OK);
-	EXPECT_EQ(log.Payloads(), std::vector<std::string> { "new" });
+	EXPECT_EQ(log.Payloads(), std::vector<std::string>{"new"});
 }
 
 
@@ -287,20 +288,22 @@ TEST_F(RosterTransportTest, BadRequestsAreDroppedAndTheServerGoesOn)
 		const char* what;
 		std::string bytes;
 	} cases[] = {
-		{ "garbage", std::string("GET / HTTP/1.0\r\n\r\n") },
-		{ "wrong magic", frame(0x12345678, 4, "abcd") },
-		{ "oversized", frame(kRosterRequestMagic, kRosterMaxPayload + 1, std::string(1024, 'o')) },
-		{ "huge length", frame(kRosterRequestMagic, 0xFFFFFFFF, "") },
-		{ "empty payload", frame(kRosterRequestMagic, 0, "") },
-		{ "truncated", frame(kRosterRequestMagic, 100, "only a part") },
-		{ "nothing", std::string() },
+		{"garbage", std::string("GET / HTTP/1.0\r\n\r\n")},
+		{"wrong magic", frame(0x12345678, 4, "abcd")},
+		{"oversized", frame(kRosterRequestMagic, kRosterMaxPayload + 1, std::string(1024, 'o'))},
+		{"huge length", frame(kRosterRequestMagic, 0xFFFFFFFF, "")},
+		{"empty payload", frame(kRosterRequestMagic, 0, "")},
+		{"truncated", frame(kRosterRequestMagic, 100, "only a part")},
+		{"nothing", std::string()},
 	};
 	for (const auto& test : cases) {
 		RosterSocket client;
 		ASSERT_EQ(RosterSocket::Connect(fServer.Path(), roster_deadline(5000000), &client), B_OK);
 		if (!test.bytes.empty()) {
-			ASSERT_EQ(client.WriteAll(test.bytes.data(), test.bytes.size(),
-				roster_deadline(5000000)), B_OK) << test.what;
+			ASSERT_EQ(
+				client.WriteAll(test.bytes.data(), test.bytes.size(), roster_deadline(5000000)),
+				B_OK)
+				<< test.what;
 		}
 		::shutdown(client.FD(), SHUT_WR);
 		uint8 reply[kRosterReplySize];
@@ -322,8 +325,10 @@ TEST_F(RosterTransportTest, SlowClientsNeitherBlockOthersNorStayForever)
 		const std::string part = frame(kRosterRequestMagic, 10, "12");
 		// A client beyond the server's capacity may already be dropped
 		// before it writes.
-		const status_t written = client.WriteAll(part.data(), part.size(), roster_deadline(5000000));
-		ASSERT_TRUE(written == B_OK || written == B_BUSTED_PIPE || written == B_NET_CONNECTION_RESET)
+		const status_t written = client.WriteAll(part.data(), part.size(),
+			roster_deadline(5000000));
+		ASSERT_TRUE(
+			written == B_OK || written == B_BUSTED_PIPE || written == B_NET_CONNECTION_RESET)
 			<< written;
 	}
 	// The server drops the slow ones after its time limit and then serves
@@ -339,7 +344,7 @@ TEST_F(RosterTransportTest, SlowClientsNeitherBlockOthersNorStayForever)
 		const status_t closed = client.ReadAll(reply, sizeof(reply), roster_deadline(20000000));
 		EXPECT_TRUE(closed == B_BAD_DATA || closed == B_NET_CONNECTION_RESET) << closed;
 	}
-	EXPECT_EQ(fLog.Payloads(), std::vector<std::string> { "served" });
+	EXPECT_EQ(fLog.Payloads(), std::vector<std::string>{"served"});
 }
 
 
@@ -373,12 +378,12 @@ TEST_F(RosterTransportTest, AnotherUserIsRefused)
 	ASSERT_EQ(::waitpid(child, &childStatus, 0), child);
 	ASSERT_TRUE(WIFEXITED(childStatus));
 	EXPECT_EQ(WEXITSTATUS(childStatus), 0) << "10/11: the child could not reach the socket; "
-		"1: it got a reply";
+											  "1: it got a reply";
 
 	// With the directory open to others the owner's own client refuses it.
 	EXPECT_EQ(RosterClient::Send(kSignature, "open", 4, 5000000), B_BAD_PORT_ID);
 	::chmod(RosterDirectory().c_str(), 0700);
 
 	EXPECT_EQ(RosterClient::Send(kSignature, "owner", 5, 5000000), B_OK);
-	EXPECT_EQ(fLog.Payloads(), std::vector<std::string> { "owner" });
+	EXPECT_EQ(fLog.Payloads(), std::vector<std::string>{"owner"});
 }

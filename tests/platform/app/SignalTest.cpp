@@ -23,8 +23,7 @@ constexpr int kRunReturnedExit = 42;
 // In the child: an application that tells the parent when its loop runs.
 class SignalledApp : public BApplication {
 public:
-	explicit SignalledApp(int readyFd)
-		:
+	explicit SignalledApp(int readyFd) :
 		BApplication("application/x-vnd.Zephly-SignalTest"),
 		fReadyFd(readyFd)
 	{
@@ -102,7 +101,7 @@ run_signal_case(const char* testName, int signalNumber)
 	EXPECT_EQ(wait_for_child(child), kRunReturnedExit);
 }
 
-}	// namespace
+}  // namespace
 
 TEST(SignalTest, TerminateMakesRunReturn)
 {

@@ -30,7 +30,7 @@ protected:
 	}
 };
 
-}	// namespace
+}  // namespace
 
 
 TEST_F(SingleLaunchTest, SecondStartExitsAtOnceWhileTheFirstRuns)
@@ -44,13 +44,14 @@ TEST_F(SingleLaunchTest, SecondStartExitsAtOnceWhileTheFirstRuns)
 	EXPECT_EQ(second.Wait(), 0);
 	EXPECT_EQ(second.Output(), "") << "the subclass constructor must not run";
 	EXPECT_NE(second.Errors().find(std::string(kTestAppSignature) + " is already running"),
-		std::string::npos) << second.Errors();
+		std::string::npos)
+		<< second.Errors();
 	EXPECT_EQ(std::count(second.Errors().begin(), second.Errors().end(), '\n'), 1);
 
-	EXPECT_EQ(run_msgsend({ kTestAppSignature, "PING", "SHOW" }), 0);
+	EXPECT_EQ(run_msgsend({kTestAppSignature, "PING", "SHOW"}), 0);
 	EXPECT_TRUE(first.WaitForOutput("received PING\nreceived SHOW\n")) << first.Output();
 
-	EXPECT_EQ(run_msgsend({ kTestAppSignature, "_QRQ" }), 0);
+	EXPECT_EQ(run_msgsend({kTestAppSignature, "_QRQ"}), 0);
 	EXPECT_EQ(first.Wait(), 0);
 	EXPECT_NE(first.Output().find("quit requested\nrun returned\n"), std::string::npos);
 	EXPECT_FALSE(std::filesystem::exists(SocketPath()));
@@ -63,7 +64,7 @@ TEST_F(SingleLaunchTest, NewStartRunsAfterAQuitAndAfterAKill)
 		ChildProcess quitting;
 		ASSERT_TRUE(quitting.Start(kSingleLaunchApp, {}));
 		ASSERT_TRUE(quitting.WaitForOutput("ready\n"));
-		EXPECT_EQ(run_msgsend({ kTestAppSignature, "_QRQ" }), 0);
+		EXPECT_EQ(run_msgsend({kTestAppSignature, "_QRQ"}), 0);
 		EXPECT_EQ(quitting.Wait(), 0);
 	}
 	{
@@ -80,7 +81,7 @@ TEST_F(SingleLaunchTest, NewStartRunsAfterAQuitAndAfterAKill)
 	ChildProcess next;
 	ASSERT_TRUE(next.Start(kSingleLaunchApp, {}));
 	ASSERT_TRUE(next.WaitForOutput("ready\n")) << next.Errors();
-	EXPECT_EQ(run_msgsend({ kTestAppSignature, "PING" }), 0);
+	EXPECT_EQ(run_msgsend({kTestAppSignature, "PING"}), 0);
 	EXPECT_TRUE(next.WaitForOutput("received PING\n"));
 	next.Kill(SIGTERM);
 	EXPECT_EQ(next.Wait(), 0) << "SIGTERM is a quit request";
@@ -95,7 +96,7 @@ TEST_F(SingleLaunchTest, WithoutResourcesAnApplicationLaunchesMoreThanOnce)
 	ASSERT_TRUE(second.Start(kPlainApp, {}));
 	EXPECT_TRUE(second.WaitForOutput("ready\n")) << second.Errors();
 	// The first one holds the signature.
-	EXPECT_EQ(run_msgsend({ kTestAppSignature, "PING" }), 0);
+	EXPECT_EQ(run_msgsend({kTestAppSignature, "PING"}), 0);
 	EXPECT_TRUE(first.WaitForOutput("received PING\n"));
 	second.Kill(SIGTERM);
 	first.Kill(SIGTERM);
@@ -158,9 +159,9 @@ TEST_F(SingleLaunchTest, BadBytesOnTheSocketLeaveTheInstanceRunning)
 		std::string bytes;
 		bool replied;
 	} cases[] = {
-		{ std::string("\x01garbage\xff"), false },
-		{ oversized, false },
-		{ notAMessage, true },
+		{std::string("\x01garbage\xff"), false},
+		{oversized, false},
+		{notAMessage, true},
 	};
 	for (const auto& test : cases) {
 		RosterSocket client;
@@ -175,10 +176,10 @@ TEST_F(SingleLaunchTest, BadBytesOnTheSocketLeaveTheInstanceRunning)
 			EXPECT_NE(read, B_OK);
 		}
 	}
-	EXPECT_EQ(run_msgsend({ kTestAppSignature, "PING" }), 0);
+	EXPECT_EQ(run_msgsend({kTestAppSignature, "PING"}), 0);
 	EXPECT_TRUE(app.WaitForOutput("received PING\n"));
 	EXPECT_EQ(app.Output().find("received 0123"), std::string::npos);
-	EXPECT_EQ(run_msgsend({ kTestAppSignature, "_QRQ" }), 0);
+	EXPECT_EQ(run_msgsend({kTestAppSignature, "_QRQ"}), 0);
 	EXPECT_EQ(app.Wait(), 0);
 }
 

@@ -12,7 +12,7 @@ using BPrivate::DisplayEnvironment;
 namespace {
 
 struct ChoiceCase {
-	const char* zephlyDisplay;	// nullptr: unset
+	const char* zephlyDisplay;  // nullptr: unset
 	const char* x11;
 	const char* wayland;
 	bool qtBuilt;
@@ -21,12 +21,13 @@ struct ChoiceCase {
 	bool noted;
 };
 
-std::optional<std::string> maybe(const char* value)
+std::optional<std::string>
+maybe(const char* value)
 {
 	return value == nullptr ? std::nullopt : std::optional<std::string>(value);
 }
 
-}	// namespace
+}  // namespace
 
 TEST(DisplayChoice, FollowsTheEnvironmentAndTheBuild)
 {
@@ -50,8 +51,10 @@ TEST(DisplayChoice, FollowsTheEnvironmentAndTheBuild)
 		environment.zephlyDisplay = maybe(c.zephlyDisplay);
 		environment.x11Display = maybe(c.x11);
 		environment.waylandDisplay = maybe(c.wayland);
-		BPrivate::DisplayDecision decision = BPrivate::decide_display_backend(environment, c.qtBuilt);
-		SCOPED_TRACE(std::string("ZEPHLY_DISPLAY=") + (c.zephlyDisplay ? c.zephlyDisplay : "(unset)")
+		BPrivate::DisplayDecision decision = BPrivate::decide_display_backend(environment,
+			c.qtBuilt);
+		SCOPED_TRACE(std::string("ZEPHLY_DISPLAY=")
+			+ (c.zephlyDisplay ? c.zephlyDisplay : "(unset)")
 			+ " DISPLAY=" + (c.x11 ? c.x11 : "(unset)") + " WAYLAND_DISPLAY="
 			+ (c.wayland ? c.wayland : "(unset)") + (c.qtBuilt ? " qt built" : " no qt"));
 		EXPECT_EQ(decision.backend, c.expected);
@@ -63,11 +66,12 @@ TEST(DisplayChoice, FollowsTheEnvironmentAndTheBuild)
 TEST(DisplayChoice, LooksNextToTheExecutableUnlessOverridden)
 {
 	DisplayEnvironment environment;
-	std::vector<std::string> candidates
-		= BPrivate::display_module_candidates(environment, "/tmp/build/application/zephly");
+	std::vector<std::string> candidates = BPrivate::display_module_candidates(environment,
+		"/tmp/build/application/zephly");
 	ASSERT_FALSE(candidates.empty());
 	EXPECT_NE(std::find(candidates.begin(), candidates.end(),
-		"/tmp/build/lib/zephly/zephly_display_qt.so"), candidates.end());
+				  "/tmp/build/lib/zephly/zephly_display_qt.so"),
+		candidates.end());
 	for (const std::string& candidate : candidates)
 		EXPECT_EQ(candidate.rfind("/tmp/", 0), 0u) << candidate;
 
@@ -109,7 +113,7 @@ TEST(DisplayModuleLoading, FallsBackToHeadlessWithOneLine)
 	struct {
 		const char* zephlyDisplay;
 		const char* module;
-		const char* linePart;	// nullptr: nothing on stderr
+		const char* linePart;  // nullptr: nothing on stderr
 	} cases[] = {
 		{"headless", FAKE_REFUSING, nullptr},
 		{"qt", "/nonexistent/zephly_display_qt.so", "not available"},

@@ -42,4 +42,4 @@ TEST(DisplayLifetimeTest, StartsWithTheApplicationAndStopsBeforeRunReturns)
 	EXPECT_TRUE(again->IsStopped());
 }
 
-}	// namespace
+}  // namespace

@@ -14,8 +14,8 @@ TEST(AlertTest, AnAlertQuitByTheProgramLeavesTheScreen)
 {
 	HeadlessDriver driver;
 	ASSERT_EQ(driver.InitCheck(), B_OK);
-	BAlert* alert = new BAlert("Question", "Keep going?", "Stop", "Go", nullptr,
-		B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	BAlert* alert = new BAlert("Question", "Keep going?", "Stop", "Go", nullptr, B_WIDTH_AS_USUAL,
+		B_WARNING_ALERT);
 	ASSERT_EQ(alert->Go(nullptr), B_OK);
 	ASSERT_TRUE(driver.WaitForAlerts(1));
 	AlertSnapshot shown = driver.OpenAlerts().front();
@@ -29,4 +29,4 @@ TEST(AlertTest, AnAlertQuitByTheProgramLeavesTheScreen)
 	EXPECT_EQ(driver.PressAlertButton(shown.id, "Go"), B_BAD_VALUE);
 }
 
-}	// namespace
+}  // namespace

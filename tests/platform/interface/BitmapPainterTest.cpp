@@ -24,7 +24,9 @@ struct Canvas {
 	int32 height;
 	std::vector<uint32_t> pixels;
 
-	Canvas(int32 w, int32 h) : width(w), height(h), pixels(static_cast<size_t>(w * h), kBackground) {}
+	Canvas(int32 w, int32 h) : width(w), height(h), pixels(static_cast<size_t>(w * h), kBackground)
+	{
+	}
 
 	BitmapPainter::Target Target()
 	{
@@ -38,7 +40,8 @@ struct Canvas {
 
 // A 4×4 CMAP8 bitmap: index 255 (transparent) on the left half, 31 (white)
 // on the right half.
-std::unique_ptr<BBitmap> half_transparent()
+std::unique_ptr<BBitmap>
+half_transparent()
 {
 	auto bitmap = std::make_unique<BBitmap>(BRect(0, 0, 3, 3), B_CMAP8);
 	uint8* bits = static_cast<uint8*>(bitmap->Bits());
@@ -83,9 +86,9 @@ TEST(BitmapPainter, ClipsAtEveryEdge)
 		BPoint where;
 		int whitePixels;
 	} cases[] = {
-		{BPoint(-2, -2), 4},      // the bitmap's bottom-right 2×2 lands, all white
-		{BPoint(-2.5f, 0), 3},    // rounded down to -3: only the last column lands
-		{BPoint(0, 0), 3},        // the first white column, three rows of it
+		{BPoint(-2, -2), 4},    // the bitmap's bottom-right 2×2 lands, all white
+		{BPoint(-2.5f, 0), 3},  // rounded down to -3: only the last column lands
+		{BPoint(0, 0), 3},      // the first white column, three rows of it
 		{BPoint(3, 3), 0},
 		{BPoint(-1e30f, 1e30f), 0},
 	};
@@ -113,23 +116,23 @@ TEST(BitmapPainter, AlphaModeBlendsAnRgbaSourceOverTheTarget)
 		uint8 target;
 		uint8 expected;
 	} cases[] = {
-		{0, 0, 255, 255},		// fully transparent: the target stays
+		{0, 0, 255, 255},  // fully transparent: the target stays
 		{255, 0, 0, 0},
-		{255, 1, 255, 255},		// white over white stays white at every alpha
+		{255, 1, 255, 255},  // white over white stays white at every alpha
 		{255, 254, 255, 255},
-		{0, 1, 255, 254},		// a trace of black over white
+		{0, 1, 255, 254},  // a trace of black over white
 		{0, 254, 255, 1},
-		{255, 1, 0, 1},			// a trace of white over black
+		{255, 1, 0, 1},  // a trace of white over black
 		{255, 254, 0, 254},
 		{0, 1, 0, 0},
-		{127, 1, 0, 0},			// rounded to the nearest level
+		{127, 1, 0, 0},  // rounded to the nearest level
 		{128, 1, 0, 1},
-		{0, 255, 255, 0},		// opaque: the source replaces the target
+		{0, 255, 255, 0},  // opaque: the source replaces the target
 		{255, 255, 0, 255},
 	};
 	for (const auto& test : cases) {
-		SCOPED_TRACE(testing::Message() << int(test.source) << " alpha " << int(test.alpha)
-			<< " over " << int(test.target));
+		SCOPED_TRACE(testing::Message()
+			<< int(test.source) << " alpha " << int(test.alpha) << " over " << int(test.target));
 		BBitmap source(BRect(0, 0, 0, 0), B_RGBA32);
 		uint8* bits = static_cast<uint8*>(source.Bits());
 		std::fill_n(bits, 3, test.source);

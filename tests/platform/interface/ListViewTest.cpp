@@ -44,4 +44,4 @@ TEST(ListViewTest, OnlyTheSelectedRowIsMarked)
 		list.RemoveItem(static_cast<int32>(0));
 }
 
-}	// namespace
+}  // namespace

@@ -8,9 +8,9 @@ namespace {
 
 struct BorderCase {
 	border_style border;
-	float scrollWidth;		// width of the scroll view's bounds
+	float scrollWidth;  // width of the scroll view's bounds
 	BRect scrollFrame;
-	BRect targetFrame;		// inside the scroll view
+	BRect targetFrame;  // inside the scroll view
 };
 
 // The settings window's list: (8, 8, 170, 104) with a vertical bar.
@@ -23,8 +23,8 @@ const BorderCase kBorders[] = {
 TEST(ScrollViewTest, FrameIsTheTargetGrownByBorderAndBar)
 {
 	for (const BorderCase& c : kBorders) {
-		BListView* list = new BListView(BRect(8, 8, 170, 104), "HostList",
-			B_SINGLE_SELECTION_LIST, B_FOLLOW_ALL_SIDES);
+		BListView* list = new BListView(BRect(8, 8, 170, 104), "HostList", B_SINGLE_SELECTION_LIST,
+			B_FOLLOW_ALL_SIDES);
 		BScrollView scroller("HostScroller", list, B_FOLLOW_ALL_SIDES, B_WILL_DRAW, false, true,
 			c.border);
 		EXPECT_FLOAT_EQ(scroller.Bounds().Width(), c.scrollWidth) << c.border;
@@ -41,8 +41,8 @@ TEST(ScrollViewTest, SettingsWindowButtonColumnStartsAt192)
 {
 	const float boxWidth = 310;
 	BListView* list = new BListView(BRect(8, 8, boxWidth - 140, 160 - 56), "HostList");
-	BScrollView scroller("HostScroller", list, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_NAVIGABLE,
-		false, true, B_FANCY_BORDER);
+	BScrollView scroller("HostScroller", list, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_NAVIGABLE, false,
+		true, B_FANCY_BORDER);
 	float scrollWidth = scroller.Bounds().Width();
 	float barWidth = scroller.ScrollBar(B_VERTICAL)->Bounds().Width();
 	EXPECT_FLOAT_EQ(scrollWidth, 180);
@@ -60,4 +60,4 @@ TEST(ScrollViewTest, ListAndBarFollowTheScrollViewsGrowth)
 	EXPECT_EQ(scroller.ScrollBar(B_VERTICAL)->Frame(), BRect(264, 2, 278, 148));
 }
 
-}	// namespace
+}  // namespace

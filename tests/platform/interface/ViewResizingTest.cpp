@@ -65,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ResizingTest, testing::ValuesIn(kCases), NameByL
 
 class FrameRecorder : public BView {
 public:
-	FrameRecorder(BRect frame, uint32 mode)
-		: BView(frame, "recorder", mode, B_FRAME_EVENTS) {}
+	FrameRecorder(BRect frame, uint32 mode) : BView(frame, "recorder", mode, B_FRAME_EVENTS) {}
 	void FrameResized(float width, float height) override
 	{
 		resizes++;
@@ -85,7 +84,8 @@ TEST(ResizingTest, NestedViewsFollowThroughEveryLevelWithFrameEvents)
 	BView parent(BRect(0, 0, 100, 100), "parent", B_FOLLOW_ALL_SIDES, 0);
 	BView* middle = new BView(BRect(10, 10, 90, 90), "middle", B_FOLLOW_ALL_SIDES, 0);
 	FrameRecorder* inner = new FrameRecorder(BRect(5, 5, 20, 20), B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
-	FrameRecorder* stretched = new FrameRecorder(BRect(0, 0, 80, 10), B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
+	FrameRecorder* stretched = new FrameRecorder(BRect(0, 0, 80, 10),
+		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
 	parent.AddChild(middle);
 	middle->AddChild(inner);
 	middle->AddChild(stretched);
@@ -106,7 +106,8 @@ TEST(ResizingTest, WindowResizeMovesItsRootViewsByTheirModes)
 	ASSERT_TRUE(window->Lock());
 	BBox* box = new BBox(window->Bounds(), "background", B_FOLLOW_ALL_SIDES);
 	window->AddChild(box);
-	BView* corner = new BView(BRect(196, 125, 298, 148), "corner", B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, 0);
+	BView* corner = new BView(BRect(196, 125, 298, 148), "corner", B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM,
+		0);
 	box->AddChild(corner);
 
 	window->ResizeTo(400, 250);
@@ -121,4 +122,4 @@ TEST(ResizingTest, WindowResizeMovesItsRootViewsByTheirModes)
 	window->Quit();
 }
 
-}	// namespace
+}  // namespace

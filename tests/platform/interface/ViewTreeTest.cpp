@@ -9,8 +9,11 @@ namespace {
 
 class HookView : public BView {
 public:
-	HookView(const char* name, int* destroyed = nullptr)
-		: BView(BRect(0, 0, 10, 10), name, B_FOLLOW_NONE, 0), fDestroyed(destroyed) {}
+	HookView(const char* name, int* destroyed = nullptr) :
+		BView(BRect(0, 0, 10, 10), name, B_FOLLOW_NONE, 0),
+		fDestroyed(destroyed)
+	{
+	}
 	~HookView() override
 	{
 		if (fDestroyed != nullptr)
@@ -35,8 +38,8 @@ TEST(ViewTreeTest, BadAdditionsAreRefusedAndChangeNothing)
 
 	root.AddChild(nullptr);
 	root.AddChild(&root);
-	root.AddChild(grandchild);			// already has a parent
-	grandchild->AddChild(child);		// would make a cycle
+	root.AddChild(grandchild);    // already has a parent
+	grandchild->AddChild(child);  // would make a cycle
 	EXPECT_EQ(root.CountChildren(), 1);
 	EXPECT_EQ(child->CountChildren(), 1);
 	EXPECT_EQ(grandchild->CountChildren(), 0);
@@ -79,7 +82,7 @@ public:
 	static BArchivable* Instantiate(BMessage* archive)
 	{
 		return validate_instantiation(archive, "ArchivedView") ? new ArchivedView(archive)
-			: nullptr;
+															   : nullptr;
 	}
 };
 
@@ -136,4 +139,4 @@ TEST(ViewTreeTest, AttachingJoinsTheWindowsHandlersAndDeletingOwnsChildren)
 	EXPECT_EQ(destroyed, 2);
 }
 
-}	// namespace
+}  // namespace

@@ -18,8 +18,9 @@ const uint32 kOther = 'OTHR';
 
 // A shown window with one box and two buttons targeting the window; "Go" is
 // the default button when asked for.
-RecordingWindow* open_window(const char* title, bool withDefault,
-	window_type type = B_TITLED_WINDOW, uint32 flags = 0)
+RecordingWindow*
+open_window(const char* title, bool withDefault, window_type type = B_TITLED_WINDOW,
+	uint32 flags = 0)
 {
 	RecordingWindow* window = new RecordingWindow(title, BRect(50, 60, 250, 160), type, flags);
 	window->Lock();
@@ -39,7 +40,8 @@ RecordingWindow* open_window(const char* title, bool withDefault,
 	return window;
 }
 
-uint32 shown_id(HeadlessDriver& driver, const char* title)
+uint32
+shown_id(HeadlessDriver& driver, const char* title)
 {
 	WindowSnapshot snapshot;
 	EXPECT_TRUE(driver.WaitForWindow(title, &snapshot)) << title;
@@ -58,7 +60,10 @@ TEST(WindowLimitsTest, ResizeToIsClampedBySizeLimits)
 		float width, height, expectedWidth, expectedHeight;
 	};
 	const Case cases[] = {
-		{-1, -1, 300, 160}, {1000, 1000, 630, 400}, {400, 200, 400, 200}, {299, 401, 300, 400},
+		{-1, -1, 300, 160},
+		{1000, 1000, 630, 400},
+		{400, 200, 400, 200},
+		{299, 401, 300, 400},
 		{630, 160, 630, 160},
 	};
 	BWindow* window = new BWindow(BRect(10, 40, 320, 200), "Limits", B_TITLED_WINDOW_LOOK,
@@ -189,4 +194,4 @@ TEST_F(WindowTest, UserMovesAndResizesWithinTheWindowsRules)
 	quit_looper(fixed);
 }
 
-}	// namespace
+}  // namespace

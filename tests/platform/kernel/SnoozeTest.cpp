@@ -12,16 +12,14 @@
 
 namespace {
 
-constexpr bigtime_t kTwoDaysSlider = 168000000000LL;	// 2800 minutes
+constexpr bigtime_t kTwoDaysSlider = 168000000000LL;  // 2800 minutes
 constexpr bigtime_t kOneMinute = 60000000LL;
 
 // A spawned thread that waits at a gate, then runs a list of snoozes and
 // logs each result.
 class Sleeper {
 public:
-	explicit Sleeper(std::vector<bigtime_t> durations)
-		:
-		fDurations(std::move(durations))
+	explicit Sleeper(std::vector<bigtime_t> durations) : fDurations(std::move(durations))
 	{
 		fThread = spawn_thread(Entry, "sleeper", B_NORMAL_PRIORITY, this);
 		resume_thread(fThread);
@@ -86,7 +84,6 @@ public:
 	bool fPauseBetweenSleeps = false;
 
 private:
-
 	std::vector<bigtime_t> fDurations;
 	thread_id fThread;
 	std::mutex fMutex;
@@ -95,7 +92,7 @@ private:
 	bool fGateOpen = false;
 };
 
-}	// namespace
+}  // namespace
 
 TEST(SnoozeTest, LongSleepIsObservedAndEndsAtOnceOnAWakeUp)
 {
@@ -104,8 +101,8 @@ TEST(SnoozeTest, LongSleepIsObservedAndEndsAtOnceOnAWakeUp)
 	sleeper.OpenGate();
 
 	ASSERT_TRUE(clock.WaitForSleep(sleeper.Thread(), 1));
-	std::vector<BPrivate::ManualClock::SleepRequest> requests
-		= clock.SleepRequests(sleeper.Thread());
+	std::vector<BPrivate::ManualClock::SleepRequest> requests = clock.SleepRequests(
+		sleeper.Thread());
 	ASSERT_EQ(requests.size(), 1u);
 	EXPECT_EQ(requests[0].duration, kTwoDaysSlider);
 

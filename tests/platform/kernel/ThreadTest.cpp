@@ -42,7 +42,7 @@ process_nice()
 	return getpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid));
 }
 
-}	// namespace
+}  // namespace
 
 TEST(ThreadTest, SpawnedThreadWaitsForResumeAndHandsBackItsResult)
 {

@@ -31,19 +31,22 @@ struct Listener {
 		endpoint.SetTimeout(20000000);
 	}
 
-	BNetEndpoint endpoint {SOCK_STREAM};
+	BNetEndpoint endpoint{SOCK_STREAM};
 	unsigned short port = 0;
 };
 
-long SecondsSince(std::chrono::steady_clock::time_point start)
+long
+SecondsSince(std::chrono::steady_clock::time_point start)
 {
 	return std::chrono::duration_cast<std::chrono::seconds>(
-		std::chrono::steady_clock::now() - start).count();
+		std::chrono::steady_clock::now() - start)
+		.count();
 }
 
-in_addr Address(const char* text)
+in_addr
+Address(const char* text)
 {
-	in_addr address {};
+	in_addr address{};
 	inet_pton(AF_INET, text, &address);
 	return address;
 }
@@ -65,7 +68,7 @@ TEST(NetBuffer, DataComesOutInTheOrderItWentIn)
 
 	char text[16];
 	EXPECT_EQ(B_OK, buffer.RemoveString(text, 3));
-	EXPECT_STREQ("GE", text);	// size - 1 characters and the NUL
+	EXPECT_STREQ("GE", text);  // size - 1 characters and the NUL
 	uint8 letter;
 	EXPECT_EQ(B_OK, buffer.RemoveUint8(letter));
 	EXPECT_EQ('T', letter);
@@ -150,7 +153,7 @@ TEST(NetEndpoint, StreamCarriesDataBothWays)
 	BNetBuffer request;
 	request.AppendString("hello over loopback");
 	EXPECT_EQ(19, client.Send(request, 0));
-	EXPECT_EQ(19u, request.Size());	// sending leaves the bytes in the buffer
+	EXPECT_EQ(19u, request.Size());  // sending leaves the bytes in the buffer
 
 	BNetBuffer received;
 	std::string text;
@@ -173,7 +176,7 @@ TEST(NetEndpoint, StreamCarriesDataBothWays)
 	EXPECT_EQ(listener.port, port);
 
 	server->Close();
-	EXPECT_EQ(0, client.Receive(answer, sizeof(answer)));	// the peer closed
+	EXPECT_EQ(0, client.Receive(answer, sizeof(answer)));  // the peer closed
 	// Writing to a closed peer is an error status, not a signal that ends
 	// the test process.
 	int32 result = 1;
@@ -226,7 +229,7 @@ TEST(NetEndpoint, BlockingCallsGiveUpAtTheTimeLimit)
 	listener.endpoint.SetTimeout(kShortLimit);
 	std::unique_ptr<BNetEndpoint> first(listener.endpoint.Accept());
 	EXPECT_NE(nullptr, first);
-	EXPECT_EQ(nullptr, listener.endpoint.Accept());	// nobody else is coming
+	EXPECT_EQ(nullptr, listener.endpoint.Accept());  // nobody else is coming
 	EXPECT_LT(SecondsSince(start), 20);
 
 	client.SetNonBlocking(true);
@@ -295,16 +298,16 @@ TEST(NetEndpoint, DatagramBoundToAnyPortReportsAMachineAddress)
 
 TEST(LocalAddress, FollowsTheDefaultRouteThenAnyUpInterface)
 {
-	const std::string header
-		= "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+	const std::string header =
+		"Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
 	const std::string twoDefaults = header
 		+ "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
 		"eth0\t00000000\t0100000A\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
 		"eth0\t0000000A\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n";
-	const std::string noDefault
-		= header + "eth0\t0000000A\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n";
-	const std::string downDefault
-		= header + "eth0\t00000000\t0100000A\t0002\t0\t0\t100\t00000000\t0\t0\t0\n";
+	const std::string noDefault = header
+		+ "eth0\t0000000A\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n";
+	const std::string downDefault = header
+		+ "eth0\t00000000\t0100000A\t0002\t0\t0\t100\t00000000\t0\t0\t0\n";
 
 	const std::vector<BPrivate::InterfaceAddress> interfaces = {
 		{"lo", Address("127.0.0.1"), true, true},

@@ -18,7 +18,8 @@
 
 namespace {
 
-std::string resources_dir()
+std::string
+resources_dir()
 {
 	return std::string(ZEPHLY_SOURCE_DIR) + "/app/resources";
 }
@@ -26,19 +27,22 @@ std::string resources_dir()
 // Where the attached image starts: the last place holding an image's first
 // bytes (magic, format version, header size). The pattern is made at run
 // time, so that no copy of it sits in the program's own constants.
-size_t find_attached_image(const std::vector<uint8_t>& file)
+size_t
+find_attached_image(const std::vector<uint8_t>& file)
 {
 	std::vector<uint8_t> image;
 	EXPECT_EQ(BPrivate::ResourceImage::Build({}, &image), B_OK);
 	const std::vector<uint8_t> pattern(image.begin(), image.begin() + 12);
 	for (size_t i = file.size() - pattern.size() + 1; i-- > 0;) {
-		if (std::equal(pattern.begin(), pattern.end(), file.begin() + static_cast<std::ptrdiff_t>(i)))
+		if (std::equal(pattern.begin(), pattern.end(),
+				file.begin() + static_cast<std::ptrdiff_t>(i)))
 			return i;
 	}
 	return std::string::npos;
 }
 
-void expect_application_resources(BResources& resources)
+void
+expect_application_resources(BResources& resources)
 {
 	ASSERT_EQ(resources.InitCheck(), B_OK);
 	ASSERT_EQ(resources.CountResources(), 6);
@@ -67,7 +71,8 @@ TEST(ExecutableResources, TheProgramCarriesTheApplicationResources)
 	const void* flags = resources.LoadResource(B_APP_FLAGS_TYPE, "BEOS:APP_FLAGS", &size);
 	ASSERT_NE(flags, nullptr);
 	EXPECT_EQ(std::memcmp(flags, "\x04\0\0\0", 4), 0);
-	const char* type = static_cast<const char*>(resources.LoadResource(B_MIME_STRING_TYPE, 2, &size));
+	const char* type = static_cast<const char*>(
+		resources.LoadResource(B_MIME_STRING_TYPE, 2, &size));
 	ASSERT_NE(type, nullptr);
 	EXPECT_EQ(std::string(type, size), std::string("application/x-vnd.Be-elfexecutable", size));
 }
@@ -158,16 +163,17 @@ TEST(ExecutableResources, SurviveStrip)
 {
 	// The strip of the build (what install/strip runs) and both common ones.
 	int tried = 0;
-	for (const std::string& strip : {std::string(STRIP_PATH), std::string("strip"),
-			std::string("llvm-strip")}) {
+	for (const std::string& strip :
+		{std::string(STRIP_PATH), std::string("strip"), std::string("llvm-strip")}) {
 		SCOPED_TRACE(strip);
 		if (strip.empty() || ResourceTestFiles::Run("command -v " + strip) != 0)
 			continue;
 		tried++;
 		ResourceTestFiles files;
 		const std::string stripped = files.Directory() + "/stripped";
-		ASSERT_EQ(ResourceTestFiles::Run(strip + " -o " + stripped + " "
-			+ ResourceTestFiles::SelfPath()), 0);
+		ASSERT_EQ(
+			ResourceTestFiles::Run(strip + " -o " + stripped + " " + ResourceTestFiles::SelfPath()),
+			0);
 		ASSERT_LT(ResourceTestFiles::ReadAll(stripped).size(),
 			ResourceTestFiles::ReadAll(ResourceTestFiles::SelfPath()).size());
 		BResources resources(stripped.c_str());
@@ -175,8 +181,11 @@ TEST(ExecutableResources, SurviveStrip)
 		// A stripped program still runs, with its resources.
 		std::string output;
 		EXPECT_EQ(ResourceTestFiles::Run(stripped
-			+ " --gtest_filter=ExecutableResources.TheProgramCarriesTheApplicationResources",
-			&output), 0) << output;
+						  + " --gtest_filter=ExecutableResources."
+							"TheProgramCarriesTheApplicationResources",
+					  &output),
+			0)
+			<< output;
 	}
 	EXPECT_GT(tried, 0);
 }
@@ -214,7 +223,8 @@ TEST(ExecutableResources, FilesWithoutGoodResourcesFailCleanly)
 		{"ELF without resources", withoutSection, B_NAME_NOT_FOUND},
 		{"ELF of another byte order", files.Write("big-endian", bigEndian), B_BAD_TYPE},
 		{"truncated executable",
-			files.Write("truncated", std::vector<uint8_t>(self.begin(), self.begin() + self.size() / 2)),
+			files.Write("truncated",
+				std::vector<uint8_t>(self.begin(), self.begin() + self.size() / 2)),
 			B_BAD_DATA},
 		{"damaged image", files.Write("damaged", damagedImage), B_BAD_DATA},
 		{"section table beyond the end", files.Write("wild-table", wildTable), B_BAD_DATA},

@@ -13,13 +13,15 @@
 
 namespace {
 
-std::string Contents(const std::string& path)
+std::string
+Contents(const std::string& path)
 {
 	std::vector<char> bytes = TempSettingsDir::ReadFile(path);
 	return std::string(bytes.begin(), bytes.end());
 }
 
-void WriteText(const std::string& path, const std::string& text, mode_t mode = 0644)
+void
+WriteText(const std::string& path, const std::string& text, mode_t mode = 0644)
 {
 	{
 		std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -77,7 +79,8 @@ TEST_F(FileTest, OpenModesMapOntoTheFile)
 		{"read-write keeps the content", B_READ_WRITE, B_OK, "AB23456789"},
 		{"erase empties the file", B_READ_WRITE | B_ERASE_FILE, B_OK, "AB"},
 		{"open at end appends", B_WRITE_ONLY | B_OPEN_AT_END, B_OK, "0123456789AB"},
-		{"fail if exists refuses", B_READ_WRITE | B_CREATE_FILE | B_FAIL_IF_EXISTS, B_FILE_EXISTS, nullptr},
+		{"fail if exists refuses", B_READ_WRITE | B_CREATE_FILE | B_FAIL_IF_EXISTS, B_FILE_EXISTS,
+			nullptr},
 		{"unknown mode bits", B_READ_WRITE | 0x4000, B_BAD_VALUE, nullptr},
 		{"access mode 3", 3, B_BAD_VALUE, nullptr},
 	};

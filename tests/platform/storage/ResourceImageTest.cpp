@@ -11,7 +11,8 @@ using BPrivate::ResourceImage;
 
 namespace {
 
-std::vector<ResourceImage::Resource> sample_resources()
+std::vector<ResourceImage::Resource>
+sample_resources()
 {
 	return {
 		{'APPF', 1, "BEOS:APP_FLAGS", {4, 0, 0, 0}},
@@ -21,14 +22,16 @@ std::vector<ResourceImage::Resource> sample_resources()
 	};
 }
 
-std::vector<uint8_t> sample_image()
+std::vector<uint8_t>
+sample_image()
 {
 	std::vector<uint8_t> image;
 	EXPECT_EQ(ResourceImage::Build(sample_resources(), &image), B_OK);
 	return image;
 }
 
-void put32(std::vector<uint8_t>& image, size_t at, uint32_t value)
+void
+put32(std::vector<uint8_t>& image, size_t at, uint32_t value)
 {
 	for (int i = 0; i < 4; i++)
 		image[at + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -36,7 +39,8 @@ void put32(std::vector<uint8_t>& image, size_t at, uint32_t value)
 
 // Keeps the checksum right, so that the damage is found by the check that
 // is meant to find it.
-void reseal(std::vector<uint8_t>& image)
+void
+reseal(std::vector<uint8_t>& image)
 {
 	put32(image, 20, ResourceImage::Checksum(image.data() + 32, image.size() - 32));
 }
@@ -77,7 +81,8 @@ TEST(ResourceImage, BuildRefusesAmbiguousOrUnwritableResources)
 	EXPECT_EQ(ResourceImage::Build({{'A', 1, "x", {}}, {'A', 1, "y", {}}}, &image), B_BAD_VALUE);
 	EXPECT_EQ(ResourceImage::Build({{'A', 1, std::string("a\0b", 3), {}}}, &image), B_BAD_VALUE);
 	EXPECT_EQ(ResourceImage::Build(
-		{{'A', 1, "big", std::vector<uint8_t>(ResourceImage::kMaxImageSize)}}, &image), B_BAD_VALUE);
+				  {{'A', 1, "big", std::vector<uint8_t>(ResourceImage::kMaxImageSize)}}, &image),
+		B_BAD_VALUE);
 	EXPECT_TRUE(image.empty());
 }
 
@@ -109,16 +114,16 @@ TEST(ResourceImage, DamagedImagesAreRefused)
 		{"a flipped data byte", [](auto& b, size_t) { b.back() ^= 0x40; }, false, B_BAD_DATA},
 		{"a later format", [](auto& b, size_t) { b[8] = 2; }, true, B_BAD_DATA},
 		{"a longer length", [](auto& b, size_t) { put32(b, 16, b.size() + 1); }, true, B_BAD_DATA},
-		{"more entries than fit",
-			[](auto& b, size_t) { put32(b, 12, 0x7FFFFFFF); }, true, B_BAD_DATA},
-		{"data past the end",
-			[](auto& b, size_t) { put32(b, kFirstEntry + 20, 0xFFFFFFF0u); }, true, B_BAD_DATA},
+		{"more entries than fit", [](auto& b, size_t) { put32(b, 12, 0x7FFFFFFF); }, true,
+			B_BAD_DATA},
+		{"data past the end", [](auto& b, size_t) { put32(b, kFirstEntry + 20, 0xFFFFFFF0u); },
+			true, B_BAD_DATA},
 		{"data offset wrapping round",
 			[](auto& b, size_t) { put32(b, kFirstEntry + 16, 0xFFFFFFFFu); }, true, B_BAD_DATA},
-		{"data inside the table",
-			[](auto& b, size_t) { put32(b, kFirstEntry + 16, 0); }, true, B_BAD_DATA},
-		{"name past the end",
-			[](auto& b, size_t) { put32(b, kFirstEntry + 12, b.size()); }, true, B_BAD_DATA},
+		{"data inside the table", [](auto& b, size_t) { put32(b, kFirstEntry + 16, 0); }, true,
+			B_BAD_DATA},
+		{"name past the end", [](auto& b, size_t) { put32(b, kFirstEntry + 12, b.size()); }, true,
+			B_BAD_DATA},
 		{"name without its NUL",
 			[](auto& b, size_t end) { b[end + std::strlen("BEOS:APP_FLAGS")] = 'x'; }, true,
 			B_BAD_DATA},

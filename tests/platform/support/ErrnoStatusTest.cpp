@@ -51,5 +51,6 @@ TEST(ErrnoStatus, EachErrnoHasOneStatusInEveryKit)
 		{-1, B_ERROR},
 	};
 	for (const auto& entry : cases)
-		EXPECT_EQ(BPrivate::status_from_errno(entry.error), entry.status) << "errno " << entry.error;
+		EXPECT_EQ(BPrivate::status_from_errno(entry.error), entry.status)
+			<< "errno " << entry.error;
 }

@@ -23,7 +23,8 @@ namespace {
 const uint32 kSaved = 'EDSV';
 const uint32 kCancelled = 'EDCN';
 
-QLineEdit* field(QWidget* window, const char* name)
+QLineEdit*
+field(QWidget* window, const char* name)
 {
 	QWidget* control = window->findChild<QWidget*>(name);
 	return control != nullptr ? control->findChild<QLineEdit*>() : nullptr;
@@ -68,7 +69,7 @@ protected:
 	RecordingWindow* parent = nullptr;
 };
 
-}	// namespace
+}  // namespace
 
 TEST_F(QtHostEditor, WidgetsSitAtTheLayoutTableFrames)
 {
@@ -76,7 +77,7 @@ TEST_F(QtHostEditor, WidgetsSitAtTheLayoutTableFrames)
 	ASSERT_NE(Open(&host), 0u);
 	struct {
 		const char* name;
-		QRect frame;	// the model frame, edge pixels included
+		QRect frame;  // the model frame, edge pixels included
 	} rows[] = {
 		{"TxtLogin", QRect(8, 8, 185, 21)},
 		{"TxtPassword", QRect(8, 36, 185, 19)},
@@ -124,8 +125,9 @@ TEST_F(QtHostEditor, TypingAndSaveWriteTheRecord)
 	});
 	ASSERT_TRUE(WaitForReport(kSaved));
 	EXPECT_EQ(parent->Count(kSaved), 1);
-	EXPECT_EQ(HostValues::Of(host), (HostValues{"me@example.org", "n3w-pw", "home", "example.org",
-		"", "home.example.org", true, false}));
+	EXPECT_EQ(HostValues::Of(host),
+		(HostValues{"me@example.org", "n3w-pw", "home", "example.org", "", "home.example.org", true,
+			false}));
 	EXPECT_TRUE(qt.WaitUntilHidden("Host Editor"));
 }
 

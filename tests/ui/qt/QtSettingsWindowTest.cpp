@@ -27,16 +27,18 @@ namespace {
 const char kSettingsTitle[] = "Zephly Client Settings";
 const char kEditorTitle[] = "Host Editor";
 
-QLineEdit* field(QWidget* window, const char* name)
+QLineEdit*
+field(QWidget* window, const char* name)
 {
 	QWidget* control = window->findChild<QWidget*>(name);
 	return control != nullptr ? control->findChild<QLineEdit*>() : nullptr;
 }
 
-QRect pixel_rect(float left, float top, float right, float bottom)
+QRect
+pixel_rect(float left, float top, float right, float bottom)
 {
-	return QRect(static_cast<int>(left), static_cast<int>(top),
-		static_cast<int>(right - left) + 1, static_cast<int>(bottom - top) + 1);
+	return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left) + 1,
+		static_cast<int>(bottom - top) + 1);
 }
 
 class QtSettingsWindow : public testing::Test {
@@ -75,7 +77,8 @@ protected:
 	{
 		std::vector<std::string> rows;
 		qt.OnQt([&] {
-			auto* list = QtTestDriver::ShownWindow(kSettingsTitle)->findChild<QListWidget*>("HostList");
+			auto* list =
+				QtTestDriver::ShownWindow(kSettingsTitle)->findChild<QListWidget*>("HostList");
 			for (int i = 0; i < list->count(); i++)
 				rows.push_back(list->item(i)->text().toStdString());
 		});
@@ -94,7 +97,8 @@ protected:
 	void SelectRow(int row)
 	{
 		ASSERT_TRUE(qt.OnQt([&] {
-			auto* list = QtTestDriver::ShownWindow(kSettingsTitle)->findChild<QListWidget*>("HostList");
+			auto* list =
+				QtTestDriver::ShownWindow(kSettingsTitle)->findChild<QListWidget*>("HostList");
 			QRect place = list->visualItemRect(list->item(row));
 			QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
 		}));
@@ -125,7 +129,7 @@ protected:
 	uint32 windowId = 0;
 };
 
-}	// namespace
+}  // namespace
 
 TEST_F(QtSettingsWindow, WidgetsSitAtTheLayoutTableFrames)
 {
@@ -139,7 +143,7 @@ TEST_F(QtSettingsWindow, WidgetsSitAtTheLayoutTableFrames)
 			const char* name;
 			QRect frame;
 		} controls[] = {
-			{"HostList", pixel_rect(6, 6, 186, 106)},	// the list fills its scroll view
+			{"HostList", pixel_rect(6, 6, 186, 106)},  // the list fills its scroll view
 			{"BtnAddHost", pixel_rect(192, 8, 302, 31)},
 			{"BtnEditHost", pixel_rect(192, 39, 302, 62)},
 			{"BtnRemHost", pixel_rect(192, 70, 302, 93)},
@@ -163,8 +167,8 @@ TEST_F(QtSettingsWindow, WidgetsSitAtTheLayoutTableFrames)
 TEST_F(QtSettingsWindow, AddEditAndRemoveAHostByTheWidgets)
 {
 	Click(kSettingsTitle, "BtnAddHost");
-	EditAndSave({{"TxtLogin", "me@example.org"}, {"TxtPassword", "pw-1"},
-		{"TxtHostname", "home"}, {"TxtDomain", "example.org"}});
+	EditAndSave({{"TxtLogin", "me@example.org"}, {"TxtPassword", "pw-1"}, {"TxtHostname", "home"},
+		{"TxtDomain", "example.org"}});
 	EXPECT_EQ(Rows(), std::vector<std::string>{"home.example.org"});
 	ASSERT_TRUE(WaitForStored(kHostnameKey, {"home"}));
 	EXPECT_EQ(Stored(kLoginKey), std::vector<std::string>{"me@example.org"});
@@ -197,7 +201,8 @@ TEST_F(QtSettingsWindow, CloseHidesTheWindowAndStoresItsFrame)
 	ASSERT_TRUE(qt.OnQt([] { QtTestDriver::ShownWindow(kSettingsTitle)->move(150, 90); }));
 	ASSERT_TRUE(qt.Sync(windowId));
 	QPoint client;
-	ASSERT_TRUE(qt.OnQt([&] { client = QtTestDriver::ShownWindow(kSettingsTitle)->geometry().topLeft(); }));
+	ASSERT_TRUE(
+		qt.OnQt([&] { client = QtTestDriver::ShownWindow(kSettingsTitle)->geometry().topLeft(); }));
 	Click(kSettingsTitle, "BtnClose");
 	ASSERT_TRUE(qt.WaitUntilHidden(kSettingsTitle));
 	EXPECT_TRUE(eventually([&] {

@@ -12,18 +12,18 @@ namespace BPrivate {
 std::atomic<uint64> HeadlessDriver::sNextMarker{1};
 std::atomic<uint64> HeadlessDriver::sNextRevision{1};
 
-HeadlessDriver::HeadlessDriver()
-	:
-	fDisplay(HeadlessDisplay::Running())
+HeadlessDriver::HeadlessDriver() : fDisplay(HeadlessDisplay::Running())
 {
 }
 
-status_t HeadlessDriver::InitCheck() const
+status_t
+HeadlessDriver::InitCheck() const
 {
 	return fDisplay != nullptr && fDisplay->Host() != nullptr ? B_OK : B_NO_INIT;
 }
 
-std::vector<WindowSnapshot> HeadlessDriver::ShownWindows() const
+std::vector<WindowSnapshot>
+HeadlessDriver::ShownWindows() const
 {
 	std::vector<WindowSnapshot> shown;
 	if (fDisplay == nullptr)
@@ -32,13 +32,13 @@ std::vector<WindowSnapshot> HeadlessDriver::ShownWindows() const
 		if (window.shown)
 			shown.push_back(std::move(window));
 	}
-	std::sort(shown.begin(), shown.end(), [](const WindowSnapshot& a, const WindowSnapshot& b) {
-		return a.showOrder < b.showOrder;
-	});
+	std::sort(shown.begin(), shown.end(),
+		[](const WindowSnapshot& a, const WindowSnapshot& b) { return a.showOrder < b.showOrder; });
 	return shown;
 }
 
-bool HeadlessDriver::FindWindow(const char* title, WindowSnapshot* window) const
+bool
+HeadlessDriver::FindWindow(const char* title, WindowSnapshot* window) const
 {
 	if (title == nullptr)
 		return false;
@@ -53,29 +53,32 @@ bool HeadlessDriver::FindWindow(const char* title, WindowSnapshot* window) const
 	return false;
 }
 
-bool HeadlessDriver::WaitForWindow(const char* title, WindowSnapshot* window,
-	bigtime_t timeout) const
+bool
+HeadlessDriver::WaitForWindow(const char* title, WindowSnapshot* window, bigtime_t timeout) const
 {
 	if (fDisplay == nullptr || title == nullptr)
 		return false;
 	std::string wanted = title;
-	fDisplay->WaitFor([&](const std::map<uint32, WindowSnapshot>& windows,
-		const std::set<uint32>&) {
-		for (const auto& [id, snapshot] : windows) {
-			if (snapshot.shown && snapshot.title == wanted)
-				return true;
-		}
-		return false;
-	}, timeout);
+	fDisplay->WaitFor(
+		[&](const std::map<uint32, WindowSnapshot>& windows, const std::set<uint32>&) {
+			for (const auto& [id, snapshot] : windows) {
+				if (snapshot.shown && snapshot.title == wanted)
+					return true;
+			}
+			return false;
+		},
+		timeout);
 	return FindWindow(title, window);
 }
 
-bool HeadlessDriver::GetWindow(uint32 windowId, WindowSnapshot* window) const
+bool
+HeadlessDriver::GetWindow(uint32 windowId, WindowSnapshot* window) const
 {
 	return fDisplay != nullptr && fDisplay->GetWindow(windowId, window);
 }
 
-bool HeadlessDriver::FindControl(uint32 windowId, const char* name, ViewSnapshot* control) const
+bool
+HeadlessDriver::FindControl(uint32 windowId, const char* name, ViewSnapshot* control) const
 {
 	WindowSnapshot window;
 	if (name == nullptr || !GetWindow(windowId, &window))
@@ -88,15 +91,20 @@ bool HeadlessDriver::FindControl(uint32 windowId, const char* name, ViewSnapshot
 	return true;
 }
 
-bool HeadlessDriver::WaitUntilGone(uint32 windowId, bigtime_t timeout) const
+bool
+HeadlessDriver::WaitUntilGone(uint32 windowId, bigtime_t timeout) const
 {
 	if (fDisplay == nullptr)
 		return false;
-	return fDisplay->WaitFor([windowId](const std::map<uint32, WindowSnapshot>&,
-		const std::set<uint32>& gone) { return gone.count(windowId) != 0; }, timeout);
+	return fDisplay->WaitFor(
+		[windowId](const std::map<uint32, WindowSnapshot>&, const std::set<uint32>& gone) {
+			return gone.count(windowId) != 0;
+		},
+		timeout);
 }
 
-status_t HeadlessDriver::Deliver(uint32 windowId, const InputEvent& event, bool needsShown)
+status_t
+HeadlessDriver::Deliver(uint32 windowId, const InputEvent& event, bool needsShown)
 {
 	if (InitCheck() != B_OK)
 		return B_NO_INIT;
@@ -107,7 +115,8 @@ status_t HeadlessDriver::Deliver(uint32 windowId, const InputEvent& event, bool 
 	return B_OK;
 }
 
-bool HeadlessDriver::FindControlId(uint32 windowId, const char* name, uint32* viewId) const
+bool
+HeadlessDriver::FindControlId(uint32 windowId, const char* name, uint32* viewId) const
 {
 	ViewSnapshot control;
 	if (!FindControl(windowId, name, &control))
@@ -116,7 +125,8 @@ bool HeadlessDriver::FindControlId(uint32 windowId, const char* name, uint32* vi
 	return true;
 }
 
-status_t HeadlessDriver::Click(uint32 windowId, const char* name, uint32 buttons)
+status_t
+HeadlessDriver::Click(uint32 windowId, const char* name, uint32 buttons)
 {
 	ViewSnapshot control;
 	if (!FindControl(windowId, name, &control))
@@ -125,8 +135,8 @@ status_t HeadlessDriver::Click(uint32 windowId, const char* name, uint32 buttons
 	return ClickAt(windowId, name, center, buttons);
 }
 
-status_t HeadlessDriver::ClickAt(uint32 windowId, const char* name, BPoint where,
-	uint32 buttons)
+status_t
+HeadlessDriver::ClickAt(uint32 windowId, const char* name, BPoint where, uint32 buttons)
 {
 	uint32 view = 0;
 	if (!FindControlId(windowId, name, &view))
@@ -135,29 +145,36 @@ status_t HeadlessDriver::ClickAt(uint32 windowId, const char* name, BPoint where
 		ViewMouseDown{.window = windowId, .view = view, .where = where, .buttons = buttons});
 }
 
-status_t HeadlessDriver::Type(uint32 windowId, const char* name, const char* text)
+status_t
+HeadlessDriver::Type(uint32 windowId, const char* name, const char* text)
 {
 	uint32 view = 0;
 	if (!FindControlId(windowId, name, &view))
 		return B_BAD_VALUE;
-	return Deliver(windowId, TextEdited{.window = windowId, .view = view,
-		.text = text != nullptr ? text : "", .revision = sNextRevision.fetch_add(1)});
+	return Deliver(windowId,
+		TextEdited{.window = windowId,
+			.view = view,
+			.text = text != nullptr ? text : "",
+			.revision = sNextRevision.fetch_add(1)});
 }
 
-status_t HeadlessDriver::PressKey(uint32 windowId, const char* bytes)
+status_t
+HeadlessDriver::PressKey(uint32 windowId, const char* bytes)
 {
 	if (bytes == nullptr || *bytes == '\0')
 		return B_BAD_VALUE;
 	return Deliver(windowId, KeyPressed{.window = windowId, .bytes = bytes});
 }
 
-status_t HeadlessDriver::PressEnter(uint32 windowId)
+status_t
+HeadlessDriver::PressEnter(uint32 windowId)
 {
 	const char enter[] = {static_cast<char>(B_ENTER), '\0'};
 	return PressKey(windowId, enter);
 }
 
-status_t HeadlessDriver::SetSliderValue(uint32 windowId, const char* name, int32 value)
+status_t
+HeadlessDriver::SetSliderValue(uint32 windowId, const char* name, int32 value)
 {
 	uint32 view = 0;
 	if (!FindControlId(windowId, name, &view))
@@ -165,7 +182,8 @@ status_t HeadlessDriver::SetSliderValue(uint32 windowId, const char* name, int32
 	return Deliver(windowId, ValueChanged{.window = windowId, .view = view, .value = value});
 }
 
-status_t HeadlessDriver::SelectRow(uint32 windowId, const char* name, int32 row)
+status_t
+HeadlessDriver::SelectRow(uint32 windowId, const char* name, int32 row)
 {
 	uint32 view = 0;
 	if (!FindControlId(windowId, name, &view))
@@ -173,7 +191,8 @@ status_t HeadlessDriver::SelectRow(uint32 windowId, const char* name, int32 row)
 	return Deliver(windowId, RowSelected{.window = windowId, .view = view, .row = row});
 }
 
-status_t HeadlessDriver::InvokeRow(uint32 windowId, const char* name, int32 row)
+status_t
+HeadlessDriver::InvokeRow(uint32 windowId, const char* name, int32 row)
 {
 	uint32 view = 0;
 	if (!FindControlId(windowId, name, &view))
@@ -181,23 +200,26 @@ status_t HeadlessDriver::InvokeRow(uint32 windowId, const char* name, int32 row)
 	return Deliver(windowId, RowInvoked{.window = windowId, .view = view, .row = row});
 }
 
-status_t HeadlessDriver::ClickCloseBox(uint32 windowId)
+status_t
+HeadlessDriver::ClickCloseBox(uint32 windowId)
 {
 	return Deliver(windowId, CloseBoxClicked{.window = windowId});
 }
 
-status_t HeadlessDriver::MoveWindow(uint32 windowId, BPoint leftTop)
+status_t
+HeadlessDriver::MoveWindow(uint32 windowId, BPoint leftTop)
 {
 	return Deliver(windowId, WindowMoved{.window = windowId, .where = leftTop});
 }
 
-status_t HeadlessDriver::ResizeWindow(uint32 windowId, float width, float height)
+status_t
+HeadlessDriver::ResizeWindow(uint32 windowId, float width, float height)
 {
-	return Deliver(windowId,
-		WindowResized{.window = windowId, .width = width, .height = height});
+	return Deliver(windowId, WindowResized{.window = windowId, .width = width, .height = height});
 }
 
-std::vector<TrayItemSnapshot> HeadlessDriver::TrayItems() const
+std::vector<TrayItemSnapshot>
+HeadlessDriver::TrayItems() const
 {
 	std::vector<TrayItemSnapshot> items;
 	if (fDisplay == nullptr)
@@ -207,22 +229,26 @@ std::vector<TrayItemSnapshot> HeadlessDriver::TrayItems() const
 	return items;
 }
 
-bool HeadlessDriver::WaitForTrayItems(const char* name, int32 count, bigtime_t timeout) const
+bool
+HeadlessDriver::WaitForTrayItems(const char* name, int32 count, bigtime_t timeout) const
 {
 	if (fDisplay == nullptr || name == nullptr)
 		return false;
 	std::string wanted = name;
-	return fDisplay->WaitForShell([&](const HeadlessShell& shell) {
-		int32 found = 0;
-		for (const HeadlessShell::TrayItem& entry : shell.tray) {
-			if (entry.item.name == wanted)
-				found++;
-		}
-		return found == count;
-	}, timeout);
+	return fDisplay->WaitForShell(
+		[&](const HeadlessShell& shell) {
+			int32 found = 0;
+			for (const HeadlessShell::TrayItem& entry : shell.tray) {
+				if (entry.item.name == wanted)
+					found++;
+			}
+			return found == count;
+		},
+		timeout);
 }
 
-bool HeadlessDriver::GetTrayItemArea(const char* name, BRect* area) const
+bool
+HeadlessDriver::GetTrayItemArea(const char* name, BRect* area) const
 {
 	if (fDisplay == nullptr || name == nullptr)
 		return false;
@@ -235,7 +261,8 @@ bool HeadlessDriver::GetTrayItemArea(const char* name, BRect* area) const
 	return true;
 }
 
-status_t HeadlessDriver::ClickTrayItem(const char* name, uint32 buttons)
+status_t
+HeadlessDriver::ClickTrayItem(const char* name, uint32 buttons)
 {
 	if (InitCheck() != B_OK)
 		return B_NO_INIT;
@@ -246,11 +273,12 @@ status_t HeadlessDriver::ClickTrayItem(const char* name, uint32 buttons)
 	if (entry == nullptr)
 		return B_BAD_VALUE;
 	BRect area = entry->area;
-	return ClickTray(entry->item, BPoint(area.left + area.Width() / 2, area.top + area.Height() / 2),
-		area, buttons);
+	return ClickTray(entry->item,
+		BPoint(area.left + area.Width() / 2, area.top + area.Height() / 2), area, buttons);
 }
 
-status_t HeadlessDriver::ClickTrayItemAt(const char* name, BPoint screenPoint, uint32 buttons)
+status_t
+HeadlessDriver::ClickTrayItemAt(const char* name, BPoint screenPoint, uint32 buttons)
 {
 	if (InitCheck() != B_OK || name == nullptr)
 		return B_NO_INIT;
@@ -261,29 +289,34 @@ status_t HeadlessDriver::ClickTrayItemAt(const char* name, BPoint screenPoint, u
 	return ClickTray(entry->item, screenPoint, BRect(), buttons);
 }
 
-status_t HeadlessDriver::ClickTray(const TrayItemSnapshot& item, BPoint screenPoint, BRect place,
+status_t
+HeadlessDriver::ClickTray(const TrayItemSnapshot& item, BPoint screenPoint, BRect place,
 	uint32 buttons)
 {
 	fDisplay->Host()->DeliverInput(TrayMouseDown{.item = item.id,
-		.where = item.PointInView(screenPoint, place), .screenWhere = screenPoint,
+		.where = item.PointInView(screenPoint, place),
+		.screenWhere = screenPoint,
 		.buttons = buttons});
 	return B_OK;
 }
 
-std::vector<MenuSnapshot> HeadlessDriver::OpenMenus() const
+std::vector<MenuSnapshot>
+HeadlessDriver::OpenMenus() const
 {
 	if (fDisplay == nullptr)
 		return {};
 	return fDisplay->Shell().menus;
 }
 
-bool HeadlessDriver::WaitForMenu(MenuSnapshot* menu, int32 count, bigtime_t timeout) const
+bool
+HeadlessDriver::WaitForMenu(MenuSnapshot* menu, int32 count, bigtime_t timeout) const
 {
 	if (fDisplay == nullptr)
 		return false;
-	bool open = fDisplay->WaitForShell([count](const HeadlessShell& shell) {
-		return static_cast<int32>(shell.menus.size()) >= count;
-	}, timeout);
+	bool open = fDisplay->WaitForShell(
+		[count](
+			const HeadlessShell& shell) { return static_cast<int32>(shell.menus.size()) >= count; },
+		timeout);
 	if (!open)
 		return false;
 	std::vector<MenuSnapshot> menus = OpenMenus();
@@ -294,7 +327,8 @@ bool HeadlessDriver::WaitForMenu(MenuSnapshot* menu, int32 count, bigtime_t time
 	return true;
 }
 
-status_t HeadlessDriver::ChooseMenuItem(uint32 menuId, const char* label)
+status_t
+HeadlessDriver::ChooseMenuItem(uint32 menuId, const char* label)
 {
 	if (InitCheck() != B_OK)
 		return B_NO_INIT;
@@ -316,7 +350,8 @@ status_t HeadlessDriver::ChooseMenuItem(uint32 menuId, const char* label)
 	return B_OK;
 }
 
-status_t HeadlessDriver::DismissMenu(uint32 menuId)
+status_t
+HeadlessDriver::DismissMenu(uint32 menuId)
 {
 	if (InitCheck() != B_OK)
 		return B_NO_INIT;
@@ -326,23 +361,28 @@ status_t HeadlessDriver::DismissMenu(uint32 menuId)
 	return B_OK;
 }
 
-std::vector<AlertSnapshot> HeadlessDriver::OpenAlerts() const
+std::vector<AlertSnapshot>
+HeadlessDriver::OpenAlerts() const
 {
 	if (fDisplay == nullptr)
 		return {};
 	return fDisplay->Shell().alerts;
 }
 
-bool HeadlessDriver::WaitForAlerts(int32 count, bigtime_t timeout) const
+bool
+HeadlessDriver::WaitForAlerts(int32 count, bigtime_t timeout) const
 {
 	if (fDisplay == nullptr)
 		return false;
-	return fDisplay->WaitForShell([count](const HeadlessShell& shell) {
-		return static_cast<int32>(shell.alerts.size()) == count;
-	}, timeout);
+	return fDisplay->WaitForShell(
+		[count](const HeadlessShell& shell) {
+			return static_cast<int32>(shell.alerts.size()) == count;
+		},
+		timeout);
 }
 
-status_t HeadlessDriver::PressAlertButton(uint32 alertId, const char* label)
+status_t
+HeadlessDriver::PressAlertButton(uint32 alertId, const char* label)
 {
 	if (InitCheck() != B_OK)
 		return B_NO_INIT;
@@ -363,7 +403,8 @@ status_t HeadlessDriver::PressAlertButton(uint32 alertId, const char* label)
 	return B_OK;
 }
 
-status_t HeadlessDriver::Sync(uint32 windowId, bigtime_t timeout)
+status_t
+HeadlessDriver::Sync(uint32 windowId, bigtime_t timeout)
 {
 	if (fDisplay != nullptr && fDisplay->IsGone(windowId))
 		return B_OK;
@@ -371,14 +412,16 @@ status_t HeadlessDriver::Sync(uint32 windowId, bigtime_t timeout)
 	status_t status = Deliver(windowId, SyncBarrier{.window = windowId, .marker = marker}, false);
 	if (status != B_OK)
 		return status;
-	bool caughtUp = fDisplay->WaitFor([windowId, marker](
-		const std::map<uint32, WindowSnapshot>& windows, const std::set<uint32>& gone) {
-		if (gone.count(windowId) != 0)
-			return true;
-		auto found = windows.find(windowId);
-		return found != windows.end() && found->second.marker >= marker;
-	}, timeout);
+	bool caughtUp = fDisplay->WaitFor(
+		[windowId, marker](const std::map<uint32, WindowSnapshot>& windows,
+			const std::set<uint32>& gone) {
+			if (gone.count(windowId) != 0)
+				return true;
+			auto found = windows.find(windowId);
+			return found != windows.end() && found->second.marker >= marker;
+		},
+		timeout);
 	return caughtUp ? B_OK : B_TIMED_OUT;
 }
 
-}	// namespace BPrivate
+}  // namespace BPrivate

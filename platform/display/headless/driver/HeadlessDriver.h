@@ -45,8 +45,7 @@ public:
 
 	// Input. B_BAD_VALUE when the window is not shown or the control is
 	// unknown to the display; otherwise B_OK once the input is queued.
-	status_t Click(uint32 windowId, const char* name,
-		uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
+	status_t Click(uint32 windowId, const char* name, uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
 	status_t ClickAt(uint32 windowId, const char* name, BPoint where, uint32 buttons);
 	// Replaces the field's text with text, as if the user had typed it.
 	status_t Type(uint32 windowId, const char* name, const char* text);
@@ -62,8 +61,7 @@ public:
 	// The tray, pop-up menus and alerts.
 	std::vector<TrayItemSnapshot> TrayItems() const;
 	// Waits until the tray holds exactly `count` items named name.
-	bool WaitForTrayItems(const char* name, int32 count,
-		bigtime_t timeout = kDefaultTimeout) const;
+	bool WaitForTrayItems(const char* name, int32 count, bigtime_t timeout = kDefaultTimeout) const;
 	// Where the tray item sits on the screen; false when it is not shown.
 	bool GetTrayItemArea(const char* name, BRect* area) const;
 	// Clicks the item's centre with buttons, the display knowing where the
@@ -105,6 +103,6 @@ private:
 	static std::atomic<uint64> sNextRevision;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

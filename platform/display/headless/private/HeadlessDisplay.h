@@ -22,7 +22,7 @@ namespace BPrivate {
 struct HeadlessShell {
 	struct TrayItem {
 		TrayItemSnapshot item;
-		BRect area;			// where the item sits on the screen
+		BRect area;  // where the item sits on the screen
 	};
 	std::vector<TrayItem> tray;
 	std::vector<MenuSnapshot> menus;
@@ -93,11 +93,17 @@ public:
 private:
 	struct Update {
 		enum Kind : uint8 {
-			kWindow, kRemoveWindow, kTrayItem, kRemoveTrayItem, kMenu, kCloseMenu, kAlert,
+			kWindow,
+			kRemoveWindow,
+			kTrayItem,
+			kRemoveTrayItem,
+			kMenu,
+			kCloseMenu,
+			kAlert,
 			kCloseAlert
 		};
 		Kind kind = kWindow;
-		uint32 windowId = 0;	// the window's, item's, menu's or alert's id
+		uint32 windowId = 0;  // the window's, item's, menu's or alert's id
 		WindowSnapshot snapshot;
 		TrayItemSnapshot trayItem;
 		MenuSnapshot menu;
@@ -125,6 +131,6 @@ private:
 	std::thread fThread;
 };
 
-}	// namespace BPrivate
+}  // namespace BPrivate
 
 #endif

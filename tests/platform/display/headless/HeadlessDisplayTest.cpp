@@ -39,7 +39,8 @@ const uint32 kModified = 'MODF';
 
 const char kBullet[] = "\xe2\x80\xa2";
 
-std::string bullets(int count)
+std::string
+bullets(int count)
 {
 	std::string result;
 	for (int i = 0; i < count; i++)
@@ -48,13 +49,14 @@ std::string bullets(int count)
 }
 
 // Every text a display could show of the window.
-bool shows_text(const WindowSnapshot& window, const std::string& secret)
+bool
+shows_text(const WindowSnapshot& window, const std::string& secret)
 {
 	if (window.title.find(secret) != std::string::npos)
 		return true;
 	for (const ViewSnapshot& view : window.views) {
-		for (const std::string* text : {&view.name, &view.label, &view.text, &view.minLabel,
-				&view.maxLabel}) {
+		for (const std::string* text :
+			{&view.name, &view.label, &view.text, &view.minLabel, &view.maxLabel}) {
 			if (text->find(secret) != std::string::npos)
 				return true;
 		}
@@ -100,7 +102,10 @@ private:
 
 class PlainView : public BView {
 public:
-	PlainView() : BView(BRect(200, 150, 215, 165), "Plain", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW) {}
+	PlainView() :
+		BView(BRect(200, 150, 215, 165), "Plain", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW)
+	{
+	}
 
 	void Draw(BRect) override
 	{
@@ -148,7 +153,8 @@ protected:
 		plain = new PlainView;
 		box->AddChild(window->field);
 		box->AddChild(window->secret);
-		box->AddChild(new BScrollView("Scroller", window->list, B_FOLLOW_ALL_SIDES, 0, false, true));
+		box->AddChild(
+			new BScrollView("Scroller", window->list, B_FOLLOW_ALL_SIDES, 0, false, true));
 		box->AddChild(window->slider);
 		box->AddChild(window->check);
 		box->AddChild(window->submit);
@@ -207,7 +213,8 @@ TEST_F(HeadlessDisplayTest, SnapshotDescribesEveryControl)
 
 	const ViewSnapshot* list = shown.FindView("List");
 	ASSERT_NE(list, nullptr);
-	EXPECT_EQ(list->items, (std::vector<std::string>{"one.example", "two.example", "three.example"}));
+	EXPECT_EQ(list->items,
+		(std::vector<std::string>{"one.example", "two.example", "three.example"}));
 	EXPECT_EQ(list->selection, -1);
 	EXPECT_EQ(shown.views[list->parent].kind, ViewKind::kScrollView);
 
@@ -226,7 +233,8 @@ TEST_F(HeadlessDisplayTest, SnapshotDescribesEveryControl)
 	EXPECT_EQ(plainShown->image->width, 16);
 	EXPECT_EQ(plainShown->image->height, 16);
 	const std::vector<uint8>& pixels = plainShown->image->rgba;
-	EXPECT_EQ(std::vector<uint8>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8>{0, 0, 255, 255}));
+	EXPECT_EQ(std::vector<uint8>(pixels.begin(), pixels.begin() + 4),
+		(std::vector<uint8>{0, 0, 255, 255}));
 	size_t last = pixels.size() - 4;
 	EXPECT_EQ(std::vector<uint8>(pixels.begin() + last, pixels.end()),
 		(std::vector<uint8>{255, 255, 255, 255}));
@@ -256,15 +264,14 @@ TEST_F(HeadlessDisplayTest, ADividerMovedToWhereTheFieldSitsIsShownWithoutASync)
 	window->field->SetDivider(100);
 	window->Unlock();
 	auto dividerShown = [this](const std::map<uint32, WindowSnapshot>& windows,
-		const std::set<uint32>&) {
+							const std::set<uint32>&) {
 		auto found = windows.find(id);
 		if (found == windows.end())
 			return false;
 		const ViewSnapshot* field = found->second.FindView("TxtField");
 		return field != nullptr && field->divider == 100;
 	};
-	EXPECT_TRUE(HeadlessDisplay::Running()->WaitFor(dividerShown,
-		HeadlessDriver::kDefaultTimeout));
+	EXPECT_TRUE(HeadlessDisplay::Running()->WaitFor(dividerShown, HeadlessDriver::kDefaultTimeout));
 }
 
 TEST_F(HeadlessDisplayTest, HiddenTypingShowsBulletsAndNeverTheText)
@@ -512,4 +519,4 @@ TEST(DisplayQuestionsTest, ScreenAndTrayAreAnsweredAtOnce)
 	EXPECT_TRUE(display->HasTray());
 }
 
-}	// namespace
+}  // namespace

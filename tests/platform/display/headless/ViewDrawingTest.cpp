@@ -17,8 +17,7 @@ const rgb_color kViewColor = {0, 200, 0, 255};
 // transparent one, once over and once copied.
 class IconView : public BView {
 public:
-	IconView()
-		:
+	IconView() :
 		BView(BRect(0, 0, 15, 15), "Icon", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
 		fBitmap(BRect(0, 0, 1, 0), B_CMAP8)
 	{
@@ -44,9 +43,7 @@ private:
 // Fills one row of pixels with the high colour, one with the low colour.
 class PatternView : public BView {
 public:
-	PatternView()
-		:
-		BView(BRect(20, 0, 23, 3), "Pattern", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW)
+	PatternView() : BView(BRect(20, 0, 23, 3), "Pattern", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW)
 	{
 		SetViewColor(kViewColor);
 	}
@@ -60,7 +57,8 @@ public:
 	}
 };
 
-rgb_color pixel(const ViewSnapshot& view, int x, int y)
+rgb_color
+pixel(const ViewSnapshot& view, int x, int y)
 {
 	const uint8* p = &view.image->rgba[(static_cast<size_t>(y) * view.image->width + x) * 4];
 	return make_color(p[2], p[1], p[0], p[3]);
@@ -86,9 +84,9 @@ TEST(ViewDrawingTest, BitmapsDrawAtThePenInTheDrawingMode)
 
 	rgb_color opaque = pixel(*icon, 2, 1);
 	EXPECT_NE(opaque, kViewColor);
-	EXPECT_EQ(pixel(*icon, 3, 1), kViewColor);			// over: transparent kept
-	EXPECT_EQ(pixel(*icon, 2, 3), opaque);				// copy: same opaque pixel
-	EXPECT_NE(pixel(*icon, 3, 3), kViewColor);			// copy: transparent written
+	EXPECT_EQ(pixel(*icon, 3, 1), kViewColor);  // over: transparent kept
+	EXPECT_EQ(pixel(*icon, 2, 3), opaque);      // copy: same opaque pixel
+	EXPECT_NE(pixel(*icon, 3, 3), kViewColor);  // copy: transparent written
 	EXPECT_EQ(pixel(*icon, 0, 0), kViewColor);
 
 	const ViewSnapshot* pattern = shown.FindView("Pattern");
@@ -100,4 +98,4 @@ TEST(ViewDrawingTest, BitmapsDrawAtThePenInTheDrawingMode)
 	quit_looper(window);
 }
 
-}	// namespace
+}  // namespace

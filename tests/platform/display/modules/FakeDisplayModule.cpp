@@ -6,7 +6,8 @@
 
 namespace {
 
-status_t refuse(BPrivate::DisplayServer** server, char* reason, size_t reasonSize)
+status_t
+refuse(BPrivate::DisplayServer** server, char* reason, size_t reasonSize)
 {
 	*server = nullptr;
 	std::snprintf(reason, reasonSize, "fake display: no screen here");
@@ -15,15 +16,17 @@ status_t refuse(BPrivate::DisplayServer** server, char* reason, size_t reasonSiz
 
 const display_module_info kInfo = {FAKE_ABI, "fake", refuse};
 
-}	// namespace
+}  // namespace
 
 #ifndef FAKE_NO_ENTRY
-extern "C" __attribute__((visibility("default"))) const display_module_info* zephly_display_module()
+extern "C" __attribute__((visibility("default"))) const display_module_info*
+zephly_display_module()
 {
 	return &kInfo;
 }
 #else
-extern "C" __attribute__((visibility("default"))) const display_module_info* some_other_symbol()
+extern "C" __attribute__((visibility("default"))) const display_module_info*
+some_other_symbol()
 {
 	return &kInfo;
 }

@@ -38,7 +38,8 @@ using BPrivate::WindowSnapshot;
 
 namespace {
 
-std::string describe(const std::vector<InputEvent>& events)
+std::string
+describe(const std::vector<InputEvent>& events)
 {
 	std::string text;
 	for (const InputEvent& event : events) {
@@ -52,8 +53,8 @@ std::string describe(const std::vector<InputEvent>& events)
 	return text;
 }
 
-ViewSnapshot make_view(uint32 id, int32 parent, const char* name, ViewKind kind,
-	BRect frameInWindow)
+ViewSnapshot
+make_view(uint32 id, int32 parent, const char* name, ViewKind kind, BRect frameInWindow)
 {
 	ViewSnapshot view;
 	view.id = id;
@@ -65,11 +66,13 @@ ViewSnapshot make_view(uint32 id, int32 parent, const char* name, ViewKind kind,
 	return view;
 }
 
-const char kSixBullets[] = "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
+const char kSixBullets[] =
+	"\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
 
 // A form laid out as the host editor is: a box, two fields, a check box and
 // two buttons, the second the default one.
-WindowSnapshot editor_like(uint32 id)
+WindowSnapshot
+editor_like(uint32 id)
 {
 	WindowSnapshot window;
 	window.id = id;
@@ -85,7 +88,8 @@ WindowSnapshot editor_like(uint32 id)
 	login.label = "Email Address:";
 	login.divider = 80;
 	window.views.push_back(login);
-	ViewSnapshot password = make_view(12, 0, "TxtPassword", ViewKind::kTextControl, BRect(8, 36, 192, 54));
+	ViewSnapshot password = make_view(12, 0, "TxtPassword", ViewKind::kTextControl,
+		BRect(8, 36, 192, 54));
 	password.label = "Password:";
 	password.divider = 80;
 	password.typingHidden = true;
@@ -106,7 +110,8 @@ WindowSnapshot editor_like(uint32 id)
 	return window;
 }
 
-WindowSnapshot list_window(uint32 id)
+WindowSnapshot
+list_window(uint32 id)
 {
 	WindowSnapshot window;
 	window.id = id;
@@ -121,7 +126,8 @@ WindowSnapshot list_window(uint32 id)
 	window.minHeight = 160;
 	window.maxHeight = 400;
 	window.views.push_back(make_view(20, -1, "background", ViewKind::kBox, BRect(0, 0, 310, 160)));
-	window.views.push_back(make_view(21, 0, "HostScroller", ViewKind::kScrollView, BRect(6, 6, 186, 106)));
+	window.views.push_back(
+		make_view(21, 0, "HostScroller", ViewKind::kScrollView, BRect(6, 6, 186, 106)));
 	ViewSnapshot list = make_view(22, 1, "HostList", ViewKind::kListView, BRect(8, 8, 170, 104));
 	list.items = {"home.example.org", "work.example.org"};
 	window.views.push_back(list);
@@ -139,8 +145,8 @@ WindowSnapshot list_window(uint32 id)
 	return window;
 }
 
-[[maybe_unused]] testing::Environment* const sEnvironment
-	= testing::AddGlobalTestEnvironment(new SharedQtDisplay);
+[[maybe_unused]] testing::Environment* const sEnvironment = testing::AddGlobalTestEnvironment(
+	new SharedQtDisplay);
 
 class QtBackend : public testing::Test {
 protected:
@@ -178,7 +184,7 @@ protected:
 	QtDisplay& fDisplay = SharedQtDisplay::Display();
 };
 
-}	// namespace
+}  // namespace
 
 TEST_F(QtBackend, PlacesEachWidgetAtItsModelFrame)
 {
@@ -463,7 +469,8 @@ TEST_F(QtBackend, AnswersToEarlierTypingDoNotUndoLaterTyping)
 	WindowSnapshot editor = editor_like(1);
 	Show(editor);
 	OnQt([] {
-		QTest::keyClicks(TopLevel(1)->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>(), "abc");
+		QTest::keyClicks(TopLevel(1)->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>(),
+			"abc");
 	});
 	std::vector<InputEvent> events = fHost.WaitForEvents(3);
 	ASSERT_EQ(events.size(), 3u);
@@ -473,7 +480,8 @@ TEST_F(QtBackend, AnswersToEarlierTypingDoNotUndoLaterTyping)
 		editor.views[1].textRevision = event_as<TextEdited>(event).revision;
 		Show(editor);
 		OnQt([] {
-			EXPECT_EQ(TopLevel(1)->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>()->text(), "abc");
+			EXPECT_EQ(TopLevel(1)->findChild<QWidget*>("TxtLogin")->findChild<QLineEdit*>()->text(),
+				"abc");
 		});
 	}
 	// A change that is the model's own still shows.

@@ -14,8 +14,8 @@
 
 #include "SharedQtDisplay.h"
 
-using BPrivate::AlertSnapshot;
 using BPrivate::AlertButtonPressed;
+using BPrivate::AlertSnapshot;
 using BPrivate::InputEvent;
 using BPrivate::MenuClosed;
 using BPrivate::MenuItemChosen;
@@ -68,7 +68,7 @@ protected:
 	BPrivate::QtDisplay& fDisplay = SharedQtDisplay::Display();
 };
 
-}	// namespace
+}  // namespace
 
 TEST_F(QtMenusAndAlerts, AMenuOpensAtThePointAndReportsTheChoiceOnce)
 {
@@ -142,7 +142,7 @@ TEST_F(QtMenusAndAlerts, AnAlertDoesNotBlockAndReportsItsButton)
 {
 	struct {
 		std::vector<std::string> buttons;
-		int32 click;	// -1: close the box instead
+		int32 click;  // -1: close the box instead
 		int32 reported;
 	} cases[] = {
 		{{"OK"}, 0, 0},

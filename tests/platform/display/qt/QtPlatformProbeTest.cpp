@@ -10,15 +10,15 @@ using BPrivate::QtPlatformProbe;
 namespace {
 
 struct ProbeCase {
-	const char* requested;	// QT_QPA_PLATFORM, nullptr: unset
+	const char* requested;  // QT_QPA_PLATFORM, nullptr: unset
 	const char* x11;
 	const char* wayland;
-	std::set<std::string> answering;	// display servers that accept a connection
-	std::set<std::string> installed;	// platform plugins present
-	const char* expected;	// nullptr: Qt cannot run
+	std::set<std::string> answering;  // display servers that accept a connection
+	std::set<std::string> installed;  // platform plugins present
+	const char* expected;             // nullptr: Qt cannot run
 };
 
-}	// namespace
+}  // namespace
 
 TEST(QtPlatformProbe, KeepsOnlyPlatformsThatCanStart)
 {
@@ -47,8 +47,12 @@ TEST(QtPlatformProbe, KeepsOnlyPlatformsThatCanStart)
 		auto kind = [](const std::string& plugin) {
 			return plugin.rfind("wayland", 0) == 0 ? std::string("wayland") : plugin;
 		};
-		facts.canConnect = [&](const std::string& plugin) { return c.answering.count(kind(plugin)) > 0; };
-		facts.pluginInstalled = [&](const std::string& plugin) { return c.installed.count(kind(plugin)) > 0; };
+		facts.canConnect = [&](const std::string& plugin) {
+			return c.answering.count(kind(plugin)) > 0;
+		};
+		facts.pluginInstalled = [&](const std::string& plugin) {
+			return c.installed.count(kind(plugin)) > 0;
+		};
 
 		std::string reason;
 		std::optional<std::string> chosen = QtPlatformProbe::Choose(facts, &reason);

@@ -18,20 +18,22 @@
 
 using BPrivate::InputEvent;
 using BPrivate::MenuItemChosen;
-using BPrivate::TrayMouseDown;
 using BPrivate::TrayItemSnapshot;
+using BPrivate::TrayMouseDown;
 using BPrivate::ViewImage;
 
 namespace {
 
 // A shell line that prints the tree below trayer's panel: the tray's icons.
-const std::string kTrayTree = "panel=$(timeout 10 xwininfo -root -tree"
+const std::string kTrayTree =
+	"panel=$(timeout 10 xwininfo -root -tree"
 	" | awk '/\"panel\": \\(\"panel\" \"trayer\"\\)/ { print $1; exit }');"
 	" [ -n \"$panel\" ] && timeout 10 xwininfo -tree -id \"$panel\"";
 
 // The zephly icon windows that the tray holds: only those in trayer's panel
 // (Qt has other windows of the class, some only for a moment).
-int icons_in_tray()
+int
+icons_in_tray()
 {
 	FILE* pipe = popen((kTrayTree + " | grep -c '(\"zephly\" '").c_str(), "r");
 	if (pipe == nullptr)
@@ -44,11 +46,17 @@ int icons_in_tray()
 }
 
 // The icon window inside trayer's panel: its place on the screen.
-QRect icon_in_tray()
+QRect
+icon_in_tray()
 {
-	FILE* pipe = popen((kTrayTree + " | awk '/\\(\"zephly\" \"zephly\"\\)/ { print $1; exit }'"
-		" | xargs -r -I{} timeout 10 xwininfo -id {} | awk '/Absolute upper-left X/ {x=$4} "
-		"/Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'").c_str(), "r");
+	FILE* pipe = popen(
+		(kTrayTree
+			+ " | awk '/\\(\"zephly\" \"zephly\"\\)/ { print $1; exit }'"
+			  " | xargs -r -I{} timeout 10 xwininfo -id {} | awk '/Absolute upper-left X/ {x=$4} "
+			  "/Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, "
+			  "h}'")
+			.c_str(),
+		"r");
 	if (pipe == nullptr)
 		return QRect();
 	int x = 0, y = 0, width = 0, height = 0;
@@ -57,7 +65,7 @@ QRect icon_in_tray()
 	return read == 4 ? QRect(x, y, width, height) : QRect();
 }
 
-}	// namespace
+}  // namespace
 
 TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 {
@@ -82,7 +90,7 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 	image->height = 16;
 	image->rgba.assign(16 * 16 * 4, 0);
 	for (size_t pixel = 0; pixel < 16 * 8; pixel++) {
-		image->rgba[pixel * 4] = 200;	// the upper half red, the rest transparent
+		image->rgba[pixel * 4] = 200;  // the upper half red, the rest transparent
 		image->rgba[pixel * 4 + 3] = 255;
 	}
 	item.image = image;
@@ -97,7 +105,8 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 		});
 		return !place.isEmpty();
 	})) << "the icon was not embedded in the tray";
-	EXPECT_TRUE(eventually([] { return icons_in_tray() == 1; })) << icons_in_tray() << " icons in the tray";
+	EXPECT_TRUE(eventually([] { return icons_in_tray() == 1; }))
+		<< icons_in_tray() << " icons in the tray";
 	// Where the tray put the icon, as the X server knows it.
 	QRect embedded;
 	ASSERT_TRUE(eventually([&] {
@@ -122,8 +131,9 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 		// On an XEmbed tray: the icon's place on the screen, and the point
 		// in the view where that place puts it.
 		EXPECT_EQ(reported.screenWhere, BPoint(embedded.center().x(), embedded.center().y()));
-		EXPECT_EQ(reported.where, BPoint(embedded.center().x() - embedded.left(),
-			embedded.center().y() - embedded.top()));
+		EXPECT_EQ(reported.where,
+			BPoint(embedded.center().x() - embedded.left(),
+				embedded.center().y() - embedded.top()));
 	}
 
 	// A menu opened from the icon, chosen by keyboard, and the icon still
@@ -154,8 +164,8 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 		for (int attempt = 0; attempt < 5 && events.empty(); attempt++) {
 			host.Clear();
 			std::this_thread::sleep_for(std::chrono::milliseconds(300));
-			std::string command = "xdotool mousemove " + std::to_string(embedded.center().x())
-				+ " " + std::to_string(embedded.center().y()) + " click 3";
+			std::string command = "xdotool mousemove " + std::to_string(embedded.center().x()) + " "
+				+ std::to_string(embedded.center().y()) + " click 3";
 			ASSERT_EQ(std::system(command.c_str()), 0);
 			events = host.WaitForEventsFor(1, std::chrono::seconds(2));
 		}

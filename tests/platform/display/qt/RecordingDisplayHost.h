@@ -17,7 +17,8 @@
 // The event as the kind T; a failure of the test (and an empty T) when it
 // is of another kind.
 template <class T>
-T event_as(const BPrivate::InputEvent& event)
+T
+event_as(const BPrivate::InputEvent& event)
 {
 	if (const T* typed = std::get_if<T>(&event))
 		return *typed;

@@ -19,7 +19,8 @@ public:
 		sHost = new RecordingDisplayHost;
 		// Offscreen, unless run on a desktop (tests/desktop/with-desktop).
 		const char* platform = std::getenv("QT_QPA_PLATFORM");
-		sDisplay = new BPrivate::QtDisplay(platform != nullptr && *platform != '\0' ? platform : "offscreen");
+		sDisplay = new BPrivate::QtDisplay(
+			platform != nullptr && *platform != '\0' ? platform : "offscreen");
 		ASSERT_EQ(sDisplay->Start(sHost), B_OK);
 	}
 	void TearDown() override

@@ -26,7 +26,8 @@ public:
 
 // Runs in a process of its own (the death-test child): the display starts
 // with the application and may not start twice in one process.
-[[noreturn]] void run_application_and_check()
+[[noreturn]] void
+run_application_and_check()
 {
 	QtTestDriver::UseOffscreenQt();
 	QtTestDriver qt;
@@ -44,7 +45,7 @@ public:
 	std::_Exit(stillRunning ? 3 : 0);
 }
 
-}	// namespace
+}  // namespace
 
 TEST(QtApplication, RunStopsTheQtDisplayBeforeItReturns)
 {

@@ -23,12 +23,14 @@ namespace {
 const char kTitle[] = "Resizable layout";
 
 // Client size in pixels for a model size: edge pixels count.
-QSize pixels(float width, float height)
+QSize
+pixels(float width, float height)
 {
 	return QSize(static_cast<int>(width) + 1, static_cast<int>(height) + 1);
 }
 
-QRect pixel_rect(BRect frame)
+QRect
+pixel_rect(BRect frame)
 {
 	return QRect(static_cast<int>(frame.left), static_cast<int>(frame.top),
 		static_cast<int>(frame.Width()) + 1, static_cast<int>(frame.Height()) + 1);
@@ -36,8 +38,7 @@ QRect pixel_rect(BRect frame)
 
 class LayoutWindow : public BWindow {
 public:
-	LayoutWindow()
-		:
+	LayoutWindow() :
 		BWindow(BRect(10, 40, 320, 200), kTitle, B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
 			B_NOT_ZOOMABLE)
 	{
@@ -46,22 +47,21 @@ public:
 		BBox* background = new BBox(Bounds(), "background", B_FOLLOW_ALL_SIDES,
 			B_WILL_DRAW | B_FRAME_EVENTS, B_PLAIN_BORDER);
 		AddChild(background);
-		BListView* list = new BListView(BRect(8, 8, 170, 104), "HostList",
-			B_SINGLE_SELECTION_LIST, B_FOLLOW_ALL_SIDES);
-		background->AddChild(new BScrollView("HostScroller", list, B_FOLLOW_ALL_SIDES,
-			B_WILL_DRAW, false, true, B_FANCY_BORDER));
+		BListView* list = new BListView(BRect(8, 8, 170, 104), "HostList", B_SINGLE_SELECTION_LIST,
+			B_FOLLOW_ALL_SIDES);
+		background->AddChild(new BScrollView("HostScroller", list, B_FOLLOW_ALL_SIDES, B_WILL_DRAW,
+			false, true, B_FANCY_BORDER));
 		background->AddChild(new BButton(BRect(192, 8, 302, 31), "BtnAddHost", "Add Host",
 			new BMessage('ADDH'), B_FOLLOW_RIGHT | B_FOLLOW_TOP));
 		background->AddChild(new BButton(BRect(196, 125, 298, 148), "BtnClose", "Close",
 			new BMessage('CLOS'), B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM));
-		background->AddChild(new BSlider(BRect(8, 108, 188, 152), "SldDelay",
-			"Update Frequency", new BMessage('SLDD'), 1, 2800, B_BLOCK_THUMB,
-			B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM));
+		background->AddChild(new BSlider(BRect(8, 108, 188, 152), "SldDelay", "Update Frequency",
+			new BMessage('SLDD'), 1, 2800, B_BLOCK_THUMB, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM));
 		Unlock();
 	}
 };
 
-}	// namespace
+}  // namespace
 
 TEST(QtResizing, TheControlsFollowTheirResizingModes)
 {
@@ -72,12 +72,12 @@ TEST(QtResizing, TheControlsFollowTheirResizingModes)
 	ASSERT_NE(id, 0u);
 
 	struct {
-		QSize requested;	// what the user drags the window to
-		float width, height;	// the model size it becomes
+		QSize requested;      // what the user drags the window to
+		float width, height;  // the model size it becomes
 	} sizes[] = {
 		{pixels(400, 260), 400, 260},
 		{pixels(310, 160), 310, 160},
-		{QSize(2000, 2000), 630, 400},	// held by the size limits
+		{QSize(2000, 2000), 630, 400},  // held by the size limits
 		{QSize(10, 10), 300, 160},
 	};
 	for (const auto& size : sizes) {
