@@ -138,24 +138,20 @@ HeadlessDriver::Click(uint32 windowId, const char* name, uint32 buttons)
 status_t
 HeadlessDriver::ClickAt(uint32 windowId, const char* name, BPoint where, uint32 buttons)
 {
-	uint32 view = 0;
-	if (!FindControlId(windowId, name, &view))
-		return B_BAD_VALUE;
-	return Deliver(windowId,
-		ViewMouseDown{.window = windowId, .view = view, .where = where, .buttons = buttons});
+	return DeliverToControl(windowId, name, [&](uint32 view) {
+		return ViewMouseDown{.window = windowId, .view = view, .where = where, .buttons = buttons};
+	});
 }
 
 status_t
 HeadlessDriver::Type(uint32 windowId, const char* name, const char* text)
 {
-	uint32 view = 0;
-	if (!FindControlId(windowId, name, &view))
-		return B_BAD_VALUE;
-	return Deliver(windowId,
-		TextEdited{.window = windowId,
+	return DeliverToControl(windowId, name, [&](uint32 view) {
+		return TextEdited{.window = windowId,
 			.view = view,
 			.text = text != nullptr ? text : "",
-			.revision = sNextRevision.fetch_add(1)});
+			.revision = sNextRevision.fetch_add(1)};
+	});
 }
 
 status_t
@@ -176,28 +172,23 @@ HeadlessDriver::PressEnter(uint32 windowId)
 status_t
 HeadlessDriver::SetSliderValue(uint32 windowId, const char* name, int32 value)
 {
-	uint32 view = 0;
-	if (!FindControlId(windowId, name, &view))
-		return B_BAD_VALUE;
-	return Deliver(windowId, ValueChanged{.window = windowId, .view = view, .value = value});
+	return DeliverToControl(windowId, name, [&](uint32 view) {
+		return ValueChanged{.window = windowId, .view = view, .value = value};
+	});
 }
 
 status_t
 HeadlessDriver::SelectRow(uint32 windowId, const char* name, int32 row)
 {
-	uint32 view = 0;
-	if (!FindControlId(windowId, name, &view))
-		return B_BAD_VALUE;
-	return Deliver(windowId, RowSelected{.window = windowId, .view = view, .row = row});
+	return DeliverToControl(windowId, name,
+		[&](uint32 view) { return RowSelected{.window = windowId, .view = view, .row = row}; });
 }
 
 status_t
 HeadlessDriver::InvokeRow(uint32 windowId, const char* name, int32 row)
 {
-	uint32 view = 0;
-	if (!FindControlId(windowId, name, &view))
-		return B_BAD_VALUE;
-	return Deliver(windowId, RowInvoked{.window = windowId, .view = view, .row = row});
+	return DeliverToControl(windowId, name,
+		[&](uint32 view) { return RowInvoked{.window = windowId, .view = view, .row = row}; });
 }
 
 status_t

@@ -93,6 +93,16 @@ public:
 private:
 	status_t Deliver(uint32 windowId, const InputEvent& event, bool needsShown = true);
 	bool FindControlId(uint32 windowId, const char* name, uint32* viewId) const;
+	// Delivers the event that `make` builds for the named control's view id;
+	// B_BAD_VALUE when the window has no such control.
+	template <typename MakeEvent>
+	status_t DeliverToControl(uint32 windowId, const char* name, MakeEvent make)
+	{
+		uint32 view = 0;
+		if (!FindControlId(windowId, name, &view))
+			return B_BAD_VALUE;
+		return Deliver(windowId, make(view));
+	}
 	// A click at screenPoint on the item shown at place (invalid: unknown).
 	status_t ClickTray(const TrayItemSnapshot& item, BPoint screenPoint, BRect place,
 		uint32 buttons);
