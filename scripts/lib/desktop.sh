@@ -64,10 +64,17 @@ zephly_claim_display() {
   return 1
 }
 
-# zephly_desktop_start WORKDIR: starts Xvfb on a display of its own and a
-# tray on it; exports DISPLAY. Returns 77 when Xvfb cannot run here, 1 when
-# the tray did not come up (its log is shown).
+# zephly_desktop_start WORKDIR: starts Xvfb on a display of its own, a
+# private session bus and a tray on it; exports DISPLAY and
+# DBUS_SESSION_BUS_ADDRESS. Returns 77 when Xvfb cannot run here, 1 when the
+# tray did not come up (its log is shown).
 zephly_desktop_start() {
+  zephly_display_start "$1" || return $?
+  zephly_tray_start "$1"
+}
+
+# zephly_display_start WORKDIR: Xvfb and a private session bus, no tray.
+zephly_display_start() {
   local work="$1"
   if ! zephly_claim_display; then
     echo "desktop: no free display number" >&2
@@ -85,8 +92,36 @@ zephly_desktop_start() {
     return 77
   fi
   export DISPLAY=":$ZEPHLY_DISPLAY_NUMBER"
+  zephly_bus_start "$work"
+}
+
+# zephly_bus_start WORKDIR: a session bus of this run's own, so that no
+# tray, notification service or watcher of the user's session takes part.
+# Without dbus-daemon the address names no bus: the program sees none.
+zephly_bus_start() {
+  local work="$1"
+  if ! command -v dbus-daemon >/dev/null 2>&1; then
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+    return 0
+  fi
+  : >"$work/bus"
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" \
+    >"$work/bus.log" 2>&1 &
+  ZEPHLY_BUS_PID=$!
+  if ! zephly_wait_while_alive "$ZEPHLY_BUS_PID" 30 test -s "$work/bus"; then
+    echo "desktop: the session bus did not start:" >&2
+    cat "$work/bus.log" >&2
+    return 1
+  fi
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# zephly_tray_start WORKDIR: an XEmbed tray (trayer) on the display.
+zephly_tray_start() {
+  local work="$1"
   trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-    --transparent false --tint 0xd6d6d6 >"$work/trayer.log" 2>&1 &
+    --transparent false --tint 0xd6d6d6 >>"$work/trayer.log" 2>&1 &
   ZEPHLY_TRAY_PID=$!
   if ! zephly_wait_while_alive "$ZEPHLY_TRAY_PID" 30 zephly_tray_panel; then
     if kill -0 "$ZEPHLY_TRAY_PID" 2>/dev/null; then
@@ -99,11 +134,21 @@ zephly_desktop_start() {
   fi
 }
 
+# Ends the tray and waits until its panel is gone.
+zephly_tray_stop() {
+  [ -n "${ZEPHLY_TRAY_PID:-}" ] || return 0
+  kill "$ZEPHLY_TRAY_PID" 2>/dev/null
+  wait "$ZEPHLY_TRAY_PID" 2>/dev/null
+  ZEPHLY_TRAY_PID=""
+  zephly_wait_until 20 bash -c '! timeout 10 xwininfo -root -tree | grep -q "(\"panel\" \"trayer\")"'
+}
+
 zephly_desktop_stop() {
   [ -n "${ZEPHLY_TRAY_PID:-}" ] && kill "$ZEPHLY_TRAY_PID" 2>/dev/null
+  [ -n "${ZEPHLY_BUS_PID:-}" ] && kill "$ZEPHLY_BUS_PID" 2>/dev/null
   [ -n "${ZEPHLY_XVFB_PID:-}" ] && kill "$ZEPHLY_XVFB_PID" 2>/dev/null
-  wait "${ZEPHLY_TRAY_PID:-}" "${ZEPHLY_XVFB_PID:-}" 2>/dev/null
-  ZEPHLY_TRAY_PID="" ZEPHLY_XVFB_PID=""
+  wait "${ZEPHLY_TRAY_PID:-}" "${ZEPHLY_BUS_PID:-}" "${ZEPHLY_XVFB_PID:-}" 2>/dev/null
+  ZEPHLY_TRAY_PID="" ZEPHLY_BUS_PID="" ZEPHLY_XVFB_PID=""
   if [ -n "${ZEPHLY_DISPLAY_LOCK_FD:-}" ]; then
     exec {ZEPHLY_DISPLAY_LOCK_FD}>&-
     ZEPHLY_DISPLAY_LOCK_FD=""

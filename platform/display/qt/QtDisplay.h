@@ -22,6 +22,7 @@
 namespace BPrivate {
 
 class QtTrayItem;
+class QtTrayWatcher;
 class QtWindow;
 
 class QtDisplay : public DisplayServer {
@@ -65,6 +66,7 @@ private:
 	void ShowMenuOnQtThread(const MenuSnapshot& menu);
 	void ShowAlertOnQtThread(const AlertSnapshot& alert);
 	void TearDownOnQtThread();
+	void WatchTrayOnQtThread();
 
 	std::string fPlatforms;
 	DisplayHost* fHost = nullptr;  // the platform's; outlives the server
@@ -72,6 +74,7 @@ private:
 	// Qt thread only. Owned here, deleted on the Qt thread.
 	std::map<uint32, std::unique_ptr<QtWindow>> fWindows;
 	std::map<uint32, std::unique_ptr<QtTrayItem>> fTrayItems;
+	std::unique_ptr<QtTrayWatcher> fTrayWatcher;
 	// Open menus and alerts; each deletes itself when it closes, and reports
 	// only while it is still listed here (a closed one reports nothing).
 	std::map<uint32, QPointer<QMenu>> fMenus;
