@@ -67,7 +67,7 @@ icon_in_tray()
 
 }  // namespace
 
-TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
+TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWhereTheyFell)
 {
 	BPrivate::QtDisplay& display = SharedQtDisplay::Display();
 	RecordingDisplayHost& host = SharedQtDisplay::Host();
@@ -114,26 +114,32 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 		return !embedded.isEmpty();
 	}));
 
+	// Each click is reported where it fell (a menu opens there), not at the
+	// icon's centre.
 	struct {
 		int xButton;
 		uint32 buttons;
-	} clicks[] = {{3, B_SECONDARY_MOUSE_BUTTON}, {1, B_PRIMARY_MOUSE_BUTTON}};
+		QPoint at;
+	} clicks[] = {
+		{3, B_SECONDARY_MOUSE_BUTTON, embedded.center()},
+		{3, B_SECONDARY_MOUSE_BUTTON, embedded.topLeft() + QPoint(2, 3)},
+		{1, B_PRIMARY_MOUSE_BUTTON, embedded.bottomRight() - QPoint(3, 2)},
+	};
 	for (const auto& click : clicks) {
 		host.Clear();
-		std::string command = "xdotool mousemove " + std::to_string(embedded.center().x()) + " "
-			+ std::to_string(embedded.center().y()) + " click " + std::to_string(click.xButton);
+		std::string command = "xdotool mousemove " + std::to_string(click.at.x()) + " "
+			+ std::to_string(click.at.y()) + " click " + std::to_string(click.xButton);
 		ASSERT_EQ(std::system(command.c_str()), 0);
 		std::vector<InputEvent> events = host.WaitForEvents(1);
 		ASSERT_EQ(events.size(), 1u);
 		TrayMouseDown reported = event_as<TrayMouseDown>(events[0]);
 		EXPECT_EQ(reported.item, 5u);
 		EXPECT_EQ(reported.buttons, click.buttons);
-		// On an XEmbed tray: the icon's place on the screen, and the point
-		// in the view where that place puts it.
-		EXPECT_EQ(reported.screenWhere, BPoint(embedded.center().x(), embedded.center().y()));
+		// On an XEmbed tray: the click's place on the screen, and the point
+		// in the view where the icon's place puts it.
+		EXPECT_EQ(reported.screenWhere, BPoint(click.at.x(), click.at.y()));
 		EXPECT_EQ(reported.where,
-			BPoint(embedded.center().x() - embedded.left(),
-				embedded.center().y() - embedded.top()));
+			BPoint(click.at.x() - embedded.left(), click.at.y() - embedded.top()));
 	}
 
 	// A menu opened from the icon, chosen by keyboard, and the icon still
