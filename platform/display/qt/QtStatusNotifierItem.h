@@ -12,7 +12,6 @@
 #include <QByteArray>
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusObjectPath>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -66,7 +65,7 @@ class QtStatusNotifierItem : public QObject {
 	Q_PROPERTY(QString AttentionMovieName READ AttentionMovieName)
 	Q_PROPERTY(BPrivate::StatusNotifierToolTip ToolTip READ ToolTip)
 	Q_PROPERTY(bool ItemIsMenu READ ItemIsMenu)
-	Q_PROPERTY(QDBusObjectPath Menu READ Menu)
+	Q_PROPERTY(QString IconThemePath READ IconThemePath)
 
 public:
 	static const QString kWatcherService;
@@ -104,9 +103,10 @@ public:
 	StatusNotifierPixmaps AttentionIconPixmap() const { return {}; }
 	QString AttentionMovieName() const { return QString(); }
 	StatusNotifierToolTip ToolTip() const;
-	// No D-Bus menu: the host asks for the tray view's own with ContextMenu.
+	// No Menu property: without one a host asks for the tray view's own
+	// menu with ContextMenu.
 	bool ItemIsMenu() const { return false; }
-	QDBusObjectPath Menu() const { return QDBusObjectPath("/NO_DBUSMENU"); }
+	QString IconThemePath() const { return QString(); }
 
 public Q_SLOTS:
 	// The D-Bus methods; x, y is the screen point the host gives.
