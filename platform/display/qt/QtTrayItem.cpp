@@ -31,6 +31,7 @@ QtTrayItem::MakeSystemTrayIcon()
 	fIcon = std::make_unique<QSystemTrayIcon>();
 	if (!fImage.isNull())
 		fIcon->setIcon(QIcon(QPixmap::fromImage(fImage)));
+	fIcon->setToolTip(QString::fromStdString(fItem.toolTip));
 	QObject::connect(fIcon.get(), &QSystemTrayIcon::activated,
 		[this](QSystemTrayIcon::ActivationReason reason) {
 			uint32 buttons = 0;
@@ -73,6 +74,11 @@ QtTrayItem::Apply(const TrayItemSnapshot& item)
 		if (fStatusNotifier)
 			fStatusNotifier->SetImage(fImage);
 	}
+	QString toolTip = QString::fromStdString(item.toolTip);
+	if (fIcon && fIcon->toolTip() != toolTip)
+		fIcon->setToolTip(toolTip);
+	if (fStatusNotifier)
+		fStatusNotifier->SetToolTipText(toolTip);
 	fItem = item;
 }
 
@@ -91,6 +97,7 @@ QtTrayItem::Show(QtTrayWatcher::Kind kind)
 					Clicked(buttons, BPoint(screenPoint.x(), screenPoint.y()), BRect());
 				});
 			fStatusNotifier->SetImage(fImage);
+			fStatusNotifier->SetToolTipText(QString::fromStdString(fItem.toolTip));
 		}
 		return;
 	}
