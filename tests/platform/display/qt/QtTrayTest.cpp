@@ -5,12 +5,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QApplication>
+#include <QDBusConnection>
 
 #include <InterfaceDefs.h>
+#include <QtStatusNotifierItem.h>
 #include <QtTrayItem.h>
 
 #include "Eventually.h"
@@ -181,4 +186,118 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWhereTheyFell)
 
 	display.RemoveTrayItem(5);
 	EXPECT_TRUE(eventually([] { return icons_in_tray() == 0; }));
+}
+
+namespace {
+
+// What gdbus prints for a call to the item, "" when the call failed.
+std::string
+call_item(const std::string& busName, const std::string& method, const std::string& arguments)
+{
+	std::string command = "timeout 10 gdbus call --session --dest " + busName
+		+ " --object-path /StatusNotifierItem --method " + method + " " + arguments + " 2>&1";
+	FILE* pipe = popen(command.c_str(), "r");
+	if (pipe == nullptr)
+		return "";
+	std::string output;
+	char buffer[4096];
+	size_t read = 0;
+	while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+		output.append(buffer, read);
+	return pclose(pipe) == 0 ? output : "";
+}
+
+std::string
+item_property(const std::string& busName, const std::string& name)
+{
+	return call_item(busName, "org.freedesktop.DBus.Properties.Get",
+		"org.kde.StatusNotifierItem " + name);
+}
+
+}  // namespace
+
+// The item as a StatusNotifierItem host sees it, on the session bus of the
+// desktop ctest makes (no host runs there: the test plays the host).
+TEST(QtTrayItem, AsAStatusNotifierItemCarriesTitleIconTipAndTakesTheHostsPoints)
+{
+	if (std::system("command -v gdbus >/dev/null 2>&1") != 0)
+		GTEST_SKIP() << "gdbus is not installed";
+	BPrivate::QtDisplay& display = SharedQtDisplay::Display();
+	bool connected = false;
+	display.CallOnQtThread([&] { connected = QDBusConnection::sessionBus().isConnected(); });
+	if (!connected)
+		GTEST_SKIP() << "no session bus; ctest runs this on a private one";
+
+	std::mutex lock;
+	std::vector<TrayMouseDown> clicks;
+	std::unique_ptr<BPrivate::QtTrayItem> item;
+	std::string busName;
+	TrayItemSnapshot snapshot;
+	snapshot.id = 77;
+	snapshot.name = "Zephly";
+	snapshot.width = 15;
+	snapshot.height = 15;
+	snapshot.toolTip = "home.example.org: Update Successful! (14:05)";
+	auto image = std::make_shared<ViewImage>();
+	image->width = 16;
+	image->height = 16;
+	image->rgba.assign(16 * 16 * 4, 0);
+	// The first pixel opaque (200, 10, 20); the others transparent.
+	image->rgba[0] = 200;
+	image->rgba[1] = 10;
+	image->rgba[2] = 20;
+	image->rgba[3] = 255;
+	snapshot.image = image;
+	display.CallOnQtThread([&] {
+		item = std::make_unique<BPrivate::QtTrayItem>(77,
+			[&](uint32 buttons, BPoint where, BPoint screenPoint) {
+				std::lock_guard<std::mutex> hold(lock);
+				clicks.push_back(TrayMouseDown{
+					.item = 77, .where = where, .screenWhere = screenPoint, .buttons = buttons});
+			});
+		item->Apply(snapshot);
+		item->Show(BPrivate::QtTrayWatcher::Kind::kStatusNotifier);
+		busName = item->StatusNotifier()->BusName().toStdString();
+	});
+
+	EXPECT_TRUE(eventually([&] { return !item_property(busName, "Title").empty(); }));
+	EXPECT_EQ(item_property(busName, "Title"), "(<'Zephly Updater'>,)\n");
+	std::string toolTip = item_property(busName, "ToolTip");
+	EXPECT_NE(toolTip.find("'Zephly Updater', 'home.example.org: Update Successful! (14:05)'"),
+		std::string::npos)
+		<< toolTip;
+	// ARGB in network byte order, at the view's own size and larger ones.
+	std::string pixmaps = item_property(busName, "IconPixmap");
+	EXPECT_NE(pixmaps.find("(16, 16, [byte 0xff, 0xc8, 0x0a, 0x14, 0x00,"), std::string::npos)
+		<< pixmaps.substr(0, 200);
+	EXPECT_NE(pixmaps.find("(32, 32, ["), std::string::npos);
+
+	struct {
+		const char* method;
+		uint32 buttons;
+	} calls[] = {
+		{"org.kde.StatusNotifierItem.ContextMenu", B_SECONDARY_MOUSE_BUTTON},
+		{"org.kde.StatusNotifierItem.Activate", B_PRIMARY_MOUSE_BUTTON},
+	};
+	for (const auto& call : calls) {
+		SCOPED_TRACE(call.method);
+		{
+			std::lock_guard<std::mutex> hold(lock);
+			clicks.clear();
+		}
+		ASSERT_EQ(call_item(busName, call.method, "300 200"), "()\n");
+		ASSERT_TRUE(eventually([&] {
+			std::lock_guard<std::mutex> hold(lock);
+			return !clicks.empty();
+		}));
+		std::lock_guard<std::mutex> hold(lock);
+		EXPECT_EQ(clicks[0].buttons, call.buttons);
+		// The host's point, where the menu opens; the view's centre, as the
+		// host tells nothing of the icon's place.
+		EXPECT_EQ(clicks[0].screenWhere, BPoint(300, 200));
+		EXPECT_EQ(clicks[0].where, BPoint(7.5f, 7.5f));
+	}
+
+	display.CallOnQtThread([&] { item.reset(); });
+	EXPECT_TRUE(eventually([&] { return item_property(busName, "Title").empty(); }));
 }
