@@ -1,6 +1,7 @@
 #include <QtTrayItem.h>
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -102,6 +103,10 @@ QtTrayItem::Show(QtTrayWatcher::Kind kind)
 		return;
 	}
 	fStatusNotifier.reset();
+	// XEmbed trays exist only on X; elsewhere the item waits for a
+	// StatusNotifierItem host.
+	if (QGuiApplication::platformName() != QLatin1String("xcb"))
+		return;
 	if (!fIcon)
 		MakeSystemTrayIcon();
 	fIcon->show();
