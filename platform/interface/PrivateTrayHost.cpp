@@ -38,7 +38,8 @@ names_registered_class(BMessage* archive)
 }
 
 // kTrayWait, or ZEPHLY_TRAY_WAIT_MS when it is a plain count of
-// milliseconds (a shorter wait for tests, a longer one for a slow login).
+// milliseconds within kLongestTrayWait (a shorter wait for tests, a longer
+// one for a slow login).
 bigtime_t
 tray_wait()
 {
@@ -47,8 +48,7 @@ tray_wait()
 		return TrayHost::kTrayWait;
 	char* end = nullptr;
 	unsigned long long milliseconds = std::strtoull(value, &end, 10);
-	// At most a day, so the microseconds fit.
-	if (*end != '\0' || milliseconds > 86400000ULL)
+	if (*end != '\0' || milliseconds > TrayHost::kLongestTrayWait / 1000)
 		return TrayHost::kTrayWait;
 	return static_cast<bigtime_t>(milliseconds) * 1000;
 }
@@ -113,7 +113,7 @@ TrayHost::DispatchMessage(BMessage* message, BHandler* handler)
 		case kMsgSetTrayWait: {
 			bigtime_t wait = 0;
 			status_t status = message->FindInt64("wait", &wait);
-			if (status == B_OK && wait >= 0) {
+			if (status == B_OK && wait >= 0 && wait <= kLongestTrayWait) {
 				fTrayWaitEnds = system_time() + wait;
 				WakeAtTrayWaitEnd();
 			} else if (status == B_OK) {

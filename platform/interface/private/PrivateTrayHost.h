@@ -48,8 +48,10 @@ public:
 	};
 
 	// How long after the host starts an AddItem answer waits for a tray.
-	// ZEPHLY_TRAY_WAIT_MS in the environment replaces it (milliseconds).
+	// ZEPHLY_TRAY_WAIT_MS in the environment replaces it (milliseconds, up
+	// to kLongestTrayWait).
 	static constexpr bigtime_t kTrayWait = 10000000;
+	static constexpr bigtime_t kLongestTrayWait = 120000000;
 
 	// The process's tray host, started on the first call; it lives as long
 	// as the process, as a desktop bar outlives the programs it serves.
