@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -16,28 +17,24 @@ namespace {
 // Well within the second in which a tray that comes must show the icon.
 const int kXEmbedPollMilliseconds = 250;
 
+// Whether the session has a bus to look on: its address in the environment,
+// or the socket where libdbus looks without one. Otherwise Qt would start
+// a bus of its own (dbus-launch) only to find no tray on it.
+bool
+session_bus_known()
+{
+	if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+		return true;
+	QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+	return !runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists();
+}
+
 }  // namespace
 
 QtTrayWatcher::QtTrayWatcher(ChangeHandler changed) : fChanged(std::move(changed))
 {
-	QDBusConnection bus = QDBusConnection::sessionBus();
-	if (bus.isConnected()) {
-		fBusWatcher = std::make_unique<QDBusServiceWatcher>(
-			QtStatusNotifierItem::kWatcherService, bus,
-			QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
-		QObject::connect(fBusWatcher.get(), &QDBusServiceWatcher::serviceRegistered,
-			[this](const QString&) {
-				fStatusNotifierWatcher = true;
-				Update();
-			});
-		QObject::connect(fBusWatcher.get(), &QDBusServiceWatcher::serviceUnregistered,
-			[this](const QString&) {
-				fStatusNotifierWatcher = false;
-				Update();
-			});
-		fStatusNotifierWatcher
-			= bus.interface()->isServiceRegistered(QtStatusNotifierItem::kWatcherService);
-	}
+	if (session_bus_known())
+		WatchBus(QDBusConnection::sessionBus());
 	// Only an X server has XEmbed trays.
 	if (QGuiApplication::platformName() == QLatin1String("xcb")) {
 		fXEmbedPoll = std::make_unique<QTimer>();
@@ -48,6 +45,28 @@ QtTrayWatcher::QtTrayWatcher(ChangeHandler changed) : fChanged(std::move(changed
 }
 
 QtTrayWatcher::~QtTrayWatcher() = default;
+
+void
+QtTrayWatcher::WatchBus(QDBusConnection bus)
+{
+	if (!bus.isConnected())
+		return;
+	fBusWatcher = std::make_unique<QDBusServiceWatcher>(
+		QtStatusNotifierItem::kWatcherService, bus,
+		QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
+	QObject::connect(fBusWatcher.get(), &QDBusServiceWatcher::serviceRegistered,
+		[this](const QString&) {
+			fStatusNotifierWatcher = true;
+			Update();
+		});
+	QObject::connect(fBusWatcher.get(), &QDBusServiceWatcher::serviceUnregistered,
+		[this](const QString&) {
+			fStatusNotifierWatcher = false;
+			Update();
+		});
+	fStatusNotifierWatcher
+		= bus.interface()->isServiceRegistered(QtStatusNotifierItem::kWatcherService);
+}
 
 void
 QtTrayWatcher::Update()

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QDBusConnection;
 class QDBusServiceWatcher;
 class QTimer;
 
@@ -25,6 +26,7 @@ public:
 	Kind Current() const { return fKind; }
 
 private:
+	void WatchBus(QDBusConnection bus);
 	void Update();
 
 	ChangeHandler fChanged;
