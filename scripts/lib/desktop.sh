@@ -1,5 +1,6 @@
 # A throw-away X desktop for tests and screenshots: Xvfb with a private
-# session bus and an XEmbed tray (trayer), and helpers that find and drive Zephly's windows with xdotool.
+# session bus and an XEmbed tray (trayer), and helpers that find and drive
+# Zephly's windows with xdotool.
 # Sourced, not run. Every helper waits with a generous bound, never a fixed
 # sleep, and fails (non-zero) when the bound runs out.
 
