@@ -271,6 +271,11 @@ TEST(QtTrayItem, AsAStatusNotifierItemCarriesTitleIconTipAndTakesTheHostsPoints)
 	EXPECT_NE(pixmaps.find("(16, 16, [byte 0xff, 0xc8, 0x0a, 0x14, 0x00,"), std::string::npos)
 		<< pixmaps.substr(0, 200);
 	EXPECT_NE(pixmaps.find("(32, 32, ["), std::string::npos);
+	// The tooltip follows the view's.
+	snapshot.toolTip = "No hosts yet";
+	display.CallOnQtThread([&] { item->Apply(snapshot); });
+	EXPECT_NE(item_property(busName, "ToolTip").find("'Zephly Updater', 'No hosts yet'"),
+		std::string::npos);
 
 	struct {
 		const char* method;
