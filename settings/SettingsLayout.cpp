@@ -49,14 +49,19 @@ ReadHost(const BMessage& settings, int32 index)
 status_t
 AppendHost(BMessage& settings, const StoredHost& host)
 {
+	// Built on a copy, so that a key of the wrong type refuses the whole
+	// host instead of leaving the arrays one value apart.
+	BMessage appended(settings);
 	status_t first = B_OK;
-	Keep(&first, settings.AddString(kLoginKey, host.login));
-	Keep(&first, settings.AddString(kPasswordKey, host.password));
-	Keep(&first, settings.AddString(kHostnameKey, host.hostname));
-	Keep(&first, settings.AddString(kDomainKey, host.domain));
-	Keep(&first, settings.AddString(kGroupKey, host.group));
-	Keep(&first, settings.AddBool(kProxyKey, host.proxy));
-	Keep(&first, settings.AddBool(kNatKey, host.nat));
+	Keep(&first, appended.AddString(kLoginKey, host.login));
+	Keep(&first, appended.AddString(kPasswordKey, host.password));
+	Keep(&first, appended.AddString(kHostnameKey, host.hostname));
+	Keep(&first, appended.AddString(kDomainKey, host.domain));
+	Keep(&first, appended.AddString(kGroupKey, host.group));
+	Keep(&first, appended.AddBool(kProxyKey, host.proxy));
+	Keep(&first, appended.AddBool(kNatKey, host.nat));
+	if (first == B_OK)
+		settings = appended;
 	return first;
 }
 

@@ -13,6 +13,8 @@ void set_file_reserve_failure(status_t error);
 
 // While false, BFile::Sync returns B_OK without syncing (default true).
 void set_file_sync_enabled(bool enabled);
+// The switch above, which the storage kit's other syncs follow too.
+bool file_sync_enabled();
 
 }
 
