@@ -143,17 +143,18 @@ BFile::SetTo(const char* path, uint32 openMode)
 			}
 			break;
 		}
-		if (errno != EEXIST || exclusive)
+		// A link to nothing gives EEXIST here, as O_EXCL does not create
+		// through it.
+		if (errno != EEXIST || exclusive || IsSymbolicLink(path))
 			break;
-		if (IsSymbolicLink(path)) {
-			// A link to nothing: O_EXCL refuses to create through it.
-			fStatus = B_BAD_TYPE;
-			return fStatus;
-		}
 	}
 	if (descriptor < 0) {
+		int error = errno;
 		// ENXIO: a FIFO without a reader, or a socket.
-		fStatus = errno == ENXIO ? B_BAD_TYPE : status_from_errno(errno);
+		if (error == ENXIO || ((error == ENOENT || error == EEXIST) && IsSymbolicLink(path)))
+			fStatus = B_BAD_TYPE;
+		else
+			fStatus = status_from_errno(error);
 		return fStatus;
 	}
 
