@@ -76,6 +76,12 @@ set_file_reserve_failure(status_t error)
 	sReserveFailure.store(error, std::memory_order_relaxed);
 }
 
+status_t
+file_reserve_failure()
+{
+	return sReserveFailure.load(std::memory_order_relaxed);
+}
+
 void
 set_file_sync_enabled(bool enabled)
 {

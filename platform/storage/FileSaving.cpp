@@ -85,49 +85,139 @@ SyncDirectory(const std::string& directory)
 	return status;
 }
 
-// Opens a new file at `name` + a random suffix, created exclusively (so it
-// is ours, owner-only from its creation); `made` receives its name.
-status_t
-CreateTemporary(const std::string& name, BFile* file, std::string* made)
+std::string
+RandomName(const std::string& prefix)
 {
+	static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 	std::random_device seed;
 	std::mt19937_64 random(seed());
-	static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-	for (int attempt = 0; attempt < kNameAttempts; attempt++) {
-		std::string candidate = name;
-		for (int i = 0; i < 8; i++)
-			candidate += kDigits[random() % (sizeof(kDigits) - 1)];
-		status_t status
-			= file->SetTo(candidate.c_str(), B_READ_WRITE | B_CREATE_FILE | B_FAIL_IF_EXISTS);
-		if (status == B_OK) {
-			*made = candidate;
-			return B_OK;
-		}
-		if (status != B_FILE_EXISTS)
-			return status;
-	}
-	return B_FILE_EXISTS;
+	std::string name = prefix;
+	for (int i = 0; i < 8; i++)
+		name += kDigits[random() % (sizeof(kDigits) - 1)];
+	return name;
 }
 
-status_t
-WriteAll(BFile& file, const void* data, size_t size)
+void
+CloseDescriptor(int descriptor)
 {
-	// A file system that cannot reserve space still gets the content; a
-	// full one says so here, before the first byte.
-	status_t status = file.Reserve(static_cast<off_t>(size));
-	if (status != B_OK && status != B_UNSUPPORTED)
-		return status;
+	// close() is not retried on EINTR on Linux: the descriptor is gone.
+	close(descriptor);
+}
+
+// Reserves, writes and syncs all of `data` through a plain descriptor.
+status_t
+WriteDescriptor(int descriptor, const void* data, size_t size)
+{
+	status_t injected = BPrivate::file_reserve_failure();
+	if (injected != B_OK)
+		return injected;
+	if (size > 0) {
+		int result;
+		do {
+			result = fallocate(descriptor, 0, 0, static_cast<off_t>(size));
+		} while (result != 0 && errno == EINTR);
+		// A file system that cannot reserve space still gets the content.
+		if (result != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+			return status_from_errno(errno);
+	}
 	const char* bytes = static_cast<const char*>(data);
 	size_t done = 0;
 	while (done < size) {
-		ssize_t put = file.WriteAt(static_cast<off_t>(done), bytes + done, size - done);
+		ssize_t put = pwrite(descriptor, bytes + done, size - done, static_cast<off_t>(done));
+		if (put < 0 && errno == EINTR)
+			continue;
 		if (put < 0)
-			return static_cast<status_t>(put);
+			return status_from_errno(errno);
 		if (put == 0)
 			return B_IO_ERROR;
 		done += static_cast<size_t>(put);
 	}
-	return file.Sync();
+	if (!BPrivate::file_sync_enabled())
+		return B_OK;
+	int result;
+	do {
+		result = fsync(descriptor);
+	} while (result != 0 && errno == EINTR);
+	return result != 0 ? status_from_errno(errno) : B_OK;
+}
+
+// The new content in a file without a name (O_TMPFILE) until it is whole and
+// synced: a crash before then leaves nothing behind. It then gets a random
+// name beside the target and is renamed over it. B_UNSUPPORTED where the
+// file system or a missing /proc does not allow this.
+status_t
+ReplaceThroughUnnamedFile(const std::string& directory, const std::string& target,
+	const std::string& prefix, const void* data, size_t size)
+{
+	int descriptor;
+	do {
+		descriptor = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kOwnerOnly);
+	} while (descriptor < 0 && errno == EINTR);
+	if (descriptor < 0) {
+		if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT)
+			return B_UNSUPPORTED;
+		return status_from_errno(errno);
+	}
+	// The umask may have narrowed the mode further (0400, say).
+	status_t status = fchmod(descriptor, kOwnerOnly) != 0 ? status_from_errno(errno) : B_OK;
+	if (status == B_OK)
+		status = WriteDescriptor(descriptor, data, size);
+	if (status != B_OK) {
+		CloseDescriptor(descriptor);
+		return status;
+	}
+	std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+	std::string named;
+	int linked = -1;
+	for (int attempt = 0; attempt < kNameAttempts && linked != 0; attempt++) {
+		named = RandomName(prefix);
+		linked = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW);
+		if (linked != 0 && errno != EEXIST)
+			break;
+	}
+	int linkError = errno;
+	CloseDescriptor(descriptor);
+	if (linked != 0)
+		return linkError == ENOENT ? B_UNSUPPORTED : status_from_errno(linkError);
+	if (rename(named.c_str(), target.c_str()) != 0) {
+		status = status_from_errno(errno);
+		unlink(named.c_str());
+		return status;
+	}
+	return SyncDirectory(directory);
+}
+
+// The new content in a new file with a random name beside the target,
+// created exclusively (so it is ours, owner-only from its creation), then
+// renamed over the target. A crash before the rename leaves that file.
+status_t
+ReplaceThroughNamedFile(const std::string& directory, const std::string& target,
+	const std::string& prefix, const void* data, size_t size)
+{
+	std::string named;
+	int descriptor = -1;
+	for (int attempt = 0; attempt < kNameAttempts && descriptor < 0; attempt++) {
+		named = RandomName(prefix);
+		do {
+			descriptor = open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+				kOwnerOnly);
+		} while (descriptor < 0 && errno == EINTR);
+		if (descriptor < 0 && errno != EEXIST)
+			break;
+	}
+	if (descriptor < 0)
+		return status_from_errno(errno);
+	status_t status = fchmod(descriptor, kOwnerOnly) != 0 ? status_from_errno(errno) : B_OK;
+	if (status == B_OK)
+		status = WriteDescriptor(descriptor, data, size);
+	CloseDescriptor(descriptor);
+	if (status == B_OK && rename(named.c_str(), target.c_str()) != 0)
+		status = status_from_errno(errno);
+	if (status != B_OK) {
+		unlink(named.c_str());
+		return status;
+	}
+	return SyncDirectory(directory);
 }
 
 // Streams, so that a file of any size is copied without holding it whole.
@@ -171,20 +261,12 @@ replace_file_contents(const char* path, const void* data, size_t size)
 	std::string directory = DirectoryOf(target);
 	std::string leaf = target.substr(target.rfind('/') + 1);
 
-	BFile file;
-	std::string temporary;
-	status = CreateTemporary(directory + "/." + leaf + ".new-", &file, &temporary);
-	if (status != B_OK)
+	const std::string prefix = directory + "/." + leaf + ".new-";
+	status = ReplaceThroughUnnamedFile(directory, target, prefix, data, size);
+	if (status != B_UNSUPPORTED)
 		return status;
-	status = WriteAll(file, data, size);
-	file.Unset();
-	if (status == B_OK && rename(temporary.c_str(), target.c_str()) != 0)
-		status = status_from_errno(errno);
-	if (status != B_OK) {
-		unlink(temporary.c_str());
-		return status;
-	}
-	return SyncDirectory(directory);
+
+	return ReplaceThroughNamedFile(directory, target, prefix, data, size);
 }
 
 status_t
