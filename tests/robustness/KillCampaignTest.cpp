@@ -31,7 +31,7 @@
 namespace {
 
 constexpr int kHosts = 1000;
-constexpr int kDefaultRounds = 200;
+constexpr int kDefaultRounds = 300;
 
 StoredHost
 Host(int number)
