@@ -1,7 +1,8 @@
 // The settings store: a message that loads itself from the settings file
 // when it is made and writes itself back when it ends. Each settings
 // operation makes one in a local scope and tests `status` after the
-// constructor.
+// constructor. A save replaces the whole file in one step; a file that did
+// not load is kept aside first; what goes wrong is told (PrefsNotice.h).
 #ifndef PREFS_H
 #define PREFS_H
 

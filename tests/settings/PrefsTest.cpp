@@ -182,7 +182,7 @@ TEST_F(PrefsTest, ASettingsPathThatIsALinkIsSavedThroughToItsTarget)
 		1);
 }
 
-TEST_F(PrefsTest, ADamagedFileLoadsNothingAndIsWrittenOverAtItsStart)
+TEST_F(PrefsTest, ADamagedFileLoadsNothingAndIsReplacedByTheNextSave)
 {
 	BMessage valid('Pref');
 	valid.AddString("login", "someone@mail.example");
