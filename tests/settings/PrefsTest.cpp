@@ -13,12 +13,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <stddef.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <iterator>
@@ -27,6 +21,7 @@
 #include "ForkedCheck.h"
 #include "MountNamespace.h"
 #include "ScopedEnv.h"
+#include "SyscallRefusal.h"
 #include "ScopedUmask.h"
 #include "TempSettingsDir.h"
 
@@ -46,34 +41,6 @@ void
 RecordNotice(const PrefsNotice& notice)
 {
 	sNotices.push_back(notice);
-}
-
-// Makes every fallocate of this process fail with EOPNOTSUPP, from now on;
-// "" when it did, "skip: ..." when seccomp is not to be had.
-std::string
-RefuseFallocate()
-{
-#if defined(__x86_64__)
-	constexpr uint32 kArch = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-	constexpr uint32 kArch = AUDIT_ARCH_AARCH64;
-#else
-	return "skip: no seccomp filter for this architecture";
-#endif
-	sock_filter program[] = {
-		BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-		BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
-		BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-		BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-		BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fallocate, 0, 1),
-		BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
-		BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-	};
-	sock_fprog filter = {static_cast<unsigned short>(std::size(program)), program};
-	if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
-		|| syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) != 0)
-		return "skip: a seccomp filter is not allowed here";
-	return "";
 }
 
 class PrefsTest : public testing::Test {
@@ -274,6 +241,38 @@ TEST_F(PrefsTest, AFailedReservationLeavesTheOldFileByteForByte)
 	EXPECT_EQ(SettingsLayout::CountHosts(prefs), 2);
 }
 
+// Where the file system has no unnamed files (O_TMPFILE), the new content
+// goes to a new file under a random name, created exclusively, and is
+// renamed over the settings file all the same.
+TEST_F(PrefsTest, WithoutUnnamedFilesTheSaveGoesThroughANamedNewFile)
+{
+	ScopedUmask scoped(0);
+	SaveHosts(2);
+	ForkedOutcome outcome = RunForked([&]() -> std::string {
+		std::string refused = RefuseUnnamedFiles(EOPNOTSUPP);
+		if (!refused.empty())
+			return refused;
+		if (open(fDir.Path().c_str(), O_TMPFILE | O_RDWR, 0600) >= 0 || errno != EOPNOTSUPP)
+			return "the filter let an unnamed file through";
+		Prefs prefs;
+		SettingsLayout::AppendHost(prefs, Host(5));
+		return "";
+	});
+	ASSERT_TRUE(outcome.finished) << outcome.errors;
+	if (outcome.report.rfind("skip: ", 0) == 0)
+		GTEST_SKIP() << outcome.report;
+	ASSERT_EQ(outcome.report, "");
+	EXPECT_EQ(outcome.errors, "");
+	EXPECT_EQ(permission_bits(fDir.SettingsFile()), 0600u);
+	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fDir.Path()),
+				  std::filesystem::directory_iterator()),
+		1);
+	Prefs prefs;
+	ASSERT_EQ(prefs.status, B_OK);
+	ASSERT_EQ(SettingsLayout::CountHosts(prefs), 3);
+	EXPECT_EQ(SettingsLayout::ReadHost(prefs, 2), Host(5));
+}
+
 // A full disk: the save fails, the file keeps its last good content, and
 // the failure is told: a line each time, the listener (the desktop's
 // alert) marked first only once per streak of failures.
@@ -352,7 +351,7 @@ TEST_F(PrefsTest, AFileSystemWithoutFallocateStillGetsTheSave)
 	std::string file = fDir.SettingsFile();
 	const off_t size = static_cast<off_t>(std::filesystem::file_size(file));
 	ForkedOutcome outcome = RunForked([&]() -> std::string {
-		std::string refused = RefuseFallocate();
+		std::string refused = RefuseFallocate(EOPNOTSUPP);
 		if (!refused.empty())
 			return refused;
 		int probe = open(file.c_str(), O_WRONLY | O_CLOEXEC);
