@@ -49,20 +49,31 @@ ReadHost(const BMessage& settings, int32 index)
 status_t
 AppendHost(BMessage& settings, const StoredHost& host)
 {
-	// Built on a copy, so that a key of the wrong type refuses the whole
-	// host instead of leaving the arrays one value apart.
-	BMessage appended(settings);
-	status_t first = B_OK;
-	Keep(&first, appended.AddString(kLoginKey, host.login));
-	Keep(&first, appended.AddString(kPasswordKey, host.password));
-	Keep(&first, appended.AddString(kHostnameKey, host.hostname));
-	Keep(&first, appended.AddString(kDomainKey, host.domain));
-	Keep(&first, appended.AddString(kGroupKey, host.group));
-	Keep(&first, appended.AddBool(kProxyKey, host.proxy));
-	Keep(&first, appended.AddBool(kNatKey, host.nat));
-	if (first == B_OK)
-		settings = appended;
-	return first;
+	// In the order of kHostKeys: five texts, then two switches.
+	const std::string* texts[] = {&host.login, &host.password, &host.hostname, &host.domain,
+		&host.group};
+	const bool switches[] = {host.proxy, host.nat};
+	constexpr int32 kTextCount = 5;
+	auto append = [&](int32 key) {
+		return key < kTextCount ? settings.AddString(kHostKeys[key], *texts[key])
+								: settings.AddBool(kHostKeys[key], switches[key - kTextCount]);
+	};
+	for (int32 key = 0; key < kHostKeyCount; key++) {
+		status_t status = append(key);
+		if (status == B_OK)
+			continue;
+		// A key that refuses its value (it holds another type) refuses the
+		// whole host: the values already appended go again, so the arrays
+		// stay in step and the message is as it was.
+		while (--key >= 0) {
+			type_code type;
+			int32 count = 0;
+			settings.GetInfo(kHostKeys[key], &type, &count);
+			settings.RemoveData(kHostKeys[key], count - 1);
+		}
+		return status;
+	}
+	return B_OK;
 }
 
 status_t
