@@ -21,6 +21,7 @@
 #include "PrivateRosterSocket.h"
 #include "PrivateRosterWire.h"
 #include "RosterFixture.h"
+#include "ScopedEnv.h"
 
 using namespace BPrivate;
 
@@ -139,38 +140,58 @@ TEST_F(RosterTransportTest, SocketIsTheUsersAloneAndGoesAwayWithTheServer)
 }
 
 
-TEST_F(RosterTransportTest, FallbackDirectoryMustBeOwnedPrivateAndReal)
+TEST_F(RosterTransportTest, FallbackDirectoryIsInTheHomeOwnedPrivateAndReal)
 {
-	// A runtime directory that others may write to is not trusted.
+	char host[256] = {};
+	ASSERT_EQ(::gethostname(host, sizeof(host) - 1), 0);
+	const std::string base = fHome + "/.cache/zephly";
+	const std::string fallback = base + "/roster-" + host;
+	// A runtime directory that others may write to is not trusted, nor
+	// one that is missing; the shared temporary directory is never used.
+	for (const char* runtime : {"writable", "unset"}) {
+		SCOPED_TRACE(runtime);
+		std::filesystem::permissions(fRuntime, std::filesystem::perms::all);
+		ScopedEnv unset("XDG_RUNTIME_DIR",
+			std::string(runtime) == "unset" ? nullptr : fRuntime.c_str());
+		std::string directory;
+		ASSERT_EQ(RosterAddress::Directory(&directory), B_OK);
+		EXPECT_EQ(directory, fallback);
+		EXPECT_EQ(mode_of(base) & 07777, 0700u);
+		EXPECT_EQ(mode_of(fallback) & 07777, 0700u);
+		std::filesystem::permissions(fRuntime, std::filesystem::perms::owner_all);
+	}
 	std::filesystem::permissions(fRuntime, std::filesystem::perms::all);
-	const std::string fallback = fRoot + "/zephly-" + std::to_string(::geteuid());
 
-	std::string directory;
-	ASSERT_EQ(RosterAddress::Directory(&directory), B_OK);
-	EXPECT_EQ(directory, fallback);
-	EXPECT_EQ(mode_of(fallback) & 07777, 0700u);
-
-	std::filesystem::remove(fallback);
+	// Each of our two levels must be a real directory of ours, 0700.
 	const std::string elsewhere = fRoot + "/elsewhere";
 	std::filesystem::create_directory(elsewhere);
 	std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
-	std::filesystem::create_directory_symlink(elsewhere, fallback);
-	EXPECT_EQ(RosterAddress::Directory(&directory), B_NOT_A_DIRECTORY);
-	RosterServer server;
-	EXPECT_NE(server.Register(kSignature), B_OK);
-	EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+	const auto groupReadable = std::filesystem::perms::owner_all
+		| std::filesystem::perms::group_read | std::filesystem::perms::group_exec;
+	for (const std::string& level : {base, fallback}) {
+		SCOPED_TRACE(level);
+		std::string directory;
+		std::filesystem::remove_all(base);
+		if (level == fallback) {
+			ASSERT_EQ(RosterAddress::Directory(&directory), B_OK);
+		}
+		std::filesystem::remove(level);
+		std::filesystem::create_directory_symlink(elsewhere, level);
+		EXPECT_EQ(RosterAddress::Directory(&directory), B_NOT_A_DIRECTORY);
+		RosterServer server;
+		EXPECT_NE(server.Register(kSignature), B_OK);
+		EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 
-	std::filesystem::remove(fallback);
-	std::filesystem::create_directory(fallback);
-	std::filesystem::permissions(fallback,
-		std::filesystem::perms::owner_all | std::filesystem::perms::group_read
-			| std::filesystem::perms::group_exec);
-	EXPECT_EQ(RosterAddress::Directory(&directory), B_PERMISSION_DENIED);
-
-	if (::geteuid() == 0) {
-		std::filesystem::permissions(fallback, std::filesystem::perms::owner_all);
-		ASSERT_EQ(::chown(fallback.c_str(), 65534, 65534), 0);
+		std::filesystem::remove(level);
+		std::filesystem::create_directory(level);
+		std::filesystem::permissions(level, groupReadable);
 		EXPECT_EQ(RosterAddress::Directory(&directory), B_PERMISSION_DENIED);
+
+		if (::geteuid() == 0) {
+			std::filesystem::permissions(level, std::filesystem::perms::owner_all);
+			ASSERT_EQ(::chown(level.c_str(), 65534, 65534), 0);
+			EXPECT_EQ(RosterAddress::Directory(&directory), B_PERMISSION_DENIED);
+		}
 	}
 }
 
