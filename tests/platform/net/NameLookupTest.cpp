@@ -8,6 +8,7 @@
 
 #include <NetEndpoint.h>
 
+#include "Eventually.h"
 #include "MountNamespace.h"
 #include "PrivateNameLookup.h"
 #include "StalledResolver.h"
@@ -64,6 +65,11 @@ TEST(NameLookup, AStalledResolverIsGivenUpAtTheEndpointsTimeLimit)
 			failures += "the lookup took " + std::to_string(seconds) + " s; ";
 		if (!resolver.QueryArrived(20000))
 			failures += "no query reached the stalled server; ";
+		// The lookup given up on ends once the resolver has its answer.
+		if (!resolver.AnswerNoSuchName())
+			failures += "the query could not be answered; ";
+		if (!eventually([] { return NameLookup::Running() == 0; }))
+			failures += "the lookup thread did not end; ";
 		// The endpoint is still good for a connect by address.
 		if (endpoint.InitCheck() != B_OK)
 			failures += "the endpoint was lost; ";
