@@ -141,12 +141,15 @@ RosterAddress::HomeDirectory(std::string* directory)
 	char host[HOST_NAME_MAX + 1] = {};
 	if (::gethostname(host, sizeof(host) - 1) != 0)
 		return status_from_errno(errno);
+	// The short name: a socket's whole path must fit into sun_path.
+	std::string machine(host);
+	machine = machine.substr(0, machine.find('.'));
 
 	// ~/.cache may be shared with other programs and is only made when
 	// missing; the two levels below it are ours alone and checked.
 	const std::string cache = home + "/.cache";
 	const std::string base = cache + "/zephly";
-	const std::string path = base + "/roster-" + safe_name(host, kMaxHostLength);
+	const std::string path = base + "/roster-" + safe_name(machine, kMaxHostLength);
 	status_t status = make_directory(cache);
 	if (status == B_OK)
 		status = make_directory(base);

@@ -3,7 +3,7 @@
 //
 // The directory is "zephly" inside $XDG_RUNTIME_DIR when that is set, absolute
 // and a directory of this user's that nobody else may write to; otherwise
-// ".cache/zephly/roster-<host name>" in the user's home, a place no other
+// ".cache/zephly/roster-<short host name>" in the user's home, a place no other
 // user can take first (a shared /tmp can be). Each directory of ours is
 // created 0700 and, before any use, must be a real directory (not a symbolic
 // link), owned by this user, with mode 0700 exactly; anything else is refused.
@@ -22,7 +22,7 @@ public:
 	static constexpr size_t kMaxNameLength = 64;
 	// Longest host name part of the home directory's roster name; a home
 	// shared by several machines gets one roster per machine.
-	static constexpr size_t kMaxHostLength = 32;
+	static constexpr size_t kMaxHostLength = 24;
 
 	// Finds (creating it when missing) and verifies the roster directory.
 	static status_t Directory(std::string* directory);
