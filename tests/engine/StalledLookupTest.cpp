@@ -25,10 +25,11 @@ TEST(StalledLookup, UpdateFailsWithinTheTimeLimit)
 	ASSERT_TRUE(scratch.Made());
 	NamespaceOutcome outcome = RunInMountNamespace([&]() -> std::string {
 		StalledResolver resolver;
-		std::string failures = resolver.Enter(scratch.Path());
+		std::string entered = resolver.Enter(scratch.Path());
+		if (!entered.empty())
+			return entered;
+		std::string failures;
 		for (const Case& entry : cases) {
-			if (!failures.empty())
-				break;
 			UpdateHost host;
 			host.setLogin("user@example.com");
 			host.setHostname("home");
