@@ -71,12 +71,16 @@ safe_name(const std::string& text, size_t maxLength)
 }
 
 
-// The user's home: $HOME when absolute, else the password database's.
+// The user's home: $HOME when it is an absolute path to a directory of this
+// user's, else the password database's. A $HOME kept from another user (sudo)
+// must not get directories of ours that would lock that user out later.
 std::string
 home_directory()
 {
 	const char* home = ::getenv("HOME");
-	if (is_absolute(home))
+	struct stat info;
+	if (is_absolute(home) && ::stat(home, &info) == 0 && S_ISDIR(info.st_mode)
+		&& info.st_uid == ::geteuid())
 		return home;
 	struct passwd entry;
 	struct passwd* found = nullptr;

@@ -4,8 +4,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MountNamespace.h"
 #include "PrivateRosterAddress.h"
 #include "PrivateRosterClient.h"
 #include "PrivateRosterServer.h"
@@ -194,6 +197,40 @@ TEST_F(RosterTransportTest, FallbackDirectoryIsInTheHomeOwnedPrivateAndReal)
 			EXPECT_EQ(RosterAddress::Directory(&directory), B_PERMISSION_DENIED);
 		}
 	}
+}
+
+
+TEST_F(RosterTransportTest, AHomeOfAnotherUserIsLeftAlone)
+{
+	// $HOME kept from another user (as `su` keeps it): the fallback goes to
+	// the home that the password database gives this user.
+	ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+	const std::string ownHome = fRoot + "/own-home";
+	std::filesystem::create_directory(ownHome);
+	NamespaceOutcome outcome = RunInMountNamespace([&]() -> std::string {
+		const std::string passwd = fRoot + "/passwd";
+		std::ofstream(passwd) << "tester:x:" << ::geteuid() << ":" << ::getegid() << "::" << ownHome
+							  << ":/bin/sh\n";
+		if (::mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0)
+			return "skip: /etc/passwd cannot be replaced here";
+		// Root gives the home away; in a user namespace a directory of an
+		// unmapped owner stands in for it.
+		std::string otherHome = fHome;
+		if (::chown(otherHome.c_str(), 65534, 65534) != 0)
+			otherHome = "/usr";
+		::setenv("HOME", otherHome.c_str(), 1);
+		std::string directory;
+		if (RosterAddress::Directory(&directory) != B_OK)
+			return "no roster directory";
+		if (directory.rfind(ownHome + "/.cache/zephly/roster-", 0) != 0)
+			return "the roster went to " + directory;
+		if (std::filesystem::exists(fHome + "/.cache"))
+			return "the other user's home got a directory";
+		return "";
+	});
+	if (!outcome.ran)
+		GTEST_SKIP() << outcome.text;
+	EXPECT_EQ(outcome.text, "");
 }
 
 
