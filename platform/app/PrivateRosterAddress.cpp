@@ -72,8 +72,8 @@ safe_name(const std::string& text, size_t maxLength)
 
 
 // The user's home: $HOME when it is an absolute path to a directory of this
-// user's, else the password database's. A $HOME kept from another user (sudo)
-// must not get directories of ours that would lock that user out later.
+// user's, else the password database's. A $HOME kept from another user (su without
+// a login) must not get directories of ours that would lock that user out.
 std::string
 home_directory()
 {
