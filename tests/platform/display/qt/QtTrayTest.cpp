@@ -3,6 +3,7 @@
 // hand elsewhere it is skipped.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -13,10 +14,14 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 
 #include <InterfaceDefs.h>
 #include <QtStatusNotifierItem.h>
 #include <QtTrayItem.h>
+#include <QtTrayWatcher.h>
 
 #include "Eventually.h"
 #include "SharedQtDisplay.h"
@@ -305,4 +310,83 @@ TEST(QtTrayItem, AsAStatusNotifierItemCarriesTitleIconTipAndTakesTheHostsPoints)
 
 	display.CallOnQtThread([&] { item.reset(); });
 	EXPECT_TRUE(eventually([&] { return item_property(busName, "Title").empty(); }));
+}
+
+namespace {
+
+// A StatusNotifierWatcher whose host comes and goes when the test says: it
+// answers IsStatusNotifierHostRegistered and takes registrations.
+class FakeStatusNotifierWatcher : public QDBusVirtualObject {
+public:
+	QString introspect(const QString&) const override { return QString(); }
+
+	bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+	{
+		if (message.member() == QLatin1String("Get")) {
+			questions++;
+			connection.send(message.createReply(QVariant::fromValue(QDBusVariant(host.load()))));
+			return true;
+		}
+		if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
+			connection.send(message.createReply());
+			return true;
+		}
+		return false;
+	}
+
+	std::atomic<bool> host{false};
+	std::atomic<int> questions{0};
+};
+
+}  // namespace
+
+// A watcher alone is no tray: its items show only once a host registers with
+// it, and until then the XEmbed tray holds them.
+TEST(QtTrayItem, AStatusNotifierWatcherCountsOnlyWithAHost)
+{
+	BPrivate::QtDisplay& display = SharedQtDisplay::Display();
+	bool connected = false;
+	display.CallOnQtThread([&] { connected = QDBusConnection::sessionBus().isConnected(); });
+	if (!connected || !display.HasTray())
+		GTEST_SKIP() << "no session bus or no XEmbed tray; ctest runs this on both";
+	using Kind = BPrivate::QtTrayWatcher::Kind;
+
+	std::atomic<Kind> kind{Kind::kNone};
+	std::unique_ptr<BPrivate::QtTrayWatcher> trays;
+	// Made on the Qt thread, where its D-Bus calls are delivered.
+	std::unique_ptr<FakeStatusNotifierWatcher> fake;
+	const QString connectionName = QStringLiteral("fake-status-notifier-watcher");
+	display.CallOnQtThread([&] {
+		trays = std::make_unique<BPrivate::QtTrayWatcher>([&](Kind now) { kind = now; });
+		kind = trays->Current();
+	});
+	ASSERT_EQ(kind.load(), Kind::kXEmbed);
+
+	bool registered = false;
+	display.CallOnQtThread([&] {
+		fake = std::make_unique<FakeStatusNotifierWatcher>();
+		QDBusConnection bus
+			= QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+		registered = bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), fake.get())
+			&& bus.registerService(BPrivate::QtStatusNotifierItem::kWatcherService);
+	});
+	ASSERT_TRUE(registered);
+	// Asked again, so the first answer ("no host") was heard: still XEmbed.
+	ASSERT_TRUE(eventually([&] { return fake->questions.load() >= 2; }));
+	EXPECT_EQ(kind.load(), Kind::kXEmbed);
+
+	fake->host = true;
+	EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kStatusNotifier; }));
+
+	display.CallOnQtThread([&] {
+		QDBusConnection bus(connectionName);
+		bus.unregisterService(BPrivate::QtStatusNotifierItem::kWatcherService);
+		bus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+		QDBusConnection::disconnectFromBus(connectionName);
+	});
+	EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kXEmbed; }));
+	display.CallOnQtThread([&] {
+		trays.reset();
+		fake.reset();
+	});
 }
