@@ -582,8 +582,8 @@ TEST_F(TrayTest, WithoutATrayTheAnswerWaitsAndTheItemIsHeldForALaterTray)
 TEST_F(TrayTest, TheTrayWaitTakesOnlyPlainTimes)
 {
 	EXPECT_EQ(BPrivate::TrayHost::SetTrayWait(-1), B_BAD_VALUE);
-	EXPECT_EQ(
-		BPrivate::TrayHost::SetTrayWait(BPrivate::TrayHost::kLongestTrayWait + 1), B_BAD_VALUE);
+	EXPECT_EQ(BPrivate::TrayHost::SetTrayWait(BPrivate::TrayHost::kLongestTrayWait + 1),
+		B_BAD_VALUE);
 	EXPECT_EQ(BPrivate::TrayHost::SetTrayWait(0), B_OK);
 }
 

@@ -149,8 +149,7 @@ QtDisplay::UpdateTrayItem(TrayItemSnapshot item)
 			found = fTrayItems.emplace(itemId, std::move(tray)).first;
 		}
 		found->second->Apply(*shared);
-		found->second->Show(
-			fTrayWatcher ? fTrayWatcher->Current() : QtTrayWatcher::Kind::kNone);
+		found->second->Show(fTrayWatcher ? fTrayWatcher->Current() : QtTrayWatcher::Kind::kNone);
 	});
 }
 

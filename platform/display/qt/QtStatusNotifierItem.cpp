@@ -34,7 +34,8 @@ register_types()
 
 }  // namespace
 
-const QString QtStatusNotifierItem::kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString QtStatusNotifierItem::kWatcherService = QStringLiteral(
+	"org.kde.StatusNotifierWatcher");
 
 QDBusArgument&
 operator<<(QDBusArgument& argument, const StatusNotifierPixmap& pixmap)

@@ -14,9 +14,7 @@ namespace BPrivate {
 
 const char* const QtTrayItem::kTitle = "Zephly Updater";
 
-QtTrayItem::QtTrayItem(uint32 id, ClickHandler clicked) :
-	fId(id),
-	fClicked(std::move(clicked))
+QtTrayItem::QtTrayItem(uint32 id, ClickHandler clicked) : fId(id), fClicked(std::move(clicked))
 {
 }
 
@@ -92,8 +90,8 @@ QtTrayItem::Show(QtTrayWatcher::Kind kind)
 			fIcon.reset();
 		}
 		if (!fStatusNotifier) {
-			fStatusNotifier = std::make_unique<QtStatusNotifierItem>(fId,
-				QString::fromUtf8(kTitle), [this](uint32 buttons, QPoint screenPoint) {
+			fStatusNotifier = std::make_unique<QtStatusNotifierItem>(fId, QString::fromUtf8(kTitle),
+				[this](uint32 buttons, QPoint screenPoint) {
 					// The host gives the point, never the icon's place.
 					Clicked(buttons, BPoint(screenPoint.x(), screenPoint.y()), BRect());
 				});

@@ -61,8 +61,7 @@ QtTrayWatcher::WatchBus(const QDBusConnection& bus)
 	if (!bus.isConnected())
 		return;
 	fBus = bus;
-	fBusWatcher = std::make_unique<QDBusServiceWatcher>(
-		QtStatusNotifierItem::kWatcherService, fBus,
+	fBusWatcher = std::make_unique<QDBusServiceWatcher>(QtStatusNotifierItem::kWatcherService, fBus,
 		QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
 	QObject::connect(fBusWatcher.get(), &QDBusServiceWatcher::serviceRegistered,
 		[this](const QString&) { WatcherCame(); });

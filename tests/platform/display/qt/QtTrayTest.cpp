@@ -257,8 +257,10 @@ TEST(QtTrayItem, AsAStatusNotifierItemCarriesTitleIconTipAndTakesTheHostsPoints)
 		item = std::make_unique<BPrivate::QtTrayItem>(77,
 			[&](uint32 buttons, BPoint where, BPoint screenPoint) {
 				std::lock_guard<std::mutex> hold(lock);
-				clicks.push_back(TrayMouseDown{
-					.item = 77, .where = where, .screenWhere = screenPoint, .buttons = buttons});
+				clicks.push_back(TrayMouseDown{.item = 77,
+					.where = where,
+					.screenWhere = screenPoint,
+					.buttons = buttons});
 			});
 		item->Apply(snapshot);
 		item->Show(BPrivate::QtTrayWatcher::Kind::kStatusNotifier);
@@ -365,8 +367,8 @@ TEST(QtTrayItem, AStatusNotifierWatcherCountsOnlyWithAHost)
 	bool registered = false;
 	display.CallOnQtThread([&] {
 		fake = std::make_unique<FakeStatusNotifierWatcher>();
-		QDBusConnection bus
-			= QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+		QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+			connectionName);
 		registered = bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), fake.get())
 			&& bus.registerService(BPrivate::QtStatusNotifierItem::kWatcherService);
 	});
