@@ -5,6 +5,23 @@
 # sleep, and fails (non-zero) when the bound runs out.
 
 ZEPHLY_DESKTOP_TOOLS=(Xvfb xdotool xwininfo trayer)
+ZEPHLY_DESKTOP_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# zephly_in_private_network NAME SCRIPT [ARG...]: returns inside a private
+# network namespace; otherwise runs SCRIPT again in one (and ends with its
+# status), or ends with 77 where namespaces are not allowed: a desktop test
+# never runs where what the program sends could leave the machine.
+zephly_in_private_network() {
+  local name="$1" script="$2" runner reason
+  shift 2
+  [ "${ZEPHLY_NETNS:-}" = 1 ] && return 0
+  runner="$ZEPHLY_DESKTOP_LIB/../../tests/e2e/netns-run"
+  if ! reason=$("$runner" --probe 2>&1); then
+    echo "$name: skipped: $reason"
+    exit 77
+  fi
+  exec "$runner" -- bash "$script" "$@"
+}
 
 # Prints the tools that are missing.
 zephly_desktop_missing() {
