@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -195,6 +196,17 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWhereTheyFell)
 
 namespace {
 
+// Runs work on the Qt thread when the scope ends, however it ends: Qt
+// objects made there are deleted there.
+class OnQtThreadAtEnd {
+public:
+	explicit OnQtThreadAtEnd(std::function<void()> work) : fWork(std::move(work)) {}
+	~OnQtThreadAtEnd() { SharedQtDisplay::Display().CallOnQtThread(fWork); }
+
+private:
+	std::function<void()> fWork;
+};
+
 // What gdbus prints for a call to the item, "" when the call failed.
 std::string
 call_item(const std::string& busName, const std::string& method, const std::string& arguments)
@@ -236,6 +248,7 @@ TEST(QtTrayItem, AsAStatusNotifierItemCarriesTitleIconTipAndTakesTheHostsPoints)
 	std::mutex lock;
 	std::vector<TrayMouseDown> clicks;
 	std::unique_ptr<BPrivate::QtTrayItem> item;
+	OnQtThreadAtEnd deleteItem([&] { item.reset(); });
 	std::string busName;
 	TrayItemSnapshot snapshot;
 	snapshot.id = 77;
@@ -311,6 +324,7 @@ TEST(QtTrayItem, AsAStatusNotifierItemCarriesTitleIconTipAndTakesTheHostsPoints)
 	}
 
 	display.CallOnQtThread([&] { item.reset(); });
+	// Gone from the bus with it.
 	EXPECT_TRUE(eventually([&] { return item_property(busName, "Title").empty(); }));
 }
 
@@ -357,6 +371,10 @@ TEST(QtTrayItem, AStatusNotifierWatcherCountsOnlyWithAHost)
 	std::unique_ptr<BPrivate::QtTrayWatcher> trays;
 	// Made on the Qt thread, where its D-Bus calls are delivered.
 	std::unique_ptr<FakeStatusNotifierWatcher> fake;
+	OnQtThreadAtEnd deleteBoth([&] {
+		trays.reset();
+		fake.reset();
+	});
 	const QString connectionName = QStringLiteral("fake-status-notifier-watcher");
 	display.CallOnQtThread([&] {
 		trays = std::make_unique<BPrivate::QtTrayWatcher>([&](Kind now) { kind = now; });
@@ -387,8 +405,4 @@ TEST(QtTrayItem, AStatusNotifierWatcherCountsOnlyWithAHost)
 		QDBusConnection::disconnectFromBus(connectionName);
 	});
 	EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kXEmbed; }));
-	display.CallOnQtThread([&] {
-		trays.reset();
-		fake.reset();
-	});
 }
