@@ -68,7 +68,11 @@ QtDisplay::WatchTrayOnQtThread()
 	fTrayWatcher = std::make_unique<QtTrayWatcher>([this](QtTrayWatcher::Kind kind) {
 		for (auto& [id, item] : fTrayItems)
 			item->Show(kind);
-		Deliver(TrayAvailabilityChanged{.available = kind != QtTrayWatcher::Kind::kNone});
+		bool available = kind != QtTrayWatcher::Kind::kNone;
+		if (available == fTrayAvailable)
+			return;
+		fTrayAvailable = available;
+		Deliver(TrayAvailabilityChanged{.available = available});
 	});
 }
 

@@ -75,6 +75,8 @@ private:
 	std::map<uint32, std::unique_ptr<QtWindow>> fWindows;
 	std::map<uint32, std::unique_ptr<QtTrayItem>> fTrayItems;
 	std::unique_ptr<QtTrayWatcher> fTrayWatcher;
+	// Whether the host was last told of a tray.
+	bool fTrayAvailable = false;
 	// Open menus and alerts; each deletes itself when it closes, and reports
 	// only while it is still listed here (a closed one reports nothing).
 	std::map<uint32, QPointer<QMenu>> fMenus;
