@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -25,12 +27,15 @@ pixels(float modelLength)
 }
 
 Qt::WindowFlags
-qt_flags(const WindowSnapshot& snapshot)
+qt_flags(const WindowSnapshot& snapshot, bool dialog)
 {
-	Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+	// A dialog goes with the window it blocks: the window manager keeps it
+	// above that window and minimises the two together, never it alone.
+	Qt::WindowFlags flags = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint
+		| Qt::WindowTitleHint;
 	if (!(snapshot.flags & B_NOT_CLOSABLE))
 		flags |= Qt::WindowCloseButtonHint;
-	if (!(snapshot.flags & B_NOT_MINIMIZABLE) && !snapshot.modal)
+	if (!(snapshot.flags & B_NOT_MINIMIZABLE) && !dialog)
 		flags |= Qt::WindowMinimizeButtonHint;
 	if (!(snapshot.flags & (B_NOT_ZOOMABLE | B_NOT_RESIZABLE)))
 		flags |= Qt::WindowMaximizeButtonHint;
@@ -67,33 +72,65 @@ QtWindow::WidgetFor(uint32 viewId) const
 }
 
 void
-QtWindow::Apply(const WindowSnapshot& snapshot)
+QtWindow::Apply(const WindowSnapshot& snapshot, QtWindow* transientFor)
 {
 	fApplying = true;
 	QString title = QString::fromStdString(snapshot.title);
 	if (windowTitle() != title)
 		setWindowTitle(title);
+	ApplyFlags(snapshot, transientFor);
+	QRect placed = fAppliedGeometry;
+	ApplyFrame(snapshot);
+	if (isVisible() && fAppliedGeometry != placed)
+		fCheckPlacement = true;
+	ApplyViews(snapshot);
+	ApplyVisibility(snapshot);
+	fSnapshot = snapshot;
+	fApplying = false;
+	if (fCheckPlacement)
+		update();
+}
+
+void
+QtWindow::ApplyFlags(const WindowSnapshot& snapshot, QtWindow* transientFor)
+{
 	// Compared with what was asked before, not with windowFlags(): Qt adds
 	// hints of its own, and setting the flags again hides and re-shows the
 	// window, which takes the keyboard away while the user types.
-	Qt::WindowFlags flags = qt_flags(snapshot);
+	Qt::WindowFlags flags = qt_flags(snapshot, transientFor != nullptr);
 	if (!fFlagsApplied || flags != fAppliedFlags) {
 		fFlagsApplied = true;
 		fAppliedFlags = flags;
 		setWindowFlags(flags);
 	}
-	ApplyFrame(snapshot);
-	fSnapshot = snapshot;
-	ApplyViews(snapshot);
+	// Before the window is first shown, when the window system learns
+	// which window it belongs to (WM_TRANSIENT_FOR on X11).
+	if (transientFor != nullptr && windowHandle() == nullptr)
+		create();
+	if (QWindow* handle = windowHandle()) {
+		QWindow* parent = transientFor != nullptr ? transientFor->windowHandle() : nullptr;
+		if (handle->transientParent() != parent)
+			handle->setTransientParent(parent);
+	}
+}
 
+void
+QtWindow::ApplyVisibility(const WindowSnapshot& snapshot)
+{
 	if (snapshot.shown && !isVisible()) {
 		show();
+		raise();
+		activateWindow();
+		fCheckPlacement = true;
+	} else if (snapshot.shown && snapshot.activation != fSnapshot.activation) {
+		// Shown again while shown: back from the task bar, to the front.
+		if (isMinimized())
+			showNormal();
 		raise();
 		activateWindow();
 	} else if (!snapshot.shown && isVisible()) {
 		hide();
 	}
-	fApplying = false;
 }
 
 void
@@ -199,16 +236,76 @@ QtWindow::resizeEvent(QResizeEvent* event)
 		.height = static_cast<float>(size.height() - 1)});
 }
 
+uint32
+QtWindow::FocusedView() const
+{
+	QWidget* focused = focusWidget();
+	if (focused == nullptr)
+		return 0;
+	for (const auto& [viewId, control] : fControls) {
+		QWidget* widget = control ? control->Widget() : nullptr;
+		if (widget != nullptr && (widget == focused || widget->isAncestorOf(focused)))
+			return viewId;
+	}
+	return 0;
+}
+
 void
 QtWindow::keyPressEvent(QKeyEvent* event)
 {
-	if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-		// Enter belongs to the model: it invokes the default button.
-		Send(KeyPressed{.window = fWindowId, .bytes = std::string(1, static_cast<char>(B_ENTER))});
+	// Enter and Escape belong to the model: Enter presses the focused
+	// button or else the default one, Escape does what the close box does.
+	char byte = 0;
+	if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+		byte = static_cast<char>(B_ENTER);
+	else if (event->key() == Qt::Key_Escape)
+		byte = static_cast<char>(B_ESCAPE);
+	if (byte != 0) {
+		Send(KeyPressed{.window = fWindowId, .bytes = std::string(1, byte), .focus = FocusedView()});
 		event->accept();
 		return;
 	}
 	QWidget::keyPressEvent(event);
+}
+
+void
+QtWindow::paintEvent(QPaintEvent* event)
+{
+	QWidget::paintEvent(event);
+	// A window being painted is mapped, and the window manager has framed
+	// it by then, so its frame is known.
+	if (fCheckPlacement && isVisible()) {
+		fCheckPlacement = false;
+		KeepTitleOnScreen();
+	}
+}
+
+void
+QtWindow::KeepTitleOnScreen()
+{
+	QScreen* shownOn = screen();
+	if (shownOn == nullptr)
+		return;
+	QRect area = shownOn->geometry();
+	QRect frame = frameGeometry();
+	QRect client = geometry();
+	int titleHeight = client.top() - frame.top();
+	QPoint shift(0, 0);
+	// The whole title bar, top to bottom, within the screen.
+	if (frame.top() < area.top())
+		shift.setY(area.top() - frame.top());
+	else if (client.top() > area.bottom())
+		shift.setY(area.bottom() - titleHeight - frame.top());
+	// Its ends too, as far as the frame fits across the screen.
+	if (frame.left() < area.left())
+		shift.setX(area.left() - frame.left());
+	else if (frame.right() > area.right())
+		shift.setX(std::max(area.right() - frame.right(), area.left() - frame.left()));
+	if (shift.isNull())
+		return;
+	// Not while applying the model's frame: the move is reported as the
+	// user's, so the model learns where the window went.
+	setGeometry(client.translated(shift));
 }
 
 }  // namespace BPrivate

@@ -27,7 +27,9 @@ public:
 	uint32 WindowId() const { return fWindowId; }
 	const WindowSnapshot& Snapshot() const { return fSnapshot; }
 
-	void Apply(const WindowSnapshot& snapshot);
+	// transientFor: the window this one blocks, for a modal window shown
+	// over another; it becomes a dialog of that window. Null otherwise.
+	void Apply(const WindowSnapshot& snapshot, QtWindow* transientFor);
 	// Another window of the application is modal: this one takes no input.
 	void SetBlocked(bool blocked);
 
@@ -39,9 +41,17 @@ protected:
 	void moveEvent(QMoveEvent* event) override;
 	void resizeEvent(QResizeEvent* event) override;
 	void keyPressEvent(QKeyEvent* event) override;
+	void paintEvent(QPaintEvent* event) override;
 
 private:
+	void ApplyFlags(const WindowSnapshot& snapshot, QtWindow* transientFor);
 	void ApplyFrame(const WindowSnapshot& snapshot);
+	void ApplyVisibility(const WindowSnapshot& snapshot);
+	// Moves the window, as a user would, so that its title bar is on the
+	// screen; nothing when it is.
+	void KeepTitleOnScreen();
+	// The view whose widget has the keyboard focus; 0 for none.
+	uint32 FocusedView() const;
 	void ApplyViews(const WindowSnapshot& snapshot);
 	void Send(InputEvent event) const;
 
@@ -58,6 +68,9 @@ private:
 	Qt::WindowFlags fAppliedFlags;
 	bool fFlagsApplied = false;
 	bool fApplying = false;
+	// The window was shown or placed by the model: once the window system
+	// has framed it, its title bar is checked (KeepTitleOnScreen).
+	bool fCheckPlacement = false;
 };
 
 }  // namespace BPrivate
