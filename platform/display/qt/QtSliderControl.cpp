@@ -41,7 +41,7 @@ QtSliderControl::QtSliderControl(QWidget* window, QtInputSink sink) :
 			return;
 		if (fReleased) {
 			fReleased = false;
-			Track(value);
+			fMoving = true;
 			Settle();
 			return;
 		}
