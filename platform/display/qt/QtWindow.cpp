@@ -154,9 +154,29 @@ QtWindow::ApplyFrame(const WindowSnapshot& snapshot)
 			setMaximumHeight(target.height());
 		}
 	}
+	// The model's answer to a move or resize reported before the last one
+	// is out of date: the window has gone on since.
+	auto echo = std::find(fReported.begin(), fReported.end(), target);
+	if (echo != fReported.end()) {
+		bool outOfDate = echo + 1 != fReported.end();
+		fReported.erase(fReported.begin(), echo + 1);
+		if (outOfDate)
+			return;
+	}
 	if (geometry() != target)
 		setGeometry(target);
 	fAppliedGeometry = target;
+}
+
+void
+QtWindow::Report(InputEvent event)
+{
+	// Bounded: the model does not answer a change it refuses.
+	const size_t kMaxUnanswered = 64;
+	if (fReported.size() == kMaxUnanswered)
+		fReported.pop_front();
+	fReported.push_back(fAppliedGeometry);
+	Send(std::move(event));
 }
 
 void
@@ -200,8 +220,15 @@ QtWindow::ApplyViews(const WindowSnapshot& snapshot)
 void
 QtWindow::SetBlocked(bool blocked)
 {
-	if (isEnabled() == blocked)
-		setEnabled(!blocked);
+	if (isEnabled() != blocked)
+		return;
+	// Disabling takes the keyboard focus from the window's controls; the
+	// user finds it where it was once the modal window is gone.
+	if (blocked)
+		fFocusBeforeBlocked = focusWidget();
+	setEnabled(!blocked);
+	if (!blocked && fFocusBeforeBlocked)
+		fFocusBeforeBlocked->setFocus();
 }
 
 void
@@ -220,7 +247,27 @@ QtWindow::moveEvent(QMoveEvent* event)
 	if (fApplying || !isVisible() || where == fAppliedGeometry.topLeft())
 		return;
 	fAppliedGeometry.moveTopLeft(where);
-	Send(WindowMoved{.window = fWindowId, .where = BPoint(where.x(), where.y())});
+	Report(WindowMoved{.window = fWindowId, .where = BPoint(where.x(), where.y())});
+}
+
+bool
+QtWindow::Unzoomable() const
+{
+	return (fSnapshot.flags & (B_NOT_ZOOMABLE | B_NOT_RESIZABLE)) != 0;
+}
+
+void
+QtWindow::changeEvent(QEvent* event)
+{
+	QWidget::changeEvent(event);
+	// Some window managers offer to maximise any window that can be
+	// resized, whatever it asks for; such a window declines.
+	if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)
+		&& Unzoomable()) {
+		// The window manager puts back the frame it had before, which
+		// reaches the model as the user's resize.
+		setWindowState(windowState() & ~Qt::WindowMaximized);
+	}
 }
 
 void
@@ -230,8 +277,10 @@ QtWindow::resizeEvent(QResizeEvent* event)
 	QSize size = geometry().size();
 	if (fApplying || !isVisible() || size == fAppliedGeometry.size())
 		return;
+	if ((windowState() & Qt::WindowMaximized) && Unzoomable())
+		return;
 	fAppliedGeometry.setSize(size);
-	Send(WindowResized{.window = fWindowId,
+	Report(WindowResized{.window = fWindowId,
 		.width = static_cast<float>(size.width() - 1),
 		.height = static_cast<float>(size.height() - 1)});
 }

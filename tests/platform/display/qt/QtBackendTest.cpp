@@ -445,6 +445,21 @@ TEST_F(QtBackend, AModalWindowBlocksTheOthersUntilHidden)
 	OnQt([] { EXPECT_TRUE(TopLevel(2)->isEnabled()); });
 }
 
+TEST_F(QtBackend, ABlockedWindowGetsItsKeyboardFocusBack)
+{
+	Show(list_window(2));
+	QWidget* slider = nullptr;
+	OnQt([&] {
+		slider = TopLevel(2)->findChild<QWidget*>("SldDelay")->findChild<QSlider*>();
+		slider->setFocus();
+	});
+	WindowSnapshot editor = editor_like(1);
+	Show(editor);
+	editor.shown = false;
+	Show(editor);
+	OnQt([&] { EXPECT_EQ(TopLevel(2)->focusWidget(), slider); });
+}
+
 TEST_F(QtBackend, SyncWaitsForTheSnapshotThatAnswersIt)
 {
 	WindowSnapshot settings = list_window(2);
@@ -681,4 +696,16 @@ TEST_F(QtBackend, AMovingSliderShowsTheModelsWordsForItsValue)
 		OnQt([&] { visible = QToolTip::isVisible(); });
 		return !visible;
 	}));
+}
+
+TEST_F(QtBackend, AWindowThatCannotZoomDeclinesToBeMaximised)
+{
+	WindowSnapshot settings = list_window(2);
+	Show(settings);
+	OnQt([] { TopLevel(2)->showMaximized(); });
+	OnQt([&] {
+		EXPECT_FALSE(TopLevel(2)->isMaximized());
+		EXPECT_EQ(TopLevel(2)->geometry(), QtControl::PixelRect(settings.frame));
+	});
+	EXPECT_TRUE(fHost.Events().empty()) << describe(fHost.Events());
 }
