@@ -727,3 +727,28 @@ TEST_F(QtBackend, AToolTipFollowsTheModel)
 	Show(editor);
 	OnQt([&] { EXPECT_EQ(TopLevel(1)->findChild<QPushButton*>("BtnOK")->toolTip(), ""); });
 }
+
+TEST_F(QtBackend, AnAnswerToAnOlderMoveDoesNotPullTheWindowBack)
+{
+	WindowSnapshot settings = list_window(2);
+	Show(settings);
+	OnQt([] {
+		TopLevel(2)->move(100, 100);
+		TopLevel(2)->move(200, 150);
+	});
+	std::vector<InputEvent> events = fHost.WaitForEvents(2);
+	ASSERT_EQ(events.size(), 2u) << describe(events);
+	QPoint latest;
+	OnQt([&] { latest = TopLevel(2)->geometry().topLeft(); });
+	// The model answers the first move after the user made the second.
+	settings.frame.OffsetTo(event_as<WindowMoved>(events[0]).where);
+	Show(settings);
+	OnQt([&] { EXPECT_EQ(TopLevel(2)->geometry().topLeft(), latest); });
+	settings.frame.OffsetTo(event_as<WindowMoved>(events[1]).where);
+	Show(settings);
+	OnQt([&] { EXPECT_EQ(TopLevel(2)->geometry().topLeft(), latest); });
+	// A frame of the model's own still moves the window.
+	settings.frame.OffsetTo(30, 50);
+	Show(settings);
+	OnQt([] { EXPECT_EQ(TopLevel(2)->geometry().topLeft(), QPoint(30, 50)); });
+}
