@@ -452,19 +452,19 @@ BWindow::DeliverKey(const char* bytes, uint32 displayFocus)
 		CloseBoxClicked();
 		return;
 	}
-	// The user walks the controls with the display's keyboard focus, which
-	// the model does not follow: the key goes where the user sees it go,
-	// and a button that has it takes Enter itself.
-	BView* focus = InputView(displayFocus);
-	if (focus == nullptr)
-		focus = fFocus;
-	auto* focusedButton = dynamic_cast<BButton*>(focus);
-	bool buttonTakesEnter = focusedButton != nullptr && focusedButton->IsEnabled();
-	if (bytes[0] == B_ENTER && !buttonTakesEnter && fDefaultButton != nullptr
-		&& fDefaultButton->IsEnabled())
+	// The user walks the buttons with the display's keyboard focus, which
+	// the model does not follow: a button that has it takes the key itself
+	// (Enter or Space press it).
+	if (auto* button = dynamic_cast<BButton*>(InputView(displayFocus))) {
+		if (button->IsEnabled()) {
+			button->KeyDown(bytes, length);
+			return;
+		}
+	}
+	if (bytes[0] == B_ENTER && fDefaultButton != nullptr && fDefaultButton->IsEnabled())
 		fDefaultButton->KeyDown(bytes, length);
-	else if (focus != nullptr)
-		focus->KeyDown(bytes, length);
+	else if (fFocus != nullptr)
+		fFocus->KeyDown(bytes, length);
 }
 
 void

@@ -142,8 +142,9 @@ private:
 	void ViewDetached(BView* view);
 	void HandleSync(const BPrivate::SyncBarrier& barrier);
 	BView* InputView(uint32 viewId);
-	// Enter goes to the focused button, else the default button; Escape
-	// does what the close box does; other keys go to the focus view.
+	// Escape does what the close box does; a button with the display's
+	// focus takes the key; else Enter goes to the default button, other
+	// keys to the focus view.
 	void DeliverKey(const char* bytes, uint32 displayFocus);
 	void CloseBoxClicked();
 	// Where the view's (0, 0) is on the screen: the window's place plus the
