@@ -6,7 +6,7 @@
 #include <QSystemTrayIcon>
 
 #include <InterfaceDefs.h>
-#include <QtPictureControl.h>
+#include <QtViewImage.h>
 
 namespace BPrivate {
 
@@ -57,7 +57,7 @@ void
 QtTrayItem::Apply(const TrayItemSnapshot& item)
 {
 	if (item.image)
-		fIcon->setIcon(QIcon(QPixmap::fromImage(QtPictureControl::ImageOf(*item.image))));
+		fIcon->setIcon(QIcon(QPixmap::fromImage(QtViewImage::ImageOf(*item.image))));
 	fItem = item;
 }
 
@@ -71,6 +71,12 @@ QRect
 QtTrayItem::Place() const
 {
 	return fIcon->geometry();
+}
+
+QIcon
+QtTrayItem::Icon() const
+{
+	return fIcon->icon();
 }
 
 QPoint

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include <QIcon>
 #include <QPoint>
 #include <QRect>
 
@@ -39,6 +40,8 @@ public:
 	// The icon's place on the screen; empty until a tray embeds it, and on
 	// trays that do not say.
 	QRect Place() const;
+	// The icon as handed to the tray.
+	QIcon Icon() const;
 
 private:
 	std::unique_ptr<QSystemTrayIcon> fIcon;
