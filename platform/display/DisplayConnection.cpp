@@ -117,6 +117,14 @@ display_server()
 	return start_server(false);
 }
 
+const FontMetrics&
+font_metrics()
+{
+	static const FixedFontMetrics fixed;
+	const FontMetrics* metrics = display_server()->Metrics();
+	return metrics != nullptr ? *metrics : fixed;
+}
+
 void
 stop_display_server()
 {

@@ -64,11 +64,16 @@ zephly_claim_display() {
   return 1
 }
 
-# zephly_desktop_start WORKDIR: starts Xvfb on a display of its own and a
-# tray on it; exports DISPLAY. Returns 77 when Xvfb cannot run here, 1 when
-# the tray did not come up (its log is shown).
+# zephly_desktop_start WORKDIR [TRAY_LOOK...]: starts Xvfb on a display of
+# its own and a tray on it; exports DISPLAY. TRAY_LOOK replaces the tray's
+# default look (an opaque light grey panel) with trayer options of the
+# caller's, such as a dark panel. Returns 77 when Xvfb cannot run here, 1
+# when the tray did not come up (its log is shown).
 zephly_desktop_start() {
   local work="$1"
+  shift
+  local look=(--transparent false --tint 0xd6d6d6)
+  [ $# -gt 0 ] && look=("$@")
   if ! zephly_claim_display; then
     echo "desktop: no free display number" >&2
     return 1
@@ -86,7 +91,7 @@ zephly_desktop_start() {
   fi
   export DISPLAY=":$ZEPHLY_DISPLAY_NUMBER"
   trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-    --transparent false --tint 0xd6d6d6 >"$work/trayer.log" 2>&1 &
+    "${look[@]}" >"$work/trayer.log" 2>&1 &
   ZEPHLY_TRAY_PID=$!
   if ! zephly_wait_while_alive "$ZEPHLY_TRAY_PID" 30 zephly_tray_panel; then
     if kill -0 "$ZEPHLY_TRAY_PID" 2>/dev/null; then

@@ -12,6 +12,7 @@
 
 #include <AlertSnapshot.h>
 #include <DisplayHost.h>
+#include <FontMetrics.h>
 #include <MenuSnapshot.h>
 #include <Rect.h>
 #include <SupportDefs.h>
@@ -40,6 +41,9 @@ public:
 	// any looper.
 	virtual BRect ScreenFrame() const = 0;
 	virtual bool HasTray() const = 0;
+	// The metrics of the fonts the backend draws controls with, for the
+	// life of the server; null for FixedFontMetrics. Asked only after Start.
+	virtual const FontMetrics* Metrics() const { return nullptr; }
 
 	// The tray, pop-up menus and alerts, by value like windows; each returns
 	// without waiting for the backend. A backend without them keeps these
