@@ -1,6 +1,7 @@
 #include <QtAlertBox.h>
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -35,7 +36,10 @@ QtAlertBox::Show(const std::string& title, const std::string& text,
 	auto* box = new QMessageBox();
 	box->setAttribute(Qt::WA_DeleteOnClose);
 	box->setWindowModality(Qt::NonModal);
-	box->setWindowTitle(QString::fromStdString(title.empty() ? "Zephly Updater" : title));
+	// An alert without a title is the application's: its name, and its
+	// icon as every window has (QApplication::windowIcon).
+	box->setWindowTitle(
+		title.empty() ? QGuiApplication::applicationDisplayName() : QString::fromStdString(title));
 	box->setText(QString::fromStdString(text));
 	box->setTextFormat(Qt::PlainText);
 	switch (kind) {

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include <QtAlertBox.h>
+#include <QtApplicationIdentity.h>
 #include <QtPopupMenu.h>
 #include <QtTrayItem.h>
 #include <QtWindow.h>
@@ -106,6 +107,13 @@ QtDisplay::TearDownOnQtThread()
 		delete alert.data();
 	fTrayItems.clear();
 	fWindows.clear();
+}
+
+void
+QtDisplay::SetIdentity(ApplicationIdentity identity)
+{
+	auto shared = std::make_shared<const ApplicationIdentity>(std::move(identity));
+	fThread.Post([shared] { QtApplicationIdentity::Apply(*shared); });
 }
 
 void

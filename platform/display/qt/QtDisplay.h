@@ -42,6 +42,7 @@ public:
 	bool HasTray() const override;
 	const FontMetrics* Metrics() const override { return &fMetrics; }
 
+	void SetIdentity(ApplicationIdentity identity) override;
 	void UpdateTrayItem(TrayItemSnapshot item) override;
 	void RemoveTrayItem(uint32 itemId) override;
 	void ShowMenu(MenuSnapshot menu) override;
