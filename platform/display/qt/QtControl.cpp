@@ -88,6 +88,9 @@ QtControl::Apply(const ViewSnapshot& view, const ViewSnapshot* parent)
 		for (QWidget* part : fWidget->findChildren<QWidget*>())
 			part->setFont(font);
 	}
+	QString toolTip = QString::fromStdString(view.toolTip);
+	if (fWidget->toolTip() != toolTip)
+		fWidget->setToolTip(toolTip);
 	ApplyState(view);
 	fWidget->show();
 }
