@@ -61,7 +61,8 @@ TEST(ProgramResources, TheIdentityDesktopsShowIsTheProgramsOwn)
 	for (size_t which = 0; which < 2; which++) {
 		SCOPED_TRACE(arts[which]);
 		const BPrivate::ViewImage& icon = identity.icons[which];
-		const std::vector<uint8_t> art = read_icon_art(std::string(ZEPHLY_SOURCE_DIR) + arts[which]);
+		const std::vector<uint8_t> art = read_icon_art(
+			std::string(ZEPHLY_SOURCE_DIR) + arts[which]);
 		const int32 side = which == 0 ? 16 : 32;
 		ASSERT_EQ(icon.width, side);
 		ASSERT_EQ(icon.height, side);

@@ -13,8 +13,8 @@ TEST(Font, HeadlessMetricsAreFixed)
 		float width;
 	} cases[] = {
 		{"Hostname:", 9, 12, 54},
-		{"Hostname:", 4, 12, 24},  // only the first bytes count
-		{"Domain:", 7, 11, 39},    // rounded up to a whole pixel
+		{"Hostname:", 4, 12, 24},           // only the first bytes count
+		{"Domain:", 7, 11, 39},             // rounded up to a whole pixel
 		{"gr\xc3\xbc\xc3\x9f", 6, 12, 24},  // a character, not a byte, each
 		{"", 0, 12, 0},
 	};

@@ -40,8 +40,7 @@ expect_square(const QIcon& icon, int side, QRgb colour)
 	SCOPED_TRACE(side);
 	QList<QSize> sizes = icon.availableSizes();
 	ASSERT_TRUE(sizes.contains(QSize(side, side)));
-	QImage image =
-		icon.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32);
+	QImage image = icon.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32);
 	ASSERT_EQ(image.size(), QSize(side, side));
 	EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
 	EXPECT_EQ(image.pixel(side - 1, side - 1), colour);
