@@ -122,9 +122,11 @@ display_server()
 const FontMetrics&
 font_metrics()
 {
-	static const FixedFontMetrics fixed;
+	// Never deleted, like the server: a window thread may measure text
+	// while the process exits.
+	static const FixedFontMetrics* fixed = new FixedFontMetrics;
 	const FontMetrics* metrics = display_server()->Metrics();
-	return metrics != nullptr ? *metrics : fixed;
+	return metrics != nullptr ? *metrics : *fixed;
 }
 
 void

@@ -10,10 +10,9 @@ QtViewImage::ImageOf(const ViewImage& image)
 			< static_cast<size_t>(image.height)) {
 		return QImage();
 	}
-	// Format_ARGB32 is one 32-bit word 0xAARRGGBB a pixel in the host's
-	// byte order: on a little-endian machine its bytes are blue, green,
-	// red, alpha, which is B_RGBA32's memory order. Converting the pixels
-	// byte by byte keeps that true on any machine.
+	// Each pixel's bytes are taken by name into Qt's 0xAARRGGBB word, so
+	// the result holds on a machine of either byte order; the alpha is
+	// straight, as Format_ARGB32 (not premultiplied) expects.
 	QImage converted(image.width, image.height, QImage::Format_ARGB32);
 	for (int32 row = 0; row < image.height; row++) {
 		const uint8* source = image.rgba.data() + static_cast<size_t>(row) * image.width * 4;
