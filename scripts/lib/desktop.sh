@@ -64,16 +64,11 @@ zephly_claim_display() {
   return 1
 }
 
-# zephly_desktop_start WORKDIR [TRAY_LOOK...]: starts Xvfb on a display of
-# its own and a tray on it; exports DISPLAY. TRAY_LOOK replaces the tray's
-# default look (an opaque light grey panel) with trayer options of the
-# caller's, such as a dark panel. Returns 77 when Xvfb cannot run here, 1
-# when the tray did not come up (its log is shown).
-zephly_desktop_start() {
+# zephly_xvfb_start WORKDIR: starts Xvfb alone on a display of its own and
+# exports DISPLAY. Returns 77 when Xvfb cannot run here, 1 without a free
+# display number.
+zephly_xvfb_start() {
   local work="$1"
-  shift
-  local look=(--transparent false --tint 0xd6d6d6)
-  [ $# -gt 0 ] && look=("$@")
   if ! zephly_claim_display; then
     echo "desktop: no free display number" >&2
     return 1
@@ -90,6 +85,19 @@ zephly_desktop_start() {
     return 77
   fi
   export DISPLAY=":$ZEPHLY_DISPLAY_NUMBER"
+}
+
+# zephly_desktop_start WORKDIR [TRAY_LOOK...]: starts Xvfb on a display of
+# its own and a tray on it; exports DISPLAY. TRAY_LOOK replaces the tray's
+# default look (an opaque light grey panel) with trayer options of the
+# caller's, such as a dark panel. Returns 77 when Xvfb cannot run here, 1
+# when the tray did not come up (its log is shown).
+zephly_desktop_start() {
+  local work="$1"
+  shift
+  local look=(--transparent false --tint 0xd6d6d6)
+  [ $# -gt 0 ] && look=("$@")
+  zephly_xvfb_start "$work" || return
   trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
     "${look[@]}" >"$work/trayer.log" 2>&1 &
   ZEPHLY_TRAY_PID=$!
