@@ -90,7 +90,7 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 	image->height = 16;
 	image->rgba.assign(16 * 16 * 4, 0);
 	for (size_t pixel = 0; pixel < 16 * 8; pixel++) {
-		image->rgba[pixel * 4] = 200;  // the upper half red, the rest transparent
+		image->rgba[pixel * 4] = 200;  // the upper half blue (B_RGBA32 order), the rest transparent
 		image->rgba[pixel * 4 + 3] = 255;
 	}
 	item.image = image;
