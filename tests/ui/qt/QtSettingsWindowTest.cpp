@@ -218,22 +218,28 @@ TEST_F(QtSettingsWindow, EveryTextOfBothWindowsFitsItsFrame)
 		}
 	}));
 
-	// The model measures in the font the display draws with, at its size.
-	QFont drawn;
+	// The model measures in the font the display draws with, at its size
+	// (fonts are measured on the Qt thread only: Qt keeps a font cache for
+	// each thread that touches them).
+	int pixelSize = 0;
+	qreal width = 0, ascent = 0, descent = 0;
 	ASSERT_TRUE(qt.OnQt([&] {
-		drawn = QtTestDriver::ShownWindow(kEditorTitle)
-					->findChild<QWidget*>("TxtHostname")
-					->findChild<QLabel*>()
-					->font();
+		QFont drawn = QtTestDriver::ShownWindow(kEditorTitle)
+						  ->findChild<QWidget*>("TxtHostname")
+						  ->findChild<QLabel*>()
+						  ->font();
+		pixelSize = drawn.pixelSize();
+		QFontMetricsF metrics(drawn);
+		width = metrics.horizontalAdvance("Hostname:");
+		ascent = metrics.ascent();
+		descent = metrics.descent();
 	}));
-	EXPECT_EQ(drawn.pixelSize(), 12);
-	QFontMetricsF metrics(drawn);
-	EXPECT_EQ(be_plain_font->StringWidth("Hostname:"),
-		std::ceil(metrics.horizontalAdvance("Hostname:")));
+	EXPECT_EQ(pixelSize, 12);
+	EXPECT_EQ(be_plain_font->StringWidth("Hostname:"), std::ceil(width));
 	font_height height;
 	be_plain_font->GetHeight(&height);
-	EXPECT_EQ(height.ascent, std::ceil(metrics.ascent()));
-	EXPECT_EQ(height.descent, std::ceil(metrics.descent()));
+	EXPECT_EQ(height.ascent, std::ceil(ascent));
+	EXPECT_EQ(height.descent, std::ceil(descent));
 
 	Click(kEditorTitle, "BtnCancel");
 	ASSERT_TRUE(qt.WaitUntilHidden(kEditorTitle));
