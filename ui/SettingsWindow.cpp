@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include <AddressWatcher.h>
 #include <Box.h>
 #include <Button.h>
 #include <InterfaceDefs.h>
@@ -43,7 +44,8 @@ SettingsWindow::SettingsWindow() :
 	newHost(nullptr),
 	editing(false),
 	stopUpdates(false),
-	updateThreadEnded(false)
+	updateThreadEnded(false),
+	passRequested(false)
 {
 	editing = false;
 	Lock();
