@@ -5,10 +5,12 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "Eventually.h"
@@ -53,7 +55,106 @@ wait_until_running(pid_t program)
 	});
 }
 
+// Runs `ip` commands in the runner's namespace, which the test owns.
+bool
+ip(const std::string& arguments)
+{
+	return std::system(("ip " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The "ip=" value of every logged update, in order.
+std::vector<std::string>
+ReportedAddresses(const std::vector<LoggedRequest>& requests)
+{
+	std::vector<std::string> addresses;
+	for (const LoggedRequest& request : requests) {
+		if (request.path != "/update.php")
+			continue;
+		size_t start = request.raw.find("&ip=");
+		size_t end = start == std::string::npos ? start : request.raw.find(' ', start);
+		addresses.push_back(start == std::string::npos
+				? std::string()
+				: request.raw.substr(start + 4, end - start - 4));
+	}
+	return addresses;
+}
+
 }  // namespace
+
+TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
+{
+	if (!ReferenceService::InNamespace())
+		GTEST_SKIP() << "only inside tests/e2e/netns-run";
+	ReferenceService service;
+	ASSERT_TRUE(service.Ready()) << service.Error();
+	const StoredHost local = MakeHost("local@example.com", "home", false);
+	const StoredHost gateway = MakeHost("nat@example.com", "office", true);
+	ServiceConfig config;
+	config.accounts = {{local.login, local.password, "1"}, {gateway.login, gateway.password, "1"}};
+	config.echoAddress = kEchoAddress;
+	service.Configure(config);
+	TempSettingsDir settingsDir;
+	{
+		Prefs prefs;
+		SettingsLayout::WriteFirstRunDefaults(prefs);
+		ASSERT_EQ(SettingsLayout::AppendHost(prefs, local), B_OK);
+		ASSERT_EQ(SettingsLayout::AppendHost(prefs, gateway), B_OK);
+	}
+	// A second link, up before the program starts, that never carries the
+	// default route.
+	ASSERT_TRUE(ip("link add zephly2 type veth peer name zephly3"));
+	ASSERT_TRUE(ip("link set zephly2 up") && ip("link set zephly3 up"));
+	ASSERT_TRUE(ip("addr add 198.18.0.1/24 dev zephly2"));
+	// The namespace is shared with the other cases of this run.
+	struct Restore {
+		~Restore()
+		{
+			ip("link del zephly2");
+			ip("addr flush dev zephly0");
+			ip("addr add 192.0.2.10/24 dev zephly0");
+			ip("route replace default via 192.0.2.1 dev zephly0");
+		}
+	} restore;
+	auto moveTo = [](const char* address) {
+		// Three changes at once: the old address and the default route
+		// with it go, the new address comes, the route comes back.
+		return ip("addr flush dev zephly0") && ip(std::string("addr add ") + address + "/24 dev zephly0")
+			&& ip("route add default via 192.0.2.1 dev zephly0");
+	};
+	auto pass = [](const char* address) {
+		return std::string("Resolved IP address: ") + address + "\nUpdate Successful!\n"
+			+ "Resolved IP address: " + kEchoAddress + "\nUpdate Successful!\n";
+	};
+
+	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
+	ChildProcess program;
+	ASSERT_TRUE(program.Start(ZEPHLY_PATH, {})) << program.Errors();
+	ASSERT_TRUE(program.WaitForOutput(pass("192.0.2.10"))) << program.Output();
+	ASSERT_TRUE(wait_until_running(program.Pid()));
+
+	ASSERT_TRUE(moveTo("192.0.2.11"));
+	EXPECT_TRUE(program.WaitForOutput(pass("192.0.2.10") + pass("192.0.2.11")))
+		<< program.Output();
+
+	// Another link's new address moves nothing: no request within a bound
+	// well past the watcher's settle time.
+	ASSERT_TRUE(ip("addr add 198.18.0.2/24 dev zephly2"));
+	EXPECT_FALSE(eventually([&] { return service.Requests().size() > 6; },
+		std::chrono::seconds(4)));
+
+	ASSERT_TRUE(moveTo("192.0.2.12"));
+	EXPECT_TRUE(program.WaitForOutput(pass("192.0.2.10") + pass("192.0.2.11") + pass("192.0.2.12")))
+		<< program.Output();
+	program.Kill(SIGTERM);
+	EXPECT_EQ(program.Wait(), 0) << program.Errors();
+
+	// One pass per burst, the NAT host in each, nothing else.
+	std::vector<LoggedRequest> requests = service.Requests();
+	EXPECT_EQ(requests.size(), 9u);
+	EXPECT_EQ(ReportedAddresses(requests),
+		(std::vector<std::string>{"192.0.2.10", kEchoAddress, "192.0.2.11", kEchoAddress,
+			"192.0.2.12", kEchoAddress}));
+}
 
 TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 {
