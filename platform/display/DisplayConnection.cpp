@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <HeadlessDisplay.h>
@@ -21,6 +23,15 @@ std::mutex sLock;
 // Never deleted: threads of windows that outlive main may still post to it.
 DisplayServer* sServer = nullptr;
 bool sStopped = false;
+// Set when an application is made: the next caller (the starter thread, or
+// whoever needs the display first) starts a fresh server.
+bool sStartPending = false;
+// The application's display starts on a thread of its own, so that the
+// application's constructor (and the threads it starts, such as one that
+// talks to the network) never waits for a toolkit to load. Only the
+// application hooks touch it, on the thread that makes and runs the
+// application; never deleted, so a start still running at exit is harmless.
+std::thread* sStarter = nullptr;
 
 // The Qt module, once loaded, stays for the life of the process.
 std::unique_ptr<DisplayModule> sModule;
@@ -66,7 +77,14 @@ stop_at_exit()
 DisplayServer*
 start_server(bool restartIfStopped)
 {
+	// Whoever comes first during a start holds sLock until the server runs,
+	// so the others wait for it here: the lock that already guards the
+	// server, no new one.
 	std::lock_guard<std::mutex> guard(sLock);
+	if (sStartPending) {
+		sStartPending = false;
+		restartIfStopped = true;
+	}
 	if (sServer != nullptr && !(sStopped && restartIfStopped))
 		return sServer;
 	bool first = sServer == nullptr;
@@ -90,17 +108,37 @@ start_server(bool restartIfStopped)
 	return sServer;
 }
 
+void
+join_starter()
+{
+	if (sStarter != nullptr && sStarter->joinable())
+		sStarter->join();
+}
+
 // The application object starts the display when it is made (a fresh one if
-// an earlier application stopped it) and stops it before its Run returns.
+// an earlier application stopped it), without waiting for it, and stops it
+// before its Run returns.
 void
 on_application_started(BApplication*)
 {
-	start_server(true);
+	join_starter();
+	{
+		std::lock_guard<std::mutex> guard(sLock);
+		sStartPending = true;
+	}
+	if (sStarter == nullptr)
+		sStarter = new std::thread;
+	try {
+		*sStarter = std::thread([] { start_server(false); });
+	} catch (const std::system_error&) {
+		start_server(false);
+	}
 }
 
 void
 on_application_stopped(BApplication*)
 {
+	join_starter();
 	stop_display_server();
 }
 
