@@ -336,7 +336,10 @@ def main():
         rows["many"].append(runner.zephly_pass(runner.many, "headless", args.hosts))
         rows["floor_many"].append(runner.floor_pass(many_file, args.hosts))
         changes.extend(runner.address_change())
-        print("round %d done" % round_number, file=sys.stderr)
+        print("round %d: first request headless %.2f, Qt %s, floor %.2f ms" % (
+            round_number, rows["headless"][-1]["first"],
+            "%.2f" % rows["qt"][-1]["first"] if qt else "-", rows["floor"][-1]["first"]),
+            file=sys.stderr)
 
     idle_headless = runner.idle("headless")
     idle_qt = runner.idle("qt") if qt else float("nan")

@@ -1,18 +1,23 @@
 #include "PrivateAppHooks.h"
 
 #include <mutex>
-#include <utility>
 #include <vector>
 
 namespace BPrivate {
 
 namespace {
 
+struct AppHooks {
+	app_hook started;
+	app_hook stopped;
+	app_hook running;
+};
+
 struct HookList {
 	// Guards the list and `current`; hooks themselves run without it, so a
 	// hook may register further hooks.
 	std::mutex mutex;
-	std::vector<std::pair<app_hook, app_hook>> hooks;
+	std::vector<AppHooks> hooks;
 	BApplication* current = nullptr;
 };
 
@@ -26,13 +31,13 @@ hook_list()
 }  // namespace
 
 void
-add_app_hooks(app_hook started, app_hook stopped)
+add_app_hooks(app_hook started, app_hook stopped, app_hook running)
 {
 	HookList& list = hook_list();
 	BApplication* current;
 	{
 		std::lock_guard<std::mutex> guard(list.mutex);
-		list.hooks.emplace_back(started, stopped);
+		list.hooks.push_back({started, stopped, running});
 		current = list.current;
 	}
 	if (current != nullptr && started != nullptr)
@@ -43,15 +48,32 @@ void
 run_app_start_hooks(BApplication* application)
 {
 	HookList& list = hook_list();
-	std::vector<std::pair<app_hook, app_hook>> hooks;
+	std::vector<AppHooks> hooks;
 	{
 		std::lock_guard<std::mutex> guard(list.mutex);
 		list.current = application;
 		hooks = list.hooks;
 	}
-	for (const auto& [started, stopped] : hooks) {
-		if (started != nullptr)
-			started(application);
+	for (const AppHooks& hook : hooks) {
+		if (hook.started != nullptr)
+			hook.started(application);
+	}
+}
+
+void
+run_app_running_hooks(BApplication* application)
+{
+	HookList& list = hook_list();
+	std::vector<AppHooks> hooks;
+	{
+		std::lock_guard<std::mutex> guard(list.mutex);
+		if (list.current != application)
+			return;
+		hooks = list.hooks;
+	}
+	for (const AppHooks& hook : hooks) {
+		if (hook.running != nullptr)
+			hook.running(application);
 	}
 }
 
@@ -59,7 +81,7 @@ void
 run_app_stop_hooks(BApplication* application)
 {
 	HookList& list = hook_list();
-	std::vector<std::pair<app_hook, app_hook>> hooks;
+	std::vector<AppHooks> hooks;
 	{
 		std::lock_guard<std::mutex> guard(list.mutex);
 		if (list.current != application)
@@ -68,8 +90,8 @@ run_app_stop_hooks(BApplication* application)
 		hooks = list.hooks;
 	}
 	for (auto hook = hooks.rbegin(); hook != hooks.rend(); ++hook) {
-		if (hook->second != nullptr)
-			hook->second(application);
+		if (hook->stopped != nullptr)
+			hook->stopped(application);
 	}
 }
 

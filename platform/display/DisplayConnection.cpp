@@ -5,8 +5,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <HeadlessDisplay.h>
@@ -23,15 +21,12 @@ std::mutex sLock;
 // Never deleted: threads of windows that outlive main may still post to it.
 DisplayServer* sServer = nullptr;
 bool sStopped = false;
-// Set when an application is made: the next caller (the starter thread, or
-// whoever needs the display first) starts a fresh server.
+// Set when an application is made: the next caller (the application's Run,
+// or whoever needs the display before) starts a fresh server. The start
+// waits for Run because dlopen, while it loads a toolkit, holds the loader's
+// lock, which making a thread needs too: the threads the application's
+// constructor starts (one talks to the network) must not wait for it.
 bool sStartPending = false;
-// The application's display starts on a thread of its own, so that the
-// application's constructor (and the threads it starts, such as one that
-// talks to the network) never waits for a toolkit to load. Only the
-// application hooks touch it, on the thread that makes and runs the
-// application; never deleted, so a start still running at exit is harmless.
-std::thread* sStarter = nullptr;
 
 // The Qt module, once loaded, stays for the life of the process.
 std::unique_ptr<DisplayModule> sModule;
@@ -77,9 +72,6 @@ stop_at_exit()
 DisplayServer*
 start_server(bool restartIfStopped)
 {
-	// Whoever comes first during a start holds sLock until the server runs,
-	// so the others wait for it here: the lock that already guards the
-	// server, no new one.
 	std::lock_guard<std::mutex> guard(sLock);
 	if (sStartPending) {
 		sStartPending = false;
@@ -108,44 +100,33 @@ start_server(bool restartIfStopped)
 	return sServer;
 }
 
-void
-join_starter()
-{
-	if (sStarter != nullptr && sStarter->joinable())
-		sStarter->join();
-}
-
-// The application object starts the display when it is made (a fresh one if
-// an earlier application stopped it), without waiting for it, and stops it
-// before its Run returns.
+// The application object asks for a display when it is made (a fresh one if
+// an earlier application stopped it), which starts when its Run begins, or
+// before on first use, and stops it before its Run returns.
 void
 on_application_started(BApplication*)
 {
-	join_starter();
-	{
-		std::lock_guard<std::mutex> guard(sLock);
-		sStartPending = true;
-	}
-	if (sStarter == nullptr)
-		sStarter = new std::thread;
-	try {
-		*sStarter = std::thread([] { start_server(false); });
-	} catch (const std::system_error&) {
-		start_server(false);
-	}
+	std::lock_guard<std::mutex> guard(sLock);
+	sStartPending = true;
+}
+
+void
+on_application_running(BApplication*)
+{
+	start_server(false);
 }
 
 void
 on_application_stopped(BApplication*)
 {
-	join_starter();
 	stop_display_server();
 }
 
 // Registered as soon as this file is linked, which every program with a
 // window does, so the hooks are in place before any application is made.
 [[maybe_unused]] const bool sHooksAdded =
-	(add_app_hooks(&on_application_started, &on_application_stopped), true);
+	(add_app_hooks(&on_application_started, &on_application_stopped, &on_application_running),
+		true);
 
 }  // namespace
 
