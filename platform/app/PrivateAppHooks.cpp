@@ -28,6 +28,20 @@ hook_list()
 	return *list;
 }
 
+// The hooks to run for `application`, taken under the list's lock; none when
+// it is not the current application. With makeCurrent, it becomes the one.
+std::vector<AppHooks>
+hooks_for(BApplication* application, bool makeCurrent)
+{
+	HookList& list = hook_list();
+	std::lock_guard<std::mutex> guard(list.mutex);
+	if (makeCurrent)
+		list.current = application;
+	if (list.current != application)
+		return {};
+	return list.hooks;
+}
+
 }  // namespace
 
 void
@@ -47,14 +61,7 @@ add_app_hooks(app_hook started, app_hook stopped, app_hook running)
 void
 run_app_start_hooks(BApplication* application)
 {
-	HookList& list = hook_list();
-	std::vector<AppHooks> hooks;
-	{
-		std::lock_guard<std::mutex> guard(list.mutex);
-		list.current = application;
-		hooks = list.hooks;
-	}
-	for (const AppHooks& hook : hooks) {
+	for (const AppHooks& hook : hooks_for(application, true)) {
 		if (hook.started != nullptr)
 			hook.started(application);
 	}
@@ -63,15 +70,7 @@ run_app_start_hooks(BApplication* application)
 void
 run_app_running_hooks(BApplication* application)
 {
-	HookList& list = hook_list();
-	std::vector<AppHooks> hooks;
-	{
-		std::lock_guard<std::mutex> guard(list.mutex);
-		if (list.current != application)
-			return;
-		hooks = list.hooks;
-	}
-	for (const AppHooks& hook : hooks) {
+	for (const AppHooks& hook : hooks_for(application, false)) {
 		if (hook.running != nullptr)
 			hook.running(application);
 	}

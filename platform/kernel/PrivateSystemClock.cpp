@@ -4,11 +4,12 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+
+#include "PrivateMonotonicTime.h"
 
 namespace BPrivate {
 
@@ -17,15 +18,6 @@ namespace {
 // A single wait is capped so that deadlines near B_INFINITE_TIMEOUT stay
 // far inside the timer's range; the loop simply waits again.
 constexpr bigtime_t kLongestSingleWait = 365LL * 24 * 3600 * 1000000;
-
-bigtime_t
-boot_time()
-{
-	timespec now;
-	if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-		return 0;
-	return (bigtime_t)now.tv_sec * 1000000 + now.tv_nsec / 1000;
-}
 
 // Both descriptors of the channel, made on its first sleep; false when the
 // system refuses them, and the wait falls back to the condition variable.

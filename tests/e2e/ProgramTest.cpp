@@ -55,6 +55,26 @@ wait_until_running(pid_t program)
 	});
 }
 
+const StoredHost kLocal = MakeHost("local@example.com", "home", false);
+const StoredHost kGateway = MakeHost("nat@example.com", "office", true);
+
+// The service knows both hosts and echoes kEchoAddress; the settings file in
+// the current settings directory lists them, the local one first.
+void
+PrepareTwoHosts(ReferenceService& service)
+{
+	ASSERT_TRUE(service.Ready()) << service.Error();
+	ServiceConfig config;
+	config.accounts = {
+		{kLocal.login, kLocal.password, "1"}, {kGateway.login, kGateway.password, "1"}};
+	config.echoAddress = kEchoAddress;
+	service.Configure(config);
+	Prefs prefs;
+	SettingsLayout::WriteFirstRunDefaults(prefs);
+	ASSERT_EQ(SettingsLayout::AppendHost(prefs, kLocal), B_OK);
+	ASSERT_EQ(SettingsLayout::AppendHost(prefs, kGateway), B_OK);
+}
+
 // Runs `ip` commands in the runner's namespace, which the test owns.
 bool
 ip(const std::string& arguments)
@@ -86,20 +106,8 @@ TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
 	if (!ReferenceService::InNamespace())
 		GTEST_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
-	ASSERT_TRUE(service.Ready()) << service.Error();
-	const StoredHost local = MakeHost("local@example.com", "home", false);
-	const StoredHost gateway = MakeHost("nat@example.com", "office", true);
-	ServiceConfig config;
-	config.accounts = {{local.login, local.password, "1"}, {gateway.login, gateway.password, "1"}};
-	config.echoAddress = kEchoAddress;
-	service.Configure(config);
 	TempSettingsDir settingsDir;
-	{
-		Prefs prefs;
-		SettingsLayout::WriteFirstRunDefaults(prefs);
-		ASSERT_EQ(SettingsLayout::AppendHost(prefs, local), B_OK);
-		ASSERT_EQ(SettingsLayout::AppendHost(prefs, gateway), B_OK);
-	}
+	ASSERT_NO_FATAL_FAILURE(PrepareTwoHosts(service));
 	// A second link, up before the program starts, that never carries the
 	// default route.
 	ASSERT_TRUE(ip("link add zephly2 type veth peer name zephly3"));
@@ -162,21 +170,8 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 	if (!ReferenceService::InNamespace() || localAddress == nullptr)
 		GTEST_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
-	ASSERT_TRUE(service.Ready()) << service.Error();
-	const StoredHost local = MakeHost("local@example.com", "home", false);
-	const StoredHost gateway = MakeHost("nat@example.com", "office", true);
-	ServiceConfig config;
-	config.accounts = {{local.login, local.password, "1"}, {gateway.login, gateway.password, "1"}};
-	config.echoAddress = kEchoAddress;
-	service.Configure(config);
-
 	TempSettingsDir settingsDir;
-	{
-		Prefs prefs;
-		SettingsLayout::WriteFirstRunDefaults(prefs);
-		ASSERT_EQ(SettingsLayout::AppendHost(prefs, local), B_OK);
-		ASSERT_EQ(SettingsLayout::AppendHost(prefs, gateway), B_OK);
-	}
+	ASSERT_NO_FATAL_FAILURE(PrepareTwoHosts(service));
 
 	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
 	ChildProcess program;
@@ -199,8 +194,8 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 	Prefs after;
 	ASSERT_EQ(after.status, B_OK);
 	ASSERT_EQ(SettingsLayout::CountHosts(after), 2);
-	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), local);
-	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), gateway);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), kLocal);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), kGateway);
 }
 
 TEST(Program, SigintEndsItCleanlyToo)
