@@ -124,9 +124,14 @@ on_application_stopped(BApplication*)
 
 // Registered as soon as this file is linked, which every program with a
 // window does, so the hooks are in place before any application is made.
-[[maybe_unused]] const bool sHooksAdded =
-	(add_app_hooks(&on_application_started, &on_application_stopped, &on_application_running),
-		true);
+bool
+add_display_hooks()
+{
+	add_app_hooks(&on_application_started, &on_application_stopped, &on_application_running);
+	return true;
+}
+
+[[maybe_unused]] const bool sHooksAdded = add_display_hooks();
 
 }  // namespace
 

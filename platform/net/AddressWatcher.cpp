@@ -103,10 +103,9 @@ BAddressWatcher::ReadMessages(bool& linkCameUp)
 			return relevant;
 		int remaining = static_cast<int>(length);
 		for (const nlmsghdr* message = reinterpret_cast<const nlmsghdr*>(buffer);
-			NLMSG_OK(message, remaining); message = NLMSG_NEXT(message, remaining)) {
+			 NLMSG_OK(message, remaining); message = NLMSG_NEXT(message, remaining)) {
 			switch (message->nlmsg_type) {
-				case RTM_NEWLINK:
-				{
+				case RTM_NEWLINK: {
 					if (message->nlmsg_len < NLMSG_LENGTH(sizeof(ifinfomsg)))
 						break;
 					const ifinfomsg* link = static_cast<const ifinfomsg*>(NLMSG_DATA(message));

@@ -53,14 +53,13 @@ ReadRouteReply(const char* buffer, ssize_t length, DefaultRoute& route)
 	bool haveSource = false;
 	int remaining = static_cast<int>(length);
 	for (const nlmsghdr* message = reinterpret_cast<const nlmsghdr*>(buffer);
-		NLMSG_OK(message, remaining); message = NLMSG_NEXT(message, remaining)) {
-		if (message->nlmsg_type != RTM_NEWROUTE
-			|| message->nlmsg_len < NLMSG_LENGTH(sizeof(rtmsg)))
+		 NLMSG_OK(message, remaining); message = NLMSG_NEXT(message, remaining)) {
+		if (message->nlmsg_type != RTM_NEWROUTE || message->nlmsg_len < NLMSG_LENGTH(sizeof(rtmsg)))
 			continue;
 		const rtmsg* answer = static_cast<const rtmsg*>(NLMSG_DATA(message));
 		int attributesLength = static_cast<int>(RTM_PAYLOAD(message));
 		for (const rtattr* attribute = RTM_RTA(answer); RTA_OK(attribute, attributesLength);
-			attribute = RTA_NEXT(attribute, attributesLength)) {
+			 attribute = RTA_NEXT(attribute, attributesLength)) {
 			if (attribute->rta_type == RTA_OIF && RTA_PAYLOAD(attribute) >= sizeof(int)) {
 				std::memcpy(&route.interfaceIndex, RTA_DATA(attribute), sizeof(int));
 				haveInterface = true;
@@ -97,8 +96,7 @@ LocalAddress::FindDefaultRoute(DefaultRoute& route)
 	sockaddr_nl kernel{};
 	kernel.nl_family = AF_NETLINK;
 	bool found = false;
-	if (sendto(fd, &query, sizeof(query), 0, reinterpret_cast<sockaddr*>(&kernel),
-			sizeof(kernel))
+	if (sendto(fd, &query, sizeof(query), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel))
 		== static_cast<ssize_t>(sizeof(query))) {
 		// The kernel answers within sendto, so the reply is queued already;
 		// a missing one is a failed query, never a wait.

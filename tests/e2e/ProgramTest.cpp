@@ -65,8 +65,8 @@ PrepareTwoHosts(ReferenceService& service)
 {
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	ServiceConfig config;
-	config.accounts = {
-		{kLocal.login, kLocal.password, "1"}, {kGateway.login, kGateway.password, "1"}};
+	config.accounts = {{kLocal.login, kLocal.password, "1"},
+		{kGateway.login, kGateway.password, "1"}};
 	config.echoAddress = kEchoAddress;
 	service.Configure(config);
 	Prefs prefs;
@@ -126,7 +126,8 @@ TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
 	auto moveTo = [](const char* address) {
 		// Three changes at once: the old address and the default route
 		// with it go, the new address comes, the route comes back.
-		return ip("addr flush dev zephly0") && ip(std::string("addr add ") + address + "/24 dev zephly0")
+		return ip("addr flush dev zephly0")
+			&& ip(std::string("addr add ") + address + "/24 dev zephly0")
 			&& ip("route add default via 192.0.2.1 dev zephly0");
 	};
 	auto pass = [](const char* address) {
@@ -141,14 +142,13 @@ TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
 	ASSERT_TRUE(wait_until_running(program.Pid()));
 
 	ASSERT_TRUE(moveTo("192.0.2.11"));
-	EXPECT_TRUE(program.WaitForOutput(pass("192.0.2.10") + pass("192.0.2.11")))
-		<< program.Output();
+	EXPECT_TRUE(program.WaitForOutput(pass("192.0.2.10") + pass("192.0.2.11"))) << program.Output();
 
 	// Another link's new address moves nothing: no request within a bound
 	// well past the watcher's settle time.
 	ASSERT_TRUE(ip("addr add 198.18.0.2/24 dev zephly2"));
-	EXPECT_FALSE(eventually([&] { return service.Requests().size() > 6; },
-		std::chrono::seconds(4)));
+	EXPECT_FALSE(
+		eventually([&] { return service.Requests().size() > 6; }, std::chrono::seconds(4)));
 
 	ASSERT_TRUE(moveTo("192.0.2.12"));
 	EXPECT_TRUE(program.WaitForOutput(pass("192.0.2.10") + pass("192.0.2.11") + pass("192.0.2.12")))
