@@ -162,6 +162,21 @@ TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
 	EXPECT_EQ(ReportedAddresses(requests),
 		(std::vector<std::string>{"192.0.2.10", kEchoAddress, "192.0.2.11", kEchoAddress,
 			"192.0.2.12", kEchoAddress}));
+	// The same bytes but for the address; the settings file as it was.
+	ASSERT_EQ(requests.size(), 9u);
+	for (size_t pass = 1; pass < 3; pass++) {
+		std::string moved = requests[3 * pass].raw;
+		const std::string now = pass == 1 ? "ip=192.0.2.11 " : "ip=192.0.2.12 ";
+		ASSERT_NE(moved.find(now), std::string::npos);
+		moved.replace(moved.find(now), now.size(), "ip=192.0.2.10 ");
+		EXPECT_EQ(moved, requests[0].raw);
+		EXPECT_EQ(requests[3 * pass + 1].raw, requests[1].raw);
+		EXPECT_EQ(requests[3 * pass + 2].raw, requests[2].raw);
+	}
+	Prefs after;
+	ASSERT_EQ(SettingsLayout::CountHosts(after), 2);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), kLocal);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), kGateway);
 }
 
 TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
