@@ -55,24 +55,23 @@ wait_until_running(pid_t program)
 	});
 }
 
-const StoredHost kLocal = MakeHost("local@example.com", "home", false);
-const StoredHost kGateway = MakeHost("nat@example.com", "office", true);
-
-// The service knows both hosts and echoes kEchoAddress; the settings file in
-// the current settings directory lists them, the local one first.
-void
-PrepareTwoHosts(ReferenceService& service)
+// The service answers "1" to every host, the echo gives kEchoAddress, and
+// the settings file holds the hosts; false when a host could not be stored.
+bool
+serve_hosts(ReferenceService& service, const std::vector<StoredHost>& hosts)
 {
-	ASSERT_TRUE(service.Ready()) << service.Error();
 	ServiceConfig config;
-	config.accounts = {{kLocal.login, kLocal.password, "1"},
-		{kGateway.login, kGateway.password, "1"}};
+	for (const StoredHost& host : hosts)
+		config.accounts.push_back({host.login, host.password, "1"});
 	config.echoAddress = kEchoAddress;
 	service.Configure(config);
 	Prefs prefs;
 	SettingsLayout::WriteFirstRunDefaults(prefs);
-	ASSERT_EQ(SettingsLayout::AppendHost(prefs, kLocal), B_OK);
-	ASSERT_EQ(SettingsLayout::AppendHost(prefs, kGateway), B_OK);
+	for (const StoredHost& host : hosts) {
+		if (SettingsLayout::AppendHost(prefs, host) != B_OK)
+			return false;
+	}
+	return true;
 }
 
 // Runs `ip` commands in the runner's namespace, which the test owns.
@@ -98,6 +97,7 @@ ReportedAddresses(const std::vector<LoggedRequest>& requests)
 	}
 	return addresses;
 }
+}
 
 }  // namespace
 
@@ -106,8 +106,11 @@ TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
 	if (!ReferenceService::InNamespace())
 		GTEST_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
+	ASSERT_TRUE(service.Ready()) << service.Error();
+	const StoredHost local = MakeHost("local@example.com", "home", false);
+	const StoredHost gateway = MakeHost("nat@example.com", "office", true);
 	TempSettingsDir settingsDir;
-	ASSERT_NO_FATAL_FAILURE(PrepareTwoHosts(service));
+	ASSERT_TRUE(serve_hosts(service, {local, gateway}));
 	// A second link, up before the program starts, that never carries the
 	// default route.
 	ASSERT_TRUE(ip("link add zephly2 type veth peer name zephly3"));
@@ -175,8 +178,8 @@ TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
 	}
 	Prefs after;
 	ASSERT_EQ(SettingsLayout::CountHosts(after), 2);
-	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), kLocal);
-	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), kGateway);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), local);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), gateway);
 }
 
 TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
@@ -185,8 +188,11 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 	if (!ReferenceService::InNamespace() || localAddress == nullptr)
 		GTEST_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
+	ASSERT_TRUE(service.Ready()) << service.Error();
+	const StoredHost local = MakeHost("local@example.com", "home", false);
+	const StoredHost gateway = MakeHost("nat@example.com", "office", true);
 	TempSettingsDir settingsDir;
-	ASSERT_NO_FATAL_FAILURE(PrepareTwoHosts(service));
+	ASSERT_TRUE(serve_hosts(service, {local, gateway}));
 
 	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
 	ChildProcess program;
@@ -209,8 +215,33 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 	Prefs after;
 	ASSERT_EQ(after.status, B_OK);
 	ASSERT_EQ(SettingsLayout::CountHosts(after), 2);
-	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), kLocal);
-	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), kGateway);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), local);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), gateway);
+}
+
+TEST(Program, AStandardOutputWithoutReaderNeverEndsIt)
+{
+	if (!ReferenceService::InNamespace())
+		GTEST_SKIP() << "only inside tests/e2e/netns-run";
+	ReferenceService service;
+	ASSERT_TRUE(service.Ready()) << service.Error();
+	const StoredHost gateway = MakeHost("nat@example.com", "office", true);
+	TempSettingsDir settingsDir;
+	ASSERT_TRUE(serve_hosts(service, {gateway}));
+
+	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
+	ChildProcess program;
+	ASSERT_TRUE(program.Start(ZEPHLY_PATH, {})) << program.Errors();
+	// As under `zephly | head -c1` once head has gone, from the first line on.
+	program.CloseOutput();
+	// The update follows the address line, which met the closed pipe.
+	EXPECT_TRUE(eventually([&] {
+		std::vector<LoggedRequest> requests = service.Requests();
+		return requests.size() == 2 && requests[1].path == "/update.php";
+	})) << program.Errors();
+	ASSERT_TRUE(wait_until_running(program.Pid()));
+	program.Kill(SIGTERM);
+	EXPECT_EQ(program.Wait(), 0) << "ended by signal " << program.Wait() - 128;
 }
 
 TEST(Program, SigintEndsItCleanlyToo)
