@@ -97,7 +97,6 @@ ReportedAddresses(const std::vector<LoggedRequest>& requests)
 	}
 	return addresses;
 }
-}
 
 }  // namespace
 
