@@ -55,6 +55,9 @@ wait_until_running(pid_t program)
 	});
 }
 
+const StoredHost kLocal = MakeHost("local@example.com", "home", false);
+const StoredHost kGateway = MakeHost("nat@example.com", "office", true);
+
 // The service answers "1" to every host, the echo gives kEchoAddress, and
 // the settings file holds the hosts; false when a host could not be stored.
 bool
@@ -106,10 +109,8 @@ TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
 		GTEST_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
-	const StoredHost local = MakeHost("local@example.com", "home", false);
-	const StoredHost gateway = MakeHost("nat@example.com", "office", true);
 	TempSettingsDir settingsDir;
-	ASSERT_TRUE(serve_hosts(service, {local, gateway}));
+	ASSERT_TRUE(serve_hosts(service, {kLocal, kGateway}));
 	// A second link, up before the program starts, that never carries the
 	// default route.
 	ASSERT_TRUE(ip("link add zephly2 type veth peer name zephly3"));
@@ -177,8 +178,8 @@ TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
 	}
 	Prefs after;
 	ASSERT_EQ(SettingsLayout::CountHosts(after), 2);
-	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), local);
-	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), gateway);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), kLocal);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), kGateway);
 }
 
 TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
@@ -188,10 +189,8 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 		GTEST_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
-	const StoredHost local = MakeHost("local@example.com", "home", false);
-	const StoredHost gateway = MakeHost("nat@example.com", "office", true);
 	TempSettingsDir settingsDir;
-	ASSERT_TRUE(serve_hosts(service, {local, gateway}));
+	ASSERT_TRUE(serve_hosts(service, {kLocal, kGateway}));
 
 	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
 	ChildProcess program;
@@ -214,8 +213,8 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 	Prefs after;
 	ASSERT_EQ(after.status, B_OK);
 	ASSERT_EQ(SettingsLayout::CountHosts(after), 2);
-	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), local);
-	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), gateway);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), kLocal);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), kGateway);
 }
 
 TEST(Program, AStandardOutputWithoutReaderNeverEndsIt)
