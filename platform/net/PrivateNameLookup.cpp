@@ -4,73 +4,197 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
-#include <system_error>
-#include <thread>
 
+#include "PrivateErrno.h"
 #include "PrivateNetErrors.h"
 
 namespace BPrivate {
 
 namespace {
 
-// What the caller and the lookup thread share; whichever lets go last
-// frees it, so a caller that gave up leaves nothing for the thread to miss.
+// What a caller and the worker looking its name up share; whichever lets go
+// last frees it, so a caller that gave up leaves nothing for the worker to
+// miss. Its fields are guarded by the pool's lock.
 struct Request {
 	std::string name;
-	// Guards finished, status and address between the two threads.
-	std::mutex lock;
 	std::condition_variable done;
 	bool finished = false;
 	status_t status = B_ERROR;
 	in_addr address{};
 };
 
-std::atomic<int> sRunning{0};
+// Lookup workers made once and kept for the process: a thread per lookup
+// cost a creation and an exit per host. At most kMaxRunning of them exist,
+// since a worker is made only when every one there is busy and no more than
+// kMaxRunning lookups run at once. An idle worker waits without a time
+// limit, so it costs no wake-up; one whose caller gave up finishes the
+// lookup, then waits for the next.
+class LookupPool {
+public:
+	status_t Resolve(const char* hostName, in_addr& address, bigtime_t timeout);
+	int Running();
+
+private:
+	friend LookupPool& Pool();
+
+	static void* Work(void* pool);
+	void Serve();
+	status_t StartWorker();
+	void ForkedChild();
+
+	// The one lock of the pool: it guards the counts, the queue and every
+	// request's fields. It is held only to hand a request over or to take a
+	// result, never across a lookup, so a single lock costs no waiting.
+	std::mutex fLock;
+	// Idle workers wait here for a queued request.
+	std::condition_variable fQueued;
+	std::deque<std::shared_ptr<Request>> fQueue;
+	// Lookups queued or being resolved, given up on or not.
+	int fRunning = 0;
+	int fWorkers = 0;
+};
+
+// Made once and never destroyed: workers may still be waiting or resolving
+// while the process exits, and must not find the pool gone.
+LookupPool* sPool = nullptr;
+
+LookupPool&
+Pool()
+{
+	static LookupPool* pool = [] {
+		sPool = new LookupPool;
+		// A forked child has none of the parent's workers: it starts with
+		// an empty pool. The lock is held over the fork so that the child
+		// never inherits it mid-change. sPool is set before, so a fork
+		// racing with this start finds the pool whole.
+		pthread_atfork([] { sPool->fLock.lock(); }, [] { sPool->fLock.unlock(); },
+			[] { sPool->ForkedChild(); });
+		return sPool;
+	}();
+	return *pool;
+}
 
 // Longer limits count as none: a year is far beyond any resolver's own, and
 // the deadline must stay within the clock's range.
 const bigtime_t kLongestLimit = 365LL * 24 * 3600 * 1000000;
 
 void
-Look(std::shared_ptr<Request> request)
+LookupPool::ForkedChild()
 {
-	in_addr found{};
-	status_t status = ResolveIPv4(request->name.c_str(), found);
-	{
-		std::lock_guard<std::mutex> hold(request->lock);
+	// Queued requests are shared with callers the child does not have; a
+	// caller's share keeps its request, the rest are freed here.
+	fQueue.clear();
+	// The condition variable still counts the parent's idle workers as its
+	// waiters, and a signal would go to one of them: it is made anew in
+	// place, since destroying it would wait for those waiters for ever.
+	new (&fQueued) std::condition_variable;
+	fRunning = 0;
+	fWorkers = 0;
+	fLock.unlock();
+}
+
+void*
+LookupPool::Work(void* pool)
+{
+	static_cast<LookupPool*>(pool)->Serve();
+	return nullptr;
+}
+
+void
+LookupPool::Serve()
+{
+	// Named so that a thread listing tells the workers from the rest.
+	pthread_setname_np(pthread_self(), "name lookup");
+	std::unique_lock<std::mutex> hold(fLock);
+	for (;;) {
+		fQueued.wait(hold, [this] { return !fQueue.empty(); });
+		std::shared_ptr<Request> request = std::move(fQueue.front());
+		fQueue.pop_front();
+		hold.unlock();
+
+		in_addr found{};
+		const status_t status = ResolveIPv4(request->name.c_str(), found);
+
+		hold.lock();
 		request->status = status;
 		request->address = found;
 		request->finished = true;
+		// Counted idle before its caller wakes, so that the caller's next
+		// lookup finds this worker free instead of making another.
+		fRunning--;
+		request->done.notify_one();
+		request.reset();
 	}
-	request->done.notify_one();
-	request.reset();
-	sRunning.fetch_sub(1);
 }
 
-// Starts the lookup thread with every signal blocked, so process signals
-// such as SIGTERM keep reaching the threads that wait for them.
+// Starts a worker with every signal blocked, so process signals such as
+// SIGTERM keep reaching the threads that wait for them.
 status_t
-StartLookup(const std::shared_ptr<Request>& request)
+LookupPool::StartWorker()
 {
 	sigset_t all, previous;
 	sigfillset(&all);
 	const int masked = pthread_sigmask(SIG_SETMASK, &all, &previous);
-	status_t status = B_OK;
-	try {
-		std::thread(Look, request).detach();
-	} catch (const std::system_error&) {
-		status = B_NO_MORE_THREADS;
-	}
+	pthread_t thread;
+	const int started = pthread_create(&thread, nullptr, Work, this);
 	if (masked == 0)
 		pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-	return status;
+	if (started != 0)
+		return started == EAGAIN ? B_NO_MORE_THREADS : status_from_errno(started);
+	pthread_detach(thread);
+	return B_OK;
+}
+
+status_t
+LookupPool::Resolve(const char* hostName, in_addr& address, bigtime_t timeout)
+{
+	std::shared_ptr<Request> request;
+	try {
+		request = std::make_shared<Request>();
+		request->name = hostName;
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+
+	std::unique_lock<std::mutex> hold(fLock);
+	if (fRunning >= NameLookup::kMaxRunning)
+		return B_BUSY;
+	// Every running lookup has a worker of its own, so a request queued here
+	// is taken at once.
+	if (fWorkers <= fRunning) {
+		const status_t started = StartWorker();
+		if (started != B_OK)
+			return started;
+		fWorkers++;
+	}
+	try {
+		fQueue.push_back(request);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	fRunning++;
+	fQueued.notify_one();
+
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(timeout);
+	if (!request->done.wait_until(hold, deadline, [&] { return request->finished; }))
+		return B_TIMED_OUT;
+	if (request->status == B_OK)
+		address = request->address;
+	return request->status;
+}
+
+int
+LookupPool::Running()
+{
+	std::lock_guard<std::mutex> hold(fLock);
+	return fRunning;
 }
 
 }
@@ -84,38 +208,13 @@ NameLookup::ResolveIPv4(const char* hostName, in_addr& address, bigtime_t timeou
 		return B_OK;
 	if (timeout < 0 || timeout > kLongestLimit)
 		return BPrivate::ResolveIPv4(hostName, address);
-
-	if (sRunning.fetch_add(1) >= kMaxRunning) {
-		sRunning.fetch_sub(1);
-		return B_BUSY;
-	}
-	std::shared_ptr<Request> request;
-	try {
-		request = std::make_shared<Request>();
-		request->name = hostName;
-	} catch (const std::bad_alloc&) {
-		sRunning.fetch_sub(1);
-		return B_NO_MEMORY;
-	}
-	status_t status = StartLookup(request);
-	if (status != B_OK) {
-		sRunning.fetch_sub(1);
-		return status;
-	}
-
-	const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(timeout);
-	std::unique_lock<std::mutex> hold(request->lock);
-	if (!request->done.wait_until(hold, deadline, [&] { return request->finished; }))
-		return B_TIMED_OUT;
-	if (request->status == B_OK)
-		address = request->address;
-	return request->status;
+	return Pool().Resolve(hostName, address, timeout);
 }
 
 int
 NameLookup::Running()
 {
-	return sRunning.load();
+	return Pool().Running();
 }
 
 }

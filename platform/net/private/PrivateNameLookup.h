@@ -1,10 +1,11 @@
 // Private to the network kit: a name lookup that gives up at a time limit.
 //
 // getaddrinfo has no time limit of its own and cannot be interrupted, so a
-// bounded lookup runs on a thread of its own. A caller whose limit passes
-// returns and leaves that thread behind; the thread and the request it
-// shares with the caller end on their own once the resolver returns, and
-// the caller's side never touches the request again.
+// bounded lookup runs on a worker thread while the caller waits. A caller
+// whose limit passes returns and leaves the lookup behind; the worker
+// finishes it, frees the request it shared with the caller, and serves the
+// next lookup. Workers are kept for the process (at most kMaxRunning, idle
+// ones waiting without a wake-up), so consecutive lookups make no threads.
 #ifndef PRIVATE_NAME_LOOKUP_H
 #define PRIVATE_NAME_LOOKUP_H
 
@@ -18,7 +19,7 @@ class NameLookup {
 public:
 	// Lookups still running (given up on or not) at which a new one is
 	// refused with B_BUSY: a resolver that never answers cannot gather an
-	// unbounded number of threads.
+	// unbounded number of threads. It also bounds the workers.
 	static constexpr int kMaxRunning = 8;
 
 	// The first IPv4 address of hostName, as ResolveIPv4 finds it, within
@@ -27,7 +28,7 @@ public:
 	// does, on the calling thread; a dotted address needs no lookup.
 	static status_t ResolveIPv4(const char* hostName, in_addr& address, bigtime_t timeout);
 
-	// Lookup threads running now.
+	// Lookups running now, given up on or not.
 	static int Running();
 };
 

@@ -1,7 +1,10 @@
 // A name lookup is a blocking call like a connect or a receive: it gives up
 // at the endpoint's time limit, even when the name server never answers.
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -47,7 +50,76 @@ WithStalledResolver(const std::function<std::string(StalledResolver&)>& checks)
 	EXPECT_EQ(outcome.text, "");
 }
 
+// The process's lookup workers, by thread id.
+std::set<std::string>
+LookupWorkers()
+{
+	std::set<std::string> workers;
+	for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+		std::string name;
+		std::getline(std::ifstream(task.path() / "comm"), name);
+		if (name == "name lookup")
+			workers.insert(task.path().filename().string());
+	}
+	return workers;
+}
+
+int
+ThreadsOfProcess()
+{
+	int threads = 0;
+	for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+		threads++;
+	return threads;
+}
+
+const bigtime_t kLookupLimit = 10000000;
+
 }  // namespace
+
+
+TEST(NameLookup, ConsecutiveLookupsAreServedByTheSameWorkers)
+{
+	in_addr address{};
+	ASSERT_EQ(NameLookup::ResolveIPv4("localhost", address, kLookupLimit), B_OK);
+	const std::set<std::string> workers = LookupWorkers();
+	const int threads = ThreadsOfProcess();
+	ASSERT_FALSE(workers.empty());
+	for (int i = 0; i < 50; i++) {
+		address.s_addr = 0;
+		ASSERT_EQ(NameLookup::ResolveIPv4("localhost", address, kLookupLimit), B_OK) << i;
+		EXPECT_EQ(address.s_addr, htonl(INADDR_LOOPBACK)) << i;
+	}
+	EXPECT_EQ(LookupWorkers(), workers);
+	EXPECT_LE(ThreadsOfProcess(), threads);
+	EXPECT_LE(int(workers.size()), NameLookup::kMaxRunning);
+}
+
+
+TEST(NameLookup, TheWorkerOfALookupGivenUpOnServesTheNextOne)
+{
+	// In a forked child, which starts with no workers of its own.
+	WithStalledResolver([](StalledResolver& resolver) -> std::string {
+		std::string failures;
+		in_addr address{};
+		status_t status = NameLookup::ResolveIPv4("stalled.zephly.example", address, 50000);
+		if (status != B_TIMED_OUT)
+			failures += std::string("the stalled lookup gave ") + strerror(status) + "; ";
+		const std::set<std::string> workers = LookupWorkers();
+		if (workers.size() != 1)
+			failures += "workers after one lookup: " + std::to_string(workers.size()) + "; ";
+		if (!resolver.QueryArrived(20000) || !resolver.AnswerNoSuchName())
+			failures += "the stalled query could not be answered; ";
+		if (!eventually([] { return NameLookup::Running() == 0; }))
+			failures += "the lookup given up on did not end; ";
+		status = NameLookup::ResolveIPv4("localhost", address, kLookupLimit);
+		if (status != B_OK || address.s_addr != htonl(INADDR_LOOPBACK))
+			failures += std::string("localhost gave ") + strerror(status) + "; ";
+		if (LookupWorkers() != workers)
+			failures += "the next lookup did not go to the same worker; ";
+		return failures;
+	});
+}
 
 
 TEST(NameLookup, AStalledResolverIsGivenUpAtTheEndpointsTimeLimit)
