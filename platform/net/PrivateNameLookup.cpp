@@ -4,9 +4,9 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -55,21 +55,26 @@ private:
 	std::mutex fLock;
 	// Idle workers wait here for a queued request.
 	std::condition_variable fQueued;
-	std::deque<std::shared_ptr<Request>> fQueue;
+	// Requests handed over and not yet taken, oldest at fFirst: no more
+	// than are running, so a ring of that bound never needs to grow.
+	std::array<std::shared_ptr<Request>, NameLookup::kMaxRunning> fQueue;
+	int fFirst = 0;
+	int fWaiting = 0;
 	// Lookups queued or being resolved, given up on or not.
 	int fRunning = 0;
 	int fWorkers = 0;
 };
 
-// Made once and never destroyed: workers may still be waiting or resolving
-// while the process exits, and must not find the pool gone.
+// Made once, in place, and never destroyed: workers may still be waiting or
+// resolving while the process exits, and must not find the pool gone.
 LookupPool* sPool = nullptr;
 
 LookupPool&
 Pool()
 {
+	alignas(LookupPool) static unsigned char storage[sizeof(LookupPool)];
 	static LookupPool* pool = [] {
-		sPool = new LookupPool;
+		sPool = new (storage) LookupPool;
 		// A forked child has none of the parent's workers: it starts with
 		// an empty pool. The lock is held over the fork so that the child
 		// never inherits it mid-change. sPool is set before, so a fork
@@ -90,7 +95,10 @@ LookupPool::ForkedChild()
 {
 	// Queued requests are shared with callers the child does not have; a
 	// caller's share keeps its request, the rest are freed here.
-	fQueue.clear();
+	for (std::shared_ptr<Request>& request : fQueue)
+		request.reset();
+	fFirst = 0;
+	fWaiting = 0;
 	// The condition variable still counts the parent's idle workers as its
 	// waiters, and a signal would go to one of them: it is made anew in
 	// place, since destroying it would wait for those waiters for ever.
@@ -114,9 +122,10 @@ LookupPool::Serve()
 	pthread_setname_np(pthread_self(), "name lookup");
 	std::unique_lock<std::mutex> hold(fLock);
 	for (;;) {
-		fQueued.wait(hold, [this] { return !fQueue.empty(); });
-		std::shared_ptr<Request> request = std::move(fQueue.front());
-		fQueue.pop_front();
+		fQueued.wait(hold, [this] { return fWaiting > 0; });
+		std::shared_ptr<Request> request = std::move(fQueue[fFirst]);
+		fFirst = (fFirst + 1) % NameLookup::kMaxRunning;
+		fWaiting--;
 		hold.unlock();
 
 		in_addr found{};
@@ -174,11 +183,8 @@ LookupPool::Resolve(const char* hostName, in_addr& address, bigtime_t timeout)
 			return started;
 		fWorkers++;
 	}
-	try {
-		fQueue.push_back(request);
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
+	fQueue[(fFirst + fWaiting) % NameLookup::kMaxRunning] = request;
+	fWaiting++;
 	fRunning++;
 	fQueued.notify_one();
 
