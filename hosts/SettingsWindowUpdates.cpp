@@ -4,13 +4,16 @@
 #include <SettingsWindow.h>
 
 #include <chrono>
+#include <ctime>
 
 #include <ListView.h>
+#include <Message.h>
 #include <Slider.h>
 
 #include <Prefs.h>
 #include <SettingsLayout.h>
 #include <UpdateHost.h>
+#include <UpdateResult.h>
 
 namespace {
 
@@ -68,7 +71,9 @@ SettingsWindow::threadFunc()
 			// window may change or destroy the listed host meanwhile.
 			UpdateHost host(*static_cast<UpdateHost*>(hostList->ItemAt(index)));
 			Unlock();
-			host.updateSettings();
+			UpdateResult result;
+			host.updateSettings(&result);
+			ReportUpdate(host, result);
 		}
 
 		if (!LockForUpdates())
@@ -79,6 +84,19 @@ SettingsWindow::threadFunc()
 		// Ends early on the wake-up that DelayChanged sends.
 		snooze(wait);
 	}
+}
+
+void
+SettingsWindow::ReportUpdate(const UpdateHost& host, const UpdateResult& result)
+{
+	BMessage message(kMsgHostUpdated);
+	message.AddString("host", host.Text());
+	message.AddBool("held", result.held);
+	message.AddBool("reached", result.reached);
+	message.AddString("detail", result.detail.c_str());
+	message.AddInt64("when", static_cast<int64>(std::time(nullptr)));
+	// The application's queue has no fixed size, so this only queues.
+	statusTarget.SendMessage(&message, static_cast<BHandler*>(nullptr), 0);
 }
 
 void

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include <Application.h>
 #include <Box.h>
 #include <Button.h>
 #include <InterfaceDefs.h>
@@ -42,6 +43,7 @@ SettingsWindow::SettingsWindow() :
 	editor(nullptr),
 	newHost(nullptr),
 	editing(false),
+	statusTarget(be_app_messenger),
 	stopUpdates(false),
 	updateThreadEnded(false)
 {

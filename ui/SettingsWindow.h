@@ -27,6 +27,7 @@ class BSlider;
 class HostEditor;
 class Prefs;
 class UpdateHost;
+struct UpdateResult;
 
 class SettingsWindow : public BWindow {
 public:
@@ -38,6 +39,10 @@ public:
 		kMsgDelayChanged = 'SLDD',
 		kMsgHostSaved = 'EDSV',
 		kMsgHostCancelled = 'EDCN',
+		// To the application after each host's update: "host" (its name),
+		// "held" and "reached" (UpdateResult), "detail" and "when" (seconds
+		// since the epoch).
+		kMsgHostUpdated = 'HUPD',
 	};
 
 	// Builds the window hidden, loads the hosts, the frame and the delay from
@@ -80,6 +85,8 @@ private:
 	// is being destroyed.
 	bool LockForUpdates();
 	void StopUpdateThread();
+	// Posts kMsgHostUpdated; never waits for the application.
+	void ReportUpdate(const UpdateHost& host, const UpdateResult& result);
 
 	thread_id updateThread;
 	// Owned through the view tree: the box is the window's child, every
@@ -101,6 +108,9 @@ private:
 	// Reaches the last editor while it lives, so that the destructor can
 	// close one that is still open.
 	BMessenger editorMessenger;
+	// The application that was running when the window was made; it hears
+	// of every update. Invalid without one (sending then fails, harmlessly).
+	BMessenger statusTarget;
 	// Set by the destructor (under the window's lock when it can have it);
 	// the update thread reads it each time it has taken the lock.
 	std::atomic<bool> stopUpdates;

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include <QtAlertBox.h>
+#include <QtNotifier.h>
 #include <QtPopupMenu.h>
 #include <QtTrayItem.h>
 #include <QtWindow.h>
@@ -215,6 +216,13 @@ QtDisplay::CloseAlert(uint32 alertId)
 		if (box)
 			box->close();
 	});
+}
+
+void
+QtDisplay::ShowNotification(NotificationSnapshot notification)
+{
+	auto shared = std::make_shared<const NotificationSnapshot>(std::move(notification));
+	fThread.Post([shared] { QtNotifier::Send(*shared); });
 }
 
 bool
