@@ -14,6 +14,13 @@ class ZephlyPopupMenu;
 
 class ShelfView : public BView {
 public:
+	enum {
+		// To the application when the view is attached: each change of the
+		// update status comes back as a reply, kMsgSetToolTip with "text".
+		kMsgWatchStatus = 'STWT',
+		kMsgSetToolTip = 'TTIP',
+	};
+
 	ShelfView();
 	explicit ShelfView(BMessage* archive);
 	virtual ~ShelfView();
