@@ -63,6 +63,19 @@ Unreached(status_t status)
 	}
 }
 
+const char*
+ExchangeFailure(ExchangeResult exchanged)
+{
+	switch (exchanged) {
+		case ExchangeResult::kSendFailed:
+			return "request not sent";
+		case ExchangeResult::kTimedOut:
+			return "time limit";
+		default:
+			return "no reply";
+	}
+}
+
 std::string
 WithoutLineFeed(const char* message)
 {
@@ -259,11 +272,11 @@ UpdateHost::FindAddress(char* address, size_t size, UpdateResult& result) const
 			timeLimit, reply);
 		if (exchanged == ExchangeResult::kSendFailed) {
 			Print("Request could not Send!\n");
-			result.detail = "request not sent";
+			result.detail = ExchangeFailure(exchanged);
 			return false;
 		}
-		if (exchanged == ExchangeResult::kReceiveFailed) {
-			result.detail = "no reply";
+		if (exchanged != ExchangeResult::kDone) {
+			result.detail = ExchangeFailure(exchanged);
 			return false;
 		}
 		std::snprintf(address, size, "%s", UpdateReply::EchoAddress(reply).c_str());
@@ -332,7 +345,7 @@ UpdateHost::Update(UpdateResult& result)
 	std::string reply;
 	ExchangeResult exchanged = UpdateExchange::Run(endpoint, request, timeLimit, reply);
 	if (exchanged != ExchangeResult::kDone) {
-		result.detail = exchanged == ExchangeResult::kSendFailed ? "request not sent" : "no reply";
+		result.detail = ExchangeFailure(exchanged);
 		return -1;
 	}
 	endpoint.Close();

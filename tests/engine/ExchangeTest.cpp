@@ -16,6 +16,7 @@
 #include "StdoutCapture.h"
 #include "UpdateHost.h"
 #include "UpdateRequest.h"
+#include "UpdateResult.h"
 
 namespace {
 
@@ -87,6 +88,16 @@ protected:
 	{
 		SKIP_WITHOUT_PRIVATE_NETWORK();
 		ASSERT_TRUE(service.Ready()) << service.Error();
+	}
+
+	// Undoes a redirect of the service's name to a port without listener.
+	void RedirectToService()
+	{
+		BPrivate::NetRedirect::Clear();
+		if (!ReferenceService::InNamespace()) {
+			BPrivate::NetRedirect::Set(ServerName, 80, "127.0.0.1", service.RealPort(80));
+			BPrivate::NetRedirect::Set(ServerName, 8254, "127.0.0.1", service.RealPort(8254));
+		}
 	}
 
 	void Configure(const std::string& code, std::vector<ServiceFault> faults = {},
@@ -274,11 +285,51 @@ TEST_F(Exchange, FailuresPrintTheirMessageOnly)
 			expected = "Resolved IP address: " + address + "\n";
 		EXPECT_EQ(expected, run.output);
 		EXPECT_EQ(-1, run.result);
-		BPrivate::NetRedirect::Clear();
-		if (!ReferenceService::InNamespace()) {
-			BPrivate::NetRedirect::Set(ServerName, 80, "127.0.0.1", service.RealPort(80));
-			BPrivate::NetRedirect::Set(ServerName, 8254, "127.0.0.1", service.RealPort(8254));
+		RedirectToService();
+	}
+}
+
+// What the application hears of each update, and the one stderr line of a
+// host the service does not hold afterwards.
+TEST_F(Exchange, ResultAndErrorLineNameTheReason)
+{
+	struct Case {
+		const char* name;
+		const char* code;
+		std::vector<ServiceFault> faults;
+		bool listener;
+		UpdateResult expected;
+	};
+	const std::vector<Case> cases = {
+		{"taken", "1", {}, true, {true, true, "Update Successful!"}},
+		{"already set", "0", {}, true, {true, true, "Already Set."}},
+		{"refused", "3", {}, true, {false, true, "Bad Password."}},
+		{"no listener", "1", {}, false, {false, false, "connection refused"}},
+		{"closed without reply", "1", {{"close", "/update.php"}}, true,
+			{false, false, "no reply"}},
+		{"stalled", "1", {{"stall", "/update.php"}}, true, {false, false, "time limit"}},
+	};
+	for (const Case& entry : cases) {
+		SCOPED_TRACE(entry.name);
+		Configure(entry.code, entry.faults);
+		if (!entry.listener)
+			BPrivate::NetRedirect::Set(ServerName, 80, "127.0.0.1", FreePortWithoutListener());
+		UpdateHost host = MakeHost(false, false);
+		host.setTimeout(5);  // half a second, for the stalled service
+		UpdateResult result;
+		StdoutCapture errors(stderr);
+		{
+			StdoutCapture output;
+			host.updateSettings(&result);
 		}
+		std::string errorText = errors.Finish();
+		EXPECT_EQ(result.held, entry.expected.held);
+		EXPECT_EQ(result.reached, entry.expected.reached);
+		EXPECT_EQ(result.detail, entry.expected.detail);
+		EXPECT_EQ(errorText,
+			entry.expected.held ? std::string()
+								: "Update of home.example.org failed: " + entry.expected.detail + "\n");
+		RedirectToService();
 	}
 }
 
