@@ -35,8 +35,8 @@ UpdateStatus::Take(const std::string& host, const UpdateResult& result, std::tim
 		entry = &fHosts.back();
 	}
 	HostState now = result.held ? HostState::kHeld
-		: result.reached		  ? HostState::kRefused
-								  : HostState::kUnreached;
+		: result.reached        ? HostState::kRefused
+								: HostState::kUnreached;
 	entry->state = now;
 	entry->detail = result.detail;
 	entry->when = when;

@@ -21,9 +21,7 @@ const std::string kAboutText = std::string(kAppName) + "\nVersion " + kAppVersio
 
 }  // namespace
 
-ZephlyApp::ZephlyApp(bool showSettings) :
-	BApplication(kAppSignature),
-	fShowSettings(showSettings)
+ZephlyApp::ZephlyApp(bool showSettings) : BApplication(kAppSignature), fShowSettings(showSettings)
 {
 	settingsWindow = new SettingsWindow();
 }
@@ -75,8 +73,8 @@ ZephlyApp::QuitRequested()
 void
 ZephlyApp::AboutRequested()
 {
-	BAlert* alert = new BAlert(nullptr, kAboutText.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
-		B_INFO_ALERT);
+	BAlert* alert = new BAlert(nullptr, kAboutText.c_str(), "OK", nullptr, nullptr,
+		B_WIDTH_AS_USUAL, B_INFO_ALERT);
 	alert->Go(nullptr);
 }
 

@@ -268,8 +268,8 @@ UpdateHost::FindAddress(char* address, size_t size, UpdateResult& result) const
 			return false;
 		}
 		std::string reply;
-		ExchangeResult exchanged = UpdateExchange::Run(endpoint, UpdateRequest::Echo(),
-			timeLimit, reply);
+		ExchangeResult exchanged = UpdateExchange::Run(endpoint, UpdateRequest::Echo(), timeLimit,
+			reply);
 		if (exchanged == ExchangeResult::kSendFailed) {
 			Print("Request could not Send!\n");
 			result.detail = ExchangeFailure(exchanged);

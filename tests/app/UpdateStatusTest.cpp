@@ -50,13 +50,11 @@ TEST(UpdateStatus, NoticesComeOncePerChangeOfState)
 		std::vector<Step> steps;
 	};
 	const std::vector<Sequence> sequences = {
-		{"a host's first success is no news",
-			{{"a", kTaken, nullptr}, {"a", kTaken, nullptr}}},
+		{"a host's first success is no news", {{"a", kTaken, nullptr}, {"a", kTaken, nullptr}}},
 		{"failure, the same again, recovery",
 			{{"b", kRefused, "b: update failed"}, {"b", kRefused, nullptr},
 				{"b", kTaken, "b: updated again"}}},
-		{"already set is held, not a failure",
-			{{"a", {true, true, "Already Set."}, nullptr}}},
+		{"already set is held, not a failure", {{"a", {true, true, "Already Set."}, nullptr}}},
 		{"an outage is told once for every host",
 			{{"a", kRefusedOut, "Cannot reach the dynamic-DNS service"},
 				{"b", kRefusedOut, nullptr}, {"a", kRefusedOut, nullptr},

@@ -305,8 +305,7 @@ TEST_F(Exchange, ResultAndErrorLineNameTheReason)
 		{"already set", "0", {}, true, {true, true, "Already Set."}},
 		{"refused", "3", {}, true, {false, true, "Bad Password."}},
 		{"no listener", "1", {}, false, {false, false, "connection refused"}},
-		{"closed without reply", "1", {{"close", "/update.php"}}, true,
-			{false, false, "no reply"}},
+		{"closed without reply", "1", {{"close", "/update.php"}}, true, {false, false, "no reply"}},
 		{"stalled", "1", {{"stall", "/update.php"}}, true, {false, false, "time limit"}},
 	};
 	for (const Case& entry : cases) {
@@ -327,8 +326,9 @@ TEST_F(Exchange, ResultAndErrorLineNameTheReason)
 		EXPECT_EQ(result.reached, entry.expected.reached);
 		EXPECT_EQ(result.detail, entry.expected.detail);
 		EXPECT_EQ(errorText,
-			entry.expected.held ? std::string()
-								: "Update of home.example.org failed: " + entry.expected.detail + "\n");
+			entry.expected.held
+				? std::string()
+				: "Update of home.example.org failed: " + entry.expected.detail + "\n");
 		RedirectToService();
 	}
 }

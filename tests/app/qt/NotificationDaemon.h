@@ -90,8 +90,9 @@ private:
 			fError = "cannot write the bus configuration";
 			return false;
 		}
-		if (!fBus.Start(kBusDaemon, {"--config-file=" + fDirectory.Path() + "/bus.conf",
-											"--nofork", "--print-address=1"})
+		if (!fBus.Start(kBusDaemon,
+				{"--config-file=" + fDirectory.Path() + "/bus.conf", "--nofork",
+					"--print-address=1"})
 			|| !fBus.WaitForOutput("\n")) {
 			fError = "dbus-daemon did not start: " + fBus.Errors();
 			return false;
@@ -104,10 +105,12 @@ private:
 	bool StartDunst()
 	{
 		std::string script = fDirectory.Path() + "/record";
-		if (!Write("record", "#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$1\" \"$2\" \"$3\" \"$5\" >> '"
-					+ LogPath() + "'\n")
-			|| !Write("dunstrc", "[global]\n    stack_duplicates = false\n[record]\n"
-								 "    summary = \"*\"\n    script = "
+		if (!Write("record",
+				"#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$1\" \"$2\" \"$3\" \"$5\" >> '" + LogPath()
+					+ "'\n")
+			|| !Write("dunstrc",
+				"[global]\n    stack_duplicates = false\n[record]\n"
+				"    summary = \"*\"\n    script = "
 					+ script + "\n")
 			|| std::system(("chmod +x '" + script + "'").c_str()) != 0) {
 			fError = "cannot write dunst's configuration";
@@ -127,9 +130,10 @@ private:
 	static bool NameHasOwner()
 	{
 		ChildProcess ask;
-		if (!ask.Start(kBusSend, {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
-										"/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-										"string:org.freedesktop.Notifications"}))
+		if (!ask.Start(kBusSend,
+				{"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+					"/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+					"string:org.freedesktop.Notifications"}))
 			return false;
 		return ask.Wait() == 0 && ask.Output().find("boolean true") != std::string::npos;
 	}

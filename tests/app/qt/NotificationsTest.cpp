@@ -75,7 +75,8 @@ struct WithBusOnly {
 };
 struct WithoutBus {
 	TempDirectory nowhere{"zephly-no-bus"};
-	ScopedEnv address{"DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + nowhere.Path() + "/missing").c_str()};
+	ScopedEnv address{"DBUS_SESSION_BUS_ADDRESS",
+		("unix:path=" + nowhere.Path() + "/missing").c_str()};
 };
 
 class Notifications : public WithDaemon, public AppOnQt {};
@@ -103,10 +104,11 @@ TEST_F(Notifications, OneForTheFailureNoneForTheSamePassOneForTheRecovery)
 
 	// Sent in order over one connection, so a notice for the second pass
 	// would stand before the recovery.
-	EXPECT_EQ(daemon.Lines(), (std::vector<std::string>{
-								  Line(": update failed", "Bad Password."),
-								  Line(": updated again", "Update Successful!"),
-							  }));
+	EXPECT_EQ(daemon.Lines(),
+		(std::vector<std::string>{
+			Line(": update failed", "Bad Password."),
+			Line(": updated again", "Update Successful!"),
+		}));
 }
 
 TEST_F(NotificationsWithBusOnly, NothingFails)
