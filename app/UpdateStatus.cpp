@@ -1,5 +1,7 @@
 #include "UpdateStatus.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string
@@ -54,6 +56,14 @@ UpdateStatus::Take(const std::string& host, const UpdateResult& result, std::tim
 	if (now == HostState::kHeld && before != HostState::kHeld)
 		return Notice{false, host + ": updated again", result.detail};
 	return std::nullopt;
+}
+
+void
+UpdateStatus::KeepOnly(const std::vector<std::string>& hosts)
+{
+	std::erase_if(fHosts, [&](const HostEntry& entry) {
+		return std::find(hosts.begin(), hosts.end(), entry.name) == hosts.end();
+	});
 }
 
 std::string

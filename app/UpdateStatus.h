@@ -25,6 +25,10 @@ public:
 	std::optional<Notice> Take(const std::string& host, const UpdateResult& result,
 		std::time_t when);
 
+	// A pass over the list has updated these hosts: the others have left
+	// the list (or were renamed) and leave the status.
+	void KeepOnly(const std::vector<std::string>& hosts);
+
 	// One line per host, in the order they were first heard of, with the
 	// last result and its local time, as "host: Update Successful! (14:05)";
 	// "No hosts yet" before the first result.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <Alert.h>
 #include <Deskbar.h>
@@ -88,6 +89,9 @@ ZephlyApp::MessageReceived(BMessage* message)
 		case SettingsWindow::kMsgHostUpdated:
 			HostUpdated(message);
 			return;
+		case SettingsWindow::kMsgPassDone:
+			PassDone(message);
+			return;
 		case ShelfView::kMsgWatchStatus:
 			WatchStatus(message);
 			return;
@@ -121,6 +125,17 @@ ZephlyApp::HostUpdated(BMessage* message)
 	notification.SetTitle(notice->title.c_str());
 	notification.SetContent(notice->content.c_str());
 	notification.Send();
+}
+
+void
+ZephlyApp::PassDone(BMessage* message)
+{
+	std::vector<std::string> hosts;
+	const char* host = nullptr;
+	for (int32 index = 0; message->FindString("host", index, &host) == B_OK; index++)
+		hosts.push_back(host);
+	fStatus.KeepOnly(hosts);
+	SendToolTip();
 }
 
 void

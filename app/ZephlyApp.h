@@ -28,6 +28,7 @@ public:
 
 private:
 	void HostUpdated(BMessage* message);
+	void PassDone(BMessage* message);
 	void WatchStatus(BMessage* message);
 	void SendToolTip();
 

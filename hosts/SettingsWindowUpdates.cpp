@@ -57,6 +57,7 @@ void
 SettingsWindow::threadFunc()
 {
 	for (;;) {
+		BMessage pass(kMsgPassDone);
 		for (int32 index = 0;; index++) {
 			if (!LockForUpdates())
 				return;
@@ -74,7 +75,9 @@ SettingsWindow::threadFunc()
 			UpdateResult result;
 			host.updateSettings(&result);
 			ReportUpdate(host, result);
+			pass.AddString("host", host.Text());
 		}
+		ReportPass(pass);
 
 		if (!LockForUpdates())
 			return;
@@ -96,6 +99,13 @@ SettingsWindow::ReportUpdate(const UpdateHost& host, const UpdateResult& result)
 	message.AddString("detail", result.detail.c_str());
 	message.AddInt64("when", static_cast<int64>(std::time(nullptr)));
 	// The application's queue has no fixed size, so this only queues.
+	statusTarget.SendMessage(&message, static_cast<BHandler*>(nullptr), 0);
+}
+
+void
+SettingsWindow::ReportPass(const BMessage& pass)
+{
+	BMessage message(pass);
 	statusTarget.SendMessage(&message, static_cast<BHandler*>(nullptr), 0);
 }
 

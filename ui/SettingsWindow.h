@@ -43,6 +43,9 @@ public:
 		// "held" and "reached" (UpdateResult), "detail" and "when" (seconds
 		// since the epoch).
 		kMsgHostUpdated = 'HUPD',
+		// To the application after each pass: "host", one value for each
+		// host the pass updated (none for an empty list).
+		kMsgPassDone = 'PASD',
 	};
 
 	// Builds the window hidden, loads the hosts, the frame and the delay from
@@ -85,8 +88,9 @@ private:
 	// is being destroyed.
 	bool LockForUpdates();
 	void StopUpdateThread();
-	// Posts kMsgHostUpdated; never waits for the application.
+	// Post kMsgHostUpdated and kMsgPassDone; never wait for the application.
 	void ReportUpdate(const UpdateHost& host, const UpdateResult& result);
+	void ReportPass(const BMessage& pass);
 
 	thread_id updateThread;
 	// Owned through the view tree: the box is the window's child, every

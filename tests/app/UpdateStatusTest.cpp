@@ -87,7 +87,7 @@ TEST(UpdateStatus, NoticesComeOncePerChangeOfState)
 	}
 }
 
-TEST(UpdateStatus, ToolTipListsEachHostsLastResultAndLocalTime)
+TEST(UpdateStatus, ToolTipListsEachListedHostsLastResultAndLocalTime)
 {
 	ScopedEnv zone("TZ", "UTC");
 	UpdateStatus status;
@@ -98,6 +98,12 @@ TEST(UpdateStatus, ToolTipListsEachHostsLastResultAndLocalTime)
 	EXPECT_EQ(status.ToolTip(),
 		"home.example.org: Update Successful! (15:05)\n"
 		"office.example.org: Update Successful! (14:05)");
+
+	// A pass without the first host: it was removed or renamed.
+	status.KeepOnly({"office.example.org", "new.example.org"});
+	EXPECT_EQ(status.ToolTip(), "office.example.org: Update Successful! (14:05)");
+	status.KeepOnly({});
+	EXPECT_EQ(status.ToolTip(), "No hosts yet");
 }
 
 // The real application with the headless display: its update thread's first
