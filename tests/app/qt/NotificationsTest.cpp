@@ -56,6 +56,18 @@ protected:
 		ASSERT_TRUE(fQt.OnQt([] {}));
 	}
 
+	// Two passes with a failing host, and the program goes on and quits.
+	void ExpectTwoPassesAndAQuit()
+	{
+		StartApp();
+		FinishPass(1);
+		harness.clock.Advance(kMinute);
+		FinishPass(2);
+		EXPECT_EQ(harness.UpdatedHosts().size(), 4U);
+		fAppThread.Stop();
+		EXPECT_TRUE(fAppThread.RunReturned());
+	}
+
 	std::string Line(const char* title, const char* content) const
 	{
 		return std::string("Zephly Updater|") + RowOf(fRefused) + title + "|" + content + "|NORMAL";
@@ -116,22 +128,10 @@ TEST_F(NotificationsWithBusOnly, NothingFails)
 	if (bus.Missing())
 		GTEST_SKIP() << bus.Error();
 	ASSERT_TRUE(bus.Ready()) << bus.Error();
-	StartApp();
-	FinishPass(1);
-	harness.clock.Advance(kMinute);
-	FinishPass(2);
-	EXPECT_EQ(harness.UpdatedHosts().size(), 4U);
-	fAppThread.Stop();
-	EXPECT_TRUE(fAppThread.RunReturned());
+	ExpectTwoPassesAndAQuit();
 }
 
 TEST_F(NotificationsWithoutBus, NothingFails)
 {
-	StartApp();
-	FinishPass(1);
-	harness.clock.Advance(kMinute);
-	FinishPass(2);
-	EXPECT_EQ(harness.UpdatedHosts().size(), 4U);
-	fAppThread.Stop();
-	EXPECT_TRUE(fAppThread.RunReturned());
+	ExpectTwoPassesAndAQuit();
 }
