@@ -293,26 +293,37 @@ TEST_F(Exchange, FailuresPrintTheirMessageOnly)
 // host the service does not hold afterwards.
 TEST_F(Exchange, ResultAndErrorLineNameTheReason)
 {
+	enum Reach {
+		kService,
+		kNoListener,
+		// A name the resolver refuses at once (an empty label), without
+		// asking any name server.
+		kNoName,
+	};
 	struct Case {
 		const char* name;
 		const char* code;
 		std::vector<ServiceFault> faults;
-		bool listener;
+		Reach reach;
 		UpdateResult expected;
 	};
 	const std::vector<Case> cases = {
-		{"taken", "1", {}, true, {true, true, "Update Successful!"}},
-		{"already set", "0", {}, true, {true, true, "Already Set."}},
-		{"refused", "3", {}, true, {false, true, "Bad Password."}},
-		{"no listener", "1", {}, false, {false, false, "connection refused"}},
-		{"closed without reply", "1", {{"close", "/update.php"}}, true, {false, false, "no reply"}},
-		{"stalled", "1", {{"stall", "/update.php"}}, true, {false, false, "time limit"}},
+		{"taken", "1", {}, kService, {true, true, "Update Successful!"}},
+		{"already set", "0", {}, kService, {true, true, "Already Set."}},
+		{"refused", "3", {}, kService, {false, true, "Bad Password."}},
+		{"no listener", "1", {}, kNoListener, {false, false, "connection refused"}},
+		{"no such name", "1", {}, kNoName, {false, false, "name not found"}},
+		{"closed without reply", "1", {{"close", "/update.php"}}, kService,
+			{false, false, "no reply"}},
+		{"stalled", "1", {{"stall", "/update.php"}}, kService, {false, false, "time limit"}},
 	};
 	for (const Case& entry : cases) {
 		SCOPED_TRACE(entry.name);
 		Configure(entry.code, entry.faults);
-		if (!entry.listener)
+		if (entry.reach == kNoListener)
 			BPrivate::NetRedirect::Set(ServerName, 80, "127.0.0.1", FreePortWithoutListener());
+		if (entry.reach == kNoName)
+			BPrivate::NetRedirect::Set(ServerName, 80, "no..such", 80);
 		UpdateHost host = MakeHost(false, false);
 		host.setTimeout(5);  // half a second, for the stalled service
 		UpdateResult result;
