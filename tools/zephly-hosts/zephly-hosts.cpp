@@ -141,31 +141,29 @@ settings_file_path(BPath* path)
 
 // The store always writes the whole file when it ends, so the file is checked
 // first: a file that exists but cannot be read as settings is left exactly
-// as it is, rather than overwritten with defaults and its hosts lost.
+// as it is, rather than written over (the application would keep a copy of
+// it first; here nothing is written at all).
 int
-check_settings_file(const BPath& path, bool* exists, BMessage* stored = nullptr,
-	bool forWriting = true)
+check_settings_file(const BPath& path, bool* exists, BMessage* stored = nullptr)
 {
 	BEntry entry(path.Path());
 	*exists = entry.Exists();
-	if (!*exists) {
-		// The store creates the file but never its directory.
-		BPath directory;
-		if (forWriting
-			&& (path.GetParent(&directory) != B_OK || !BEntry(directory.Path()).Exists()))
-			return fail(std::string("the settings directory ")
-				+ (directory.Path() != nullptr ? directory.Path() : "?") + " does not exist");
+	if (!*exists)
 		return 0;
-	}
 	BFile file(path.Path(), B_READ_WRITE);
-	if (file.InitCheck() != B_OK)
+	const status_t opened = file.InitCheck();
+	if (opened == B_BAD_TYPE || opened == B_IS_A_DIRECTORY)
+		return fail(std::string("the settings file ") + path.Path()
+			+ " is not a regular file; it was left unchanged");
+	if (opened != B_OK)
 		return fail(std::string("cannot open ") + path.Path()
-			+ " for reading and writing: " + strerror(file.InitCheck()));
+			+ " for reading and writing: " + strerror(opened));
 	BMessage message;
 	const status_t status = message.Unflatten(&file);
 	if (status != B_OK)
-		return fail(std::string(path.Path()) + " is not a readable settings file ("
-			+ strerror(status) + "); it was left unchanged");
+		return fail(std::string("the settings file ") + path.Path()
+			+ " is damaged and could not be read (" + strerror(status)
+			+ "); it was left unchanged (see \"A damaged settings file\" in the manual)");
 	if (stored != nullptr)
 		*stored = message;
 	return 0;
@@ -189,7 +187,7 @@ list_hosts(const BPath& path)
 	// nothing.
 	bool exists = false;
 	BMessage stored;
-	if (int failed = check_settings_file(path, &exists, &stored, false))
+	if (int failed = check_settings_file(path, &exists, &stored))
 		return failed;
 	std::printf("POS\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n");
 	const int32 count = SettingsLayout::CountHosts(stored);
@@ -209,7 +207,7 @@ bool
 reread(const BPath& path, BMessage* stored)
 {
 	bool exists = false;
-	return check_settings_file(path, &exists, stored, false) == 0 && exists;
+	return check_settings_file(path, &exists, stored) == 0 && exists;
 }
 
 
@@ -305,8 +303,15 @@ add_host(const BPath& path, int argc, char** argv)
 	host.password = *password;
 
 	bool exists = false;
-	if (int failed = check_settings_file(path, &exists))
+	BMessage stored;
+	if (int failed = check_settings_file(path, &exists, &stored))
 		return failed;
+	// Tried on a copy first: a host the file refuses is reported before any
+	// store is made, so the file is not written at all.
+	const status_t refused = SettingsLayout::AppendHost(stored, host);
+	if (refused != B_OK)
+		return fail(std::string("the host could not be added (") + strerror(refused)
+			+ "); the settings file was left unchanged");
 	int32 before;
 	{
 		Prefs prefs;
