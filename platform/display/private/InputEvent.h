@@ -37,8 +37,17 @@ struct TextEdited {
 	uint64 revision = 0;
 };
 
-// A slider moved to value.
+// A slider settled at value: the user let go of it, or its keys have been
+// still for a moment.
 struct ValueChanged {
+	uint32 window = 0;
+	uint32 view = 0;
+	int32 value = 0;
+};
+
+// A slider the user is still moving is at value; a ValueChanged follows
+// once the user is done.
+struct ValueTracked {
 	uint32 window = 0;
 	uint32 view = 0;
 	int32 value = 0;
@@ -58,10 +67,13 @@ struct RowInvoked {
 	int32 row = -1;
 };
 
-// A key pressed in the window: its bytes (B_ENTER for Enter).
+// A key pressed in the window: its bytes (B_ENTER for Enter, B_ESCAPE for
+// Escape), and the view whose widget has the display's keyboard focus (0
+// for none). Not `view`: the key is the window's to route.
 struct KeyPressed {
 	uint32 window = 0;
 	std::string bytes{};
+	uint32 focus = 0;
 };
 
 // The window's close box.
@@ -102,6 +114,12 @@ struct TrayMouseDown {
 	int32 clicks = 1;
 };
 
+// The desktop's tray came (available) or went. A display reports each
+// change once; tray items it already holds show again when a tray comes.
+struct TrayAvailabilityChanged {
+	bool available = false;
+};
+
 // The item at index chosen from an open menu; the menu has closed.
 struct MenuItemChosen {
 	uint32 menu = 0;
@@ -119,9 +137,9 @@ struct AlertButtonPressed {
 	int32 index = -1;
 };
 
-using InputKinds = std::variant<ViewMouseDown, TextEdited, ValueChanged, RowSelected, RowInvoked,
-	KeyPressed, CloseBoxClicked, WindowMoved, WindowResized, SyncBarrier, TrayMouseDown,
-	MenuItemChosen, MenuClosed, AlertButtonPressed>;
+using InputKinds = std::variant<ViewMouseDown, TextEdited, ValueChanged, ValueTracked, RowSelected,
+	RowInvoked, KeyPressed, CloseBoxClicked, WindowMoved, WindowResized, SyncBarrier, TrayMouseDown,
+	TrayAvailabilityChanged, MenuItemChosen, MenuClosed, AlertButtonPressed>;
 
 // A struct rather than an alias of the variant, so that headers can declare
 // it without including this one.

@@ -4,16 +4,17 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSystemTrayIcon>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 
 #include <QtAlertBox.h>
 #include <QtNotifier.h>
 #include <QtPopupMenu.h>
 #include <QtTrayItem.h>
+#include <QtTrayWatcher.h>
 #include <QtWindow.h>
 
 namespace BPrivate {
@@ -47,9 +48,33 @@ QtDisplay::Start(DisplayHost* host)
 	fHost = host;
 	std::string reason;
 	status_t status = fThread.Start(fPlatforms, nullptr, &reason);
-	if (status == B_OK)
-		sRunning.store(this);
-	return status;
+	if (status != B_OK)
+		return status;
+	bool wayland = false;
+	fThread.Call([this, &wayland] {
+		wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+		WatchTrayOnQtThread();
+	});
+	// A Wayland compositor places every window itself and tells no client
+	// where; the frames the program keeps are wishes there.
+	if (wayland)
+		std::fprintf(stderr, "zephly: on Wayland, windows are placed by the compositor\n");
+	sRunning.store(this);
+	return B_OK;
+}
+
+void
+QtDisplay::WatchTrayOnQtThread()
+{
+	fTrayWatcher = std::make_unique<QtTrayWatcher>([this](QtTrayWatcher::Kind kind) {
+		for (auto& [id, item] : fTrayItems)
+			item->Show(kind);
+		bool available = kind != QtTrayWatcher::Kind::kNone;
+		if (available == fTrayAvailable)
+			return;
+		fTrayAvailable = available;
+		Deliver(TrayAvailabilityChanged{.available = available});
+	});
 }
 
 void
@@ -89,8 +114,9 @@ bool
 QtDisplay::HasTray() const
 {
 	bool available = false;
-	const_cast<QtDisplayThread&>(fThread).Call(
-		[&available] { available = QSystemTrayIcon::isSystemTrayAvailable(); });
+	const_cast<QtDisplayThread&>(fThread).Call([this, &available] {
+		available = fTrayWatcher && fTrayWatcher->Current() != QtTrayWatcher::Kind::kNone;
+	});
 	return available;
 }
 
@@ -106,6 +132,7 @@ QtDisplay::TearDownOnQtThread()
 	for (auto& [id, alert] : alerts)
 		delete alert.data();
 	fTrayItems.clear();
+	fTrayWatcher.reset();
 	fWindows.clear();
 }
 
@@ -117,7 +144,7 @@ QtDisplay::UpdateTrayItem(TrayItemSnapshot item)
 		auto found = fTrayItems.find(shared->id);
 		if (found == fTrayItems.end()) {
 			uint32 itemId = shared->id;
-			auto tray = std::make_unique<QtTrayItem>(
+			auto tray = std::make_unique<QtTrayItem>(itemId,
 				[this, itemId](uint32 buttons, BPoint where, BPoint screenPoint) {
 					Deliver(TrayMouseDown{.item = itemId,
 						.where = where,
@@ -127,7 +154,7 @@ QtDisplay::UpdateTrayItem(TrayItemSnapshot item)
 			found = fTrayItems.emplace(itemId, std::move(tray)).first;
 		}
 		found->second->Apply(*shared);
-		found->second->Show();
+		found->second->Show(fTrayWatcher ? fTrayWatcher->Current() : QtTrayWatcher::Kind::kNone);
 	});
 }
 
@@ -195,8 +222,10 @@ void
 QtDisplay::ShowAlertOnQtThread(const AlertSnapshot& alert)
 {
 	uint32 alertId = alert.id;
+	QtWindow* front = FrontWindow();
 	QMessageBox* box = QtAlertBox::Show(alert.title, alert.text, alert.buttons,
-		QtAlertBox::KindOf(alert.type), [this, alertId](int32_t index) {
+		QtAlertBox::KindOf(alert.type), front != nullptr ? front->windowHandle() : nullptr,
+		[this, alertId](int32_t index) {
 			if (fAlerts.erase(alertId) == 0)
 				return;
 			Deliver(AlertButtonPressed{.alert = alertId, .index = index});
@@ -247,7 +276,7 @@ QtDisplay::ApplyOnQtThread(const WindowSnapshot& snapshot)
 			[this](InputEvent event) { Deliver(event); });
 		found = fWindows.emplace(snapshot.id, std::move(window)).first;
 	}
-	found->second->Apply(snapshot);
+	found->second->Apply(snapshot, WindowBlockedBy(snapshot));
 	ApplyModality();
 	{
 		std::lock_guard<std::mutex> hold(fMarkerLock);
@@ -262,6 +291,37 @@ QtDisplay::RemoveOnQtThread(uint32 windowId)
 {
 	fWindows.erase(windowId);
 	ApplyModality();
+}
+
+QtWindow*
+QtDisplay::WindowBlockedBy(const WindowSnapshot& modal) const
+{
+	// The window a modal one was shown over: the shown window shown last
+	// before it.
+	if (!modal.modal)
+		return nullptr;
+	QtWindow* below = nullptr;
+	for (const auto& [id, window] : fWindows) {
+		const WindowSnapshot& other = window->Snapshot();
+		if (id != modal.id && other.shown && other.showOrder < modal.showOrder
+			&& (below == nullptr || other.showOrder > below->Snapshot().showOrder)) {
+			below = window.get();
+		}
+	}
+	return below;
+}
+
+QtWindow*
+QtDisplay::FrontWindow() const
+{
+	QtWindow* front = nullptr;
+	for (const auto& [id, window] : fWindows) {
+		if (window->Snapshot().shown
+			&& (front == nullptr || window->Snapshot().showOrder > front->Snapshot().showOrder)) {
+			front = window.get();
+		}
+	}
+	return front;
 }
 
 void

@@ -22,6 +22,7 @@
 namespace BPrivate {
 
 class QtTrayItem;
+class QtTrayWatcher;
 class QtWindow;
 
 class QtDisplay : public DisplayServer {
@@ -62,10 +63,16 @@ private:
 	void ApplyOnQtThread(const WindowSnapshot& snapshot);
 	void RemoveOnQtThread(uint32 windowId);
 	void ApplyModality();
+	// The window a modal window blocks, which it is a dialog of; null when
+	// it is not modal or was shown over none.
+	QtWindow* WindowBlockedBy(const WindowSnapshot& modal) const;
+	// The shown window shown last, null for none: an alert goes with it.
+	QtWindow* FrontWindow() const;
 	void Deliver(const InputEvent& event);
 	void ShowMenuOnQtThread(const MenuSnapshot& menu);
 	void ShowAlertOnQtThread(const AlertSnapshot& alert);
 	void TearDownOnQtThread();
+	void WatchTrayOnQtThread();
 
 	std::string fPlatforms;
 	DisplayHost* fHost = nullptr;  // the platform's; outlives the server
@@ -73,6 +80,9 @@ private:
 	// Qt thread only. Owned here, deleted on the Qt thread.
 	std::map<uint32, std::unique_ptr<QtWindow>> fWindows;
 	std::map<uint32, std::unique_ptr<QtTrayItem>> fTrayItems;
+	std::unique_ptr<QtTrayWatcher> fTrayWatcher;
+	// Whether the host was last told of a tray.
+	bool fTrayAvailable = false;
 	// Open menus and alerts; each deletes itself when it closes, and reports
 	// only while it is still listed here (a closed one reports nothing).
 	std::map<uint32, QPointer<QMenu>> fMenus;
