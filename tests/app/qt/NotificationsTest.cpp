@@ -73,6 +73,9 @@ protected:
 		return std::string("Zephly Updater|") + RowOf(fRefused) + title + "|" + content + "|NORMAL";
 	}
 
+	// Offscreen Qt has no tray: the start-up's wait for one, which counts
+	// on the manual clock, is not to hold up the application's loop.
+	ScopedEnv fNoTrayWait{"ZEPHLY_TRAY_WAIT_MS", "0"};
 	ApplicationThread<ZephlyApp> fAppThread;
 	QtTestDriver fQt;
 };
