@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include <AddressWatcher.h>
 #include <Application.h>
 #include <Box.h>
 #include <Button.h>
@@ -47,7 +48,8 @@ SettingsWindow::SettingsWindow() :
 	editing(false),
 	statusTarget(be_app_messenger),
 	stopUpdates(false),
-	updateThreadEnded(false)
+	updateThreadEnded(false),
+	passRequested(false)
 {
 	editing = false;
 	Lock();
