@@ -53,12 +53,11 @@ zephly_build() {
   cmake --build --preset "$preset" -j "$(nproc)"
 }
 
-# zephly_program PRESET: prints the path of the built zephly executable.
+# zephly_program PRESET: prints the path of the built zephly executable (every program of a
+# build lands in build/PRESET/bin/).
 zephly_program() {
-  local program
-  program=$(find "build/$1" -path '*/CMakeFiles' -prune -o -type f -name zephly -perm -u+x -print \
-    | head -n 1)
-  [ -n "$program" ] || { echo "no zephly executable in build/$1" >&2; return 1; }
+  local program="build/$1/bin/zephly"
+  [ -x "$program" ] || { echo "no zephly executable in build/$1/bin" >&2; return 1; }
   echo "$program"
 }
 
