@@ -219,7 +219,8 @@ TrayHost::PublishItems()
 	DisplayServer* display = display_server();
 	for (Item& item : fItems) {
 		std::shared_ptr<const ViewImage> image = item.view->RenderedImage();
-		if (image == item.shownImage && display == item.shownOn)
+		std::string toolTip = item.view->ToolTip();
+		if (image == item.shownImage && toolTip == item.shownToolTip && display == item.shownOn)
 			continue;
 		TrayItemSnapshot snapshot;
 		snapshot.id = item.id;
@@ -227,8 +228,10 @@ TrayHost::PublishItems()
 		snapshot.width = item.view->Bounds().Width();
 		snapshot.height = item.view->Bounds().Height();
 		snapshot.image = image;
+		snapshot.toolTip = toolTip;
 		display->UpdateTrayItem(std::move(snapshot));
 		item.shownImage = image;
+		item.shownToolTip = std::move(toolTip);
 		item.shownOn = display;
 	}
 }

@@ -707,6 +707,23 @@ BView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 	snapshot->flags = fFlags;
 	snapshot->viewColor = fViewColor;
 	snapshot->focus = IsFocus();
+	snapshot->toolTip = fToolTip;
+}
+
+void
+BView::SetToolTip(const char* text)
+{
+	std::string toolTip = text != nullptr ? text : "";
+	if (toolTip == fToolTip)
+		return;
+	fToolTip = std::move(toolTip);
+	NotifyChanged();
+}
+
+const char*
+BView::ToolTip() const
+{
+	return fToolTip.c_str();
 }
 
 void

@@ -6,6 +6,7 @@
 #define VIEW_H
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <Font.h>
@@ -108,6 +109,11 @@ public:
 	float StringWidth(const char* string) const;
 	void Invalidate();
 
+	// A short text a display shows while the pointer rests on the view (and
+	// on its tray icon, for a view in the tray). Null or "" for none.
+	void SetToolTip(const char* text);
+	const char* ToolTip() const;
+
 protected:
 	// Platform-internal: what a display shows of the view. Subclasses add
 	// their own state and call their base first.
@@ -152,6 +158,7 @@ private:
 	drawing_mode fDrawingMode = B_OP_COPY;
 	BPoint fPenLocation;
 	BFont fFont;
+	std::string fToolTip;
 	std::unique_ptr<BPrivate::ViewImage> fCanvas;
 	std::shared_ptr<const BPrivate::ViewImage> fImage;
 	bool fNeedsDraw = true;

@@ -29,6 +29,7 @@
 #include <View.h>
 
 #include "AppIdentity.h"
+#include "Eventually.h"
 #include "ApplicationThread.h"
 #include "IconArt.h"
 #include "RecordingWindow.h"
@@ -153,6 +154,30 @@ public:
 		GetMouse(nullptr, &click.buttons);
 		click.windowFrame = Window()->Frame();
 		sSeenClicks.Add(click);
+	}
+};
+
+// A tray view that names its tool tip after the last click it was handed.
+class ToolTipProbeView : public BView {
+public:
+	ToolTipProbeView() : BView(BRect(0, 0, 15, 15), "ToolTipProbe", B_FOLLOW_NONE, 0) {}
+	explicit ToolTipProbeView(BMessage* archive) : BView(archive) {}
+
+	static BArchivable* Instantiate(BMessage* archive) { return new ToolTipProbeView(archive); }
+
+	status_t Archive(BMessage* archive, bool deep) const override
+	{
+		BView::Archive(archive, deep);
+		archive->AddString("class", "ToolTipProbeView");
+		archive->AddString("add_on", kAppSignature);
+		return B_OK;
+	}
+
+	void MouseDown(BPoint) override
+	{
+		uint32 buttons = 0;
+		GetMouse(nullptr, &buttons);
+		SetToolTip(buttons == B_PRIMARY_MOUSE_BUTTON ? "primary" : nullptr);
 	}
 };
 
@@ -643,4 +668,30 @@ TEST_F(TrayTest, PrimaryClickFocusesTheViewAndSecondaryOpensTheMenuOnScreen)
 	EXPECT_EQ(menu.where, BPoint(100 + 20 + 3, 100 + 10 + 4));
 	ASSERT_EQ(fDriver->DismissMenu(menu.id), B_OK);
 	quit_looper(window);
+}
+
+TEST_F(TrayTest, TheTrayItemCarriesTheViewsToolTip)
+{
+	BPrivate::register_archivable("ToolTipProbeView", &ToolTipProbeView::Instantiate);
+	BDeskbar deskbar;
+	ToolTipProbeView probe;
+	ASSERT_EQ(deskbar.AddItem(&probe), B_OK);
+	ASSERT_TRUE(fDriver->WaitForTrayItems("ToolTipProbe", 1));
+	auto toolTip = [this]() -> std::optional<std::string> {
+		for (const BPrivate::TrayItemSnapshot& item : fDriver->TrayItems()) {
+			if (item.name == "ToolTipProbe")
+				return item.toolTip;
+		}
+		return std::nullopt;
+	};
+	EXPECT_EQ(toolTip(), "");
+
+	// A new tool tip alone, with the same drawing, still reaches the display.
+	fDriver->ClickTrayItem("ToolTipProbe", B_PRIMARY_MOUSE_BUTTON);
+	EXPECT_TRUE(eventually([&] { return toolTip() == "primary"; }));
+	fDriver->ClickTrayItem("ToolTipProbe", B_SECONDARY_MOUSE_BUTTON);
+	EXPECT_TRUE(eventually([&] { return toolTip() == ""; }));
+
+	ASSERT_EQ(deskbar.RemoveItem("ToolTipProbe"), B_OK);
+	BPrivate::unregister_archivable("ToolTipProbeView");
 }

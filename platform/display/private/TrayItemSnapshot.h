@@ -20,6 +20,7 @@ struct TrayItemSnapshot {
 	float height = 0;
 	// The view's drawing; never null once the item is shown.
 	std::shared_ptr<const ViewImage> image;
+	std::string toolTip;  // the view's tool tip; "" for none
 
 	// Where in the view a click at screenPoint falls, the item shown at
 	// place; the view's centre when the display does not know the place

@@ -53,6 +53,7 @@ struct ViewSnapshot {
 	bool focus = false;
 	bool isDefault = false;  // the window's default button
 	std::string label;
+	std::string toolTip;  // "" for none
 	// The text as a screen shows it: a field with hidden typing holds one
 	// bullet per character, never the text itself.
 	std::string text;

@@ -78,6 +78,9 @@ QtControl::Apply(const ViewSnapshot& view, const ViewSnapshot* parent)
 	if (fWidget->geometry() != placement)
 		fWidget->setGeometry(placement);
 	fWidget->setEnabled(view.enabled);
+	QString toolTip = QString::fromStdString(view.toolTip);
+	if (fWidget->toolTip() != toolTip)
+		fWidget->setToolTip(toolTip);
 	ApplyState(view);
 	fWidget->show();
 }

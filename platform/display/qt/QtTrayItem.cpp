@@ -58,6 +58,9 @@ QtTrayItem::Apply(const TrayItemSnapshot& item)
 {
 	if (item.image)
 		fIcon->setIcon(QIcon(QPixmap::fromImage(QtPictureControl::ImageOf(*item.image))));
+	QString toolTip = QString::fromStdString(item.toolTip);
+	if (fIcon->toolTip() != toolTip)
+		fIcon->setToolTip(toolTip);
 	fItem = item;
 }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <Messenger.h>
@@ -50,6 +51,7 @@ private:
 		// Owned: a child of fTray, deleted when the item goes.
 		BView* view = nullptr;
 		std::shared_ptr<const ViewImage> shownImage;
+		std::string shownToolTip;
 		DisplayServer* shownOn = nullptr;
 		// Where the view's (0, 0) was on the screen at the last click.
 		std::optional<BPoint> screenOrigin;

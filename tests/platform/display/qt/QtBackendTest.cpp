@@ -493,3 +493,21 @@ TEST_F(QtBackend, AnswersToEarlierTypingDoNotUndoLaterTyping)
 			"set by the model");
 	});
 }
+
+TEST_F(QtBackend, AToolTipFollowsTheModel)
+{
+	WindowSnapshot editor = editor_like(1);
+	ViewSnapshot& save = editor.views.back();
+	ASSERT_EQ(save.name, "BtnOK");
+	save.toolTip = "Saves the host";
+	Show(editor);
+	OnQt([&] {
+		QWidget* window = TopLevel(1);
+		ASSERT_NE(window, nullptr);
+		EXPECT_EQ(window->findChild<QPushButton*>("BtnOK")->toolTip(), "Saves the host");
+		EXPECT_EQ(window->findChild<QPushButton*>("BtnCancel")->toolTip(), "");
+	});
+	save.toolTip.clear();
+	Show(editor);
+	OnQt([&] { EXPECT_EQ(TopLevel(1)->findChild<QPushButton*>("BtnOK")->toolTip(), ""); });
+}
