@@ -163,8 +163,8 @@ TEST_F(HostsToolTest, AddListRemoveKeepTheSevenArraysInStep)
 TEST_F(HostsToolTest, BadArgumentsChangeNothing)
 {
 	const std::string input = "pw\n";
-	ASSERT_EQ(Run({"add", "--login", "a@example.org", "--password-stdin", "--group", "g"}, &input)
-				  .status,
+	ASSERT_EQ(
+		Run({"add", "--login", "a@example.org", "--password-stdin", "--group", "g"}, &input).status,
 		0);
 	ASSERT_EQ(Run({"delay", "90"}).status, 0);
 	EXPECT_EQ(SettingsLayout::ReadUpdateDelay(Stored()), 90);
@@ -251,9 +251,9 @@ TEST_F(HostsToolTest, EditChangesOneHostInPlace)
 				  &oldSecret)
 				  .status,
 		0);
-	ASSERT_EQ(Run({"add", "--login", "two@example.org", "--password-stdin", "--group", "lab"},
-				  &oldSecret)
-				  .status,
+	ASSERT_EQ(
+		Run({"add", "--login", "two@example.org", "--password-stdin", "--group", "lab"}, &oldSecret)
+			.status,
 		0);
 	ASSERT_EQ(Run({"add", "--login", third.login, "--password-stdin", "--group", "office",
 					  "--proxy", "--nat"},
@@ -363,13 +363,14 @@ TEST_F(HostsToolTest, ListingWithoutASettingsFileCreatesNone)
 TEST_F(HostsToolTest, ListsWhileTheApplicationRunsButChangesNothing)
 {
 	const std::string input = "pw\n";
-	ASSERT_EQ(Run({"add", "--login", "a@example.org", "--password-stdin", "--group", "g"}, &input)
-				  .status,
+	ASSERT_EQ(
+		Run({"add", "--login", "a@example.org", "--password-stdin", "--group", "g"}, &input).status,
 		0);
 	ASSERT_EQ(Run({"delay", "1"}).status, 0);
-	const std::string listing = "update delay: 1 minute\n"
-								"POS\tLOGIN\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n"
-								"1\ta@example.org\t\t\tg\tno\tno\n";
+	const std::string listing =
+		"update delay: 1 minute\n"
+		"POS\tLOGIN\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n"
+		"1\ta@example.org\t\t\tg\tno\tno\n";
 	const std::string before = FileBytes();
 
 	ChildProcess app;
@@ -378,10 +379,9 @@ TEST_F(HostsToolTest, ListsWhileTheApplicationRunsButChangesNothing)
 	const Result listed = Run({"list"});
 	EXPECT_EQ(listed.status, 0) << listed.errors;
 	EXPECT_EQ(listed.output, listing);
-	for (const std::vector<std::string>& arguments :
-		std::vector<std::vector<std::string>>{{"remove", "1"}, {"delay", "5"},
-			{"edit", "1", "--nat"},
-			{"add", "--login", "b@example.org", "--password-stdin", "--group", "g"}}) {
+	for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+			 {"remove", "1"}, {"delay", "5"}, {"edit", "1", "--nat"},
+			 {"add", "--login", "b@example.org", "--password-stdin", "--group", "g"}}) {
 		const Result result = Run(arguments, &input);
 		EXPECT_EQ(result.status, 1);
 		EXPECT_NE(result.errors.find("Zephly Updater is running"), std::string::npos)

@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-ToolCommandLine::ToolCommandLine(const char* program, const char* usage)
-	:
+ToolCommandLine::ToolCommandLine(const char* program, const char* usage) :
 	fProgram(program),
 	fUsage(usage)
 {
@@ -16,6 +15,14 @@ int
 ToolCommandLine::Help() const
 {
 	std::fputs(fUsage, stdout);
+	std::fputs(
+		"\n"
+		"  -h, --help     show this help and exit\n"
+		"  -V, --version  show the version and exit\n"
+		"\n"
+		"Exit status: 0 on success, 1 on a failure (said on standard error),\n"
+		"2 on a usage error.\n",
+		stdout);
 	return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
 }
 
@@ -31,8 +38,8 @@ ToolCommandLine::Version() const
 int
 ToolCommandLine::UsageError(const std::string& text) const
 {
-	std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", fProgram,
-		text.c_str(), fProgram);
+	std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", fProgram, text.c_str(),
+		fProgram);
 	return kExitUsage;
 }
 

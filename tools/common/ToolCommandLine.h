@@ -14,7 +14,8 @@ public:
 	static constexpr int kExitFailure = 1;
 	static constexpr int kExitUsage = 2;
 
-	// `usage` is the whole help text, starting with its "usage:" lines.
+	// `usage` is the help text, starting with its "usage:" lines; Help()
+	// adds the standard options and the exit statuses.
 	ToolCommandLine(const char* program, const char* usage);
 
 	const char* Program() const { return fProgram; }

@@ -20,10 +20,7 @@ namespace {
 const ToolCommandLine kCommandLine("icon2png",
 	"usage: icon2png FILE OUTPUT.png [16|32]\n"
 	"Writes the icon of an executable (the 32x32 one unless 16 is given) as a PNG\n"
-	"with alpha, in the platform's colours.\n"
-	"\n"
-	"  -h, --help     show this help and exit\n"
-	"  -V, --version  show the version and exit\n");
+	"with alpha, in the platform's colours.\n");
 
 }  // namespace
 
@@ -51,8 +48,7 @@ main(int argc, char** argv)
 	if (status == B_OK)
 		status = info.GetIcon(&icon, size);
 	if (status != B_OK) {
-		return kCommandLine.Failure(
-			printable(input) + ": no icon: " + std::strerror(status));
+		return kCommandLine.Failure(printable(input) + ": no icon: " + std::strerror(status));
 	}
 
 	const color_map* map = system_colors();

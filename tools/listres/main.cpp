@@ -15,10 +15,7 @@ namespace {
 const ToolCommandLine kCommandLine("listres",
 	"usage: listres FILE\n"
 	"Prints the resources of an executable or a resource image, one a line:\n"
-	"type, id, size in bytes, name.\n"
-	"\n"
-	"  -h, --help     show this help and exit\n"
-	"  -V, --version  show the version and exit\n");
+	"type, id, size in bytes, name.\n");
 
 void
 print_type(type_code type)

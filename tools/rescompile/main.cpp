@@ -16,10 +16,7 @@ namespace {
 const ToolCommandLine kCommandLine("rescompile",
 	"usage: rescompile SCRIPT IMAGE [SOURCE]\n"
 	"Compiles a resource script and the icons it names into a resource image and,\n"
-	"when SOURCE is given, into a C++ source that links the image into a program.\n"
-	"\n"
-	"  -h, --help     show this help and exit\n"
-	"  -V, --version  show the version and exit\n");
+	"when SOURCE is given, into a C++ source that links the image into a program.\n");
 
 // Written under a temporary name first, so that a failed run never leaves a
 // half file that a later build would take for a good one.
@@ -77,8 +74,7 @@ main(int argc, char** argv)
 		return kCommandLine.Failure(error);
 	std::vector<uint8_t> image;
 	if (BPrivate::ResourceImage::Build(resources, &image) != B_OK)
-		return kCommandLine.Failure(
-			printable(script) + ": the resources do not fit in one image");
+		return kCommandLine.Failure(printable(script) + ": the resources do not fit in one image");
 	if (!write_file(imagePath, std::string(image.begin(), image.end())))
 		return 1;
 	if (sourcePath != nullptr && !write_file(sourcePath, section_source(image)))

@@ -51,13 +51,7 @@ const ToolCommandLine kCommandLine("zephly-hosts",
 	"its settings file. N is a host's position as list shows it, from 1; MINUTES\n"
 	"is from 1 to 2800. A host has a host name and a domain, or a group (which is\n"
 	"then updated instead). Passwords are read from standard input or a file,\n"
-	"never from the command line. Changes are refused while Zephly Updater runs.\n"
-	"\n"
-	"  -h, --help     show this help and exit\n"
-	"  -V, --version  show the version and exit\n"
-	"\n"
-	"Exit status: 0 on success, 1 when the settings cannot be read or written or\n"
-	"Zephly Updater runs, 2 on a usage error.\n");
+	"never from the command line. Changes are refused while Zephly Updater runs.\n");
 
 constexpr int kExitFailure = ToolCommandLine::kExitFailure;
 
@@ -589,8 +583,8 @@ parse_plain_command(int argc, char** argv, int operands)
 		return kCommandLine.OptionError(result, argv);
 	}
 	if (argc - optind != operands)
-		return usage_error(std::string(argv[0])
-			+ (operands == 0 ? " takes no operands" : " needs one operand"));
+		return usage_error(
+			std::string(argv[0]) + (operands == 0 ? " takes no operands" : " needs one operand"));
 	return ToolCommandLine::kContinue;
 }
 

@@ -23,13 +23,7 @@ const bigtime_t kSendTimeout = 10000000;
 const ToolCommandLine kCommandLine("zephly-msgsend",
 	"usage: zephly-msgsend SIGNATURE WHAT [WHAT...]\n"
 	"Sends a message with each four-character what-code (such as SHOW or _QRQ),\n"
-	"in order, to your running application with SIGNATURE.\n"
-	"\n"
-	"  -h, --help     show this help and exit\n"
-	"  -V, --version  show the version and exit\n"
-	"\n"
-	"Exit status: 0 when every message was delivered, 1 when the application\n"
-	"is not running or a message could not be delivered, 2 on a usage error.\n");
+	"in order, to your running application with SIGNATURE.\n");
 
 
 // A what-code is four printable ASCII characters, the first in the most
