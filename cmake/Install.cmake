@@ -36,8 +36,11 @@ function(zephly_compress source output)
     VERBATIM)
   set(zephly_compressed ${zephly_compressed} ${output} PARENT_SCOPE)
 endfunction()
+# The pages name the version they describe.
 foreach(page zephly zephly-hosts zephly-msgsend)
-  zephly_compress(${zephly_packaging_dir}/man/${page}.1 ${zephly_compressed_dir}/${page}.1.gz)
+  configure_file(${zephly_packaging_dir}/man/${page}.1 ${CMAKE_BINARY_DIR}/share/man/${page}.1
+    @ONLY)
+  zephly_compress(${CMAKE_BINARY_DIR}/share/man/${page}.1 ${zephly_compressed_dir}/${page}.1.gz)
   install(FILES ${zephly_compressed_dir}/${page}.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT zephly)
 endforeach()
