@@ -181,6 +181,8 @@ struct HostChange {
 };
 
 
+// What getopt_long returns for each long option; of these only -h is also a
+// short option.
 enum HostOption {
 	kLoginOption = 'l',
 	kPasswordStdinOption = 's',
