@@ -56,14 +56,17 @@ if(TARGET zephly_display_qt)
 endif()
 set(CPACK_DEBIAN_ZEPHLY_PACKAGE_NAME zephly-updater)
 set(CPACK_DEBIAN_QT_PACKAGE_NAME zephly-updater-qt)
-# Each package carries the licence and the changelog in its own doc folder.
+# Each package carries the licence and the changelog in its own doc folder,
+# and its lintian overrides. They are the packages' alone (EXCLUDE_FROM_ALL:
+# cpack installs them, a plain cmake --install does not).
 foreach(component IN LISTS zephly_packages)
   string(TOUPPER ${component} upper)
-  set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
+  set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
   install(FILES ${zephly_packaging_dir}/debian/copyright ${zephly_compressed_dir}/changelog.Debian.gz
-    DESTINATION ${doc_dir} COMPONENT ${component})
-  install(FILES ${zephly_packaging_dir}/debian/overrides/${CPACK_DEBIAN_${upper}_PACKAGE_NAME}
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${component})
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
+  install(FILES ${zephly_packaging_dir}/debian/overrides/${package}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${component}
+    EXCLUDE_FROM_ALL)
 endforeach()
 
 set(CPACK_GENERATOR DEB)
