@@ -1,30 +1,60 @@
 #include "Prefs.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <File.h>
+#include <FileSaving.h>
 #include <FindDirectory.h>
 
 #include "SettingsLayout.h"
 
 namespace {
 
-// The file holds account passwords.
-constexpr mode_t kOwnerOnly = 0600;
+constexpr char kDamagedSuffix[] = ".damaged";
+
+// Stores are made one at a time, on the settings window's thread or in its
+// constructor; atomics keep a listener set early and a tool's use honest
+// without a lock.
+std::atomic<PrefsNoticeListener> sListener{nullptr};
+std::atomic<bool> sSaveFailing{false};
+
+std::string
+Reason(status_t status)
+{
+	if (status == B_IS_A_DIRECTORY)
+		return "it is a directory";
+	if (status == B_BAD_TYPE)
+		return "it is not a regular file";
+	return strerror(status);
+}
 
 }
 
-Prefs::Prefs() : BMessage(kSettingsWhat), path(), status(B_NO_INIT)
+Prefs::Prefs() :
+	BMessage(kSettingsWhat),
+	path(),
+	fSaveRefusal(B_NO_INIT),
+	fDamaged(false),
+	status(B_NO_INIT)
 {
 	// A failure of either step leaves `path` empty, so the open below fails
-	// and `status` takes its error.
-	find_directory(B_USER_SETTINGS_DIRECTORY, &path, false, nullptr);
+	// and `status` takes its error. A fresh account has no settings
+	// directory yet: it is made, owner-only.
+	find_directory(B_USER_SETTINGS_DIRECTORY, &path, true, nullptr);
 	path.Append(kSettingsFileName, false);
 
 	BFile file(path.Path(), B_READ_WRITE | B_CREATE_FILE);
 	status = file.InitCheck();
-	if (status == B_OK)
-		status = Unflatten(&file);
+	fSaveRefusal = status;
+	if (status != B_OK)
+		return;
+	status = Unflatten(&file);
+	off_t size = 0;
+	if (status != B_OK && file.GetSize(&size) == B_OK && size > 0)
+		fDamaged = true;
 }
 
 Prefs::~Prefs()
@@ -32,31 +62,71 @@ Prefs::~Prefs()
 	Save();
 }
 
-// The old content is written over in place, never emptied first, so a
-// shorter message leaves the old tail behind it (a reader takes one message
-// and stops at its stated length). To keep a full disk from leaving a header
-// that promises more than the file holds, the whole message is flattened in
-// memory and the file's space reserved before the first byte is written;
-// when the reservation fails the old content stays as it was.
 void
-Prefs::Save() const
+Prefs::SetNoticeListener(PrefsNoticeListener listener)
 {
-	BFile file(path.Path(), B_WRITE_ONLY | B_CREATE_FILE);
-	if (file.InitCheck() != B_OK)
+	sListener.store(listener);
+}
+
+void
+Prefs::Tell(PrefsNotice::Kind kind, const std::string& text)
+{
+	bool first = true;
+	if (kind == PrefsNotice::kSaveFailed)
+		first = !sSaveFailing.exchange(true);
+	std::fprintf(stderr, "%s\n", text.c_str());
+	PrefsNoticeListener listener = sListener.load();
+	if (listener != nullptr)
+		listener(PrefsNotice{kind, text, first});
+}
+
+// The whole message is flattened in memory and replaces the file in one
+// step (FileSaving.h), so a crash or a full disk leaves the old content or
+// the new one, never a mix. Before a file that did not load is first
+// written over, its bytes are kept beside it.
+void
+Prefs::Save()
+{
+	std::string file = path.Path() != nullptr ? path.Path() : kSettingsFileName;
+	if (fSaveRefusal != B_OK) {
+		Tell(PrefsNotice::kSaveFailed,
+			"The settings were not saved: the settings file " + file + " cannot be opened for"
+				" reading and writing (" + Reason(fSaveRefusal) + "); it was left as it is.");
 		return;
-	file.SetPermissions(kOwnerOnly);
+	}
 
 	ssize_t size = FlattenedSize();
 	std::vector<char> flat(static_cast<size_t>(size));
-	if (Flatten(flat.data(), size) != B_OK)
+	status_t flattened = Flatten(flat.data(), size);
+	if (flattened != B_OK) {
+		Tell(PrefsNotice::kSaveFailed, "The settings were not saved to " + file + " ("
+			+ strerror(flattened) + "); the file keeps its last saved content.");
 		return;
-	status_t reserved = file.Reserve(size);
-	// A file system that cannot reserve space still gets the save.
-	if (reserved != B_OK && reserved != B_UNSUPPORTED)
+	}
+
+	if (fDamaged) {
+		BPath copy;
+		status_t kept = keep_file_copy(file.c_str(), kDamagedSuffix, &copy);
+		if (kept != B_OK) {
+			Tell(PrefsNotice::kSaveFailed,
+				"The settings were not saved: the settings file " + file
+					+ " is damaged and no copy of it could be kept (" + strerror(kept)
+					+ "); it was left as it is.");
+			return;
+		}
+		fDamaged = false;
+		Tell(PrefsNotice::kDamagedFileKept,
+			"The settings file " + file + " was damaged and could not be read; its content was"
+				" kept in " + copy.Path() + ", and the settings start afresh.");
+	}
+
+	status_t saved = replace_file_contents(file.c_str(), flat.data(), flat.size());
+	if (saved != B_OK) {
+		Tell(PrefsNotice::kSaveFailed, "The settings were not saved to " + file + " ("
+			+ Reason(saved) + "); the file keeps its last saved content.");
 		return;
-	if (file.WriteAtExactly(0, flat.data(), flat.size()) != B_OK)
-		return;
-	file.Sync();
+	}
+	sSaveFailing.store(false);
 }
 
 status_t

@@ -1,12 +1,15 @@
 // The settings store: a message that loads itself from the settings file
 // when it is made and writes itself back when it ends. Each settings
 // operation makes one in a local scope and tests `status` after the
-// constructor.
+// constructor. A save replaces the whole file in one step; a file that did
+// not load is kept aside first; what goes wrong is told (PrefsNotice.h).
 #ifndef PREFS_H
 #define PREFS_H
 
 #include <Message.h>
 #include <Path.h>
+
+#include "PrefsNotice.h"
 
 class BFlattenable;
 
@@ -31,11 +34,22 @@ public:
 	status_t SetInt8(const char* name, int8 value);
 	status_t SetBool(const char* name, bool value);
 
+	// Hears every notice of every store from then on; null for none. Set
+	// it before the first store is made.
+	static void SetNoticeListener(PrefsNoticeListener listener);
+
 private:
-	void Save() const;
+	void Save();
+	void Tell(PrefsNotice::Kind kind, const std::string& text);
 
 	// The settings file, found once and used again when saving.
 	BPath path;
+	// Why nothing may be saved over the path (it could not be opened, or is
+	// not a regular file); B_OK when a save may go ahead.
+	status_t fSaveRefusal;
+	// The file held bytes that did not load: they are kept aside before the
+	// first save writes over them.
+	bool fDamaged;
 
 public:
 	// B_OK only when the file was opened for reading and writing and one

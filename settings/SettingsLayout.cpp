@@ -49,15 +49,31 @@ ReadHost(const BMessage& settings, int32 index)
 status_t
 AppendHost(BMessage& settings, const StoredHost& host)
 {
-	status_t first = B_OK;
-	Keep(&first, settings.AddString(kLoginKey, host.login));
-	Keep(&first, settings.AddString(kPasswordKey, host.password));
-	Keep(&first, settings.AddString(kHostnameKey, host.hostname));
-	Keep(&first, settings.AddString(kDomainKey, host.domain));
-	Keep(&first, settings.AddString(kGroupKey, host.group));
-	Keep(&first, settings.AddBool(kProxyKey, host.proxy));
-	Keep(&first, settings.AddBool(kNatKey, host.nat));
-	return first;
+	// In the order of kHostKeys: five texts, then two switches.
+	const std::string* texts[] = {&host.login, &host.password, &host.hostname, &host.domain,
+		&host.group};
+	const bool switches[] = {host.proxy, host.nat};
+	constexpr int32 kTextCount = 5;
+	auto append = [&](int32 key) {
+		return key < kTextCount ? settings.AddString(kHostKeys[key], *texts[key])
+								: settings.AddBool(kHostKeys[key], switches[key - kTextCount]);
+	};
+	for (int32 key = 0; key < kHostKeyCount; key++) {
+		status_t status = append(key);
+		if (status == B_OK)
+			continue;
+		// A key that refuses its value (it holds another type) refuses the
+		// whole host: the values already appended go again, so the arrays
+		// stay in step and the message is as it was.
+		while (--key >= 0) {
+			type_code type;
+			int32 count = 0;
+			settings.GetInfo(kHostKeys[key], &type, &count);
+			settings.RemoveData(kHostKeys[key], count - 1);
+		}
+		return status;
+	}
+	return B_OK;
 }
 
 status_t

@@ -48,8 +48,8 @@ int32 CountHosts(const BMessage& settings);
 // only.
 StoredHost ReadHost(const BMessage& settings, int32 index);
 
-// Appends one value to each host key. Each key is tried; the first error is
-// returned.
+// Appends one value to each host key, or, when any key refuses its value
+// (it holds another type), changes nothing and returns that error.
 status_t AppendHost(BMessage& settings, const StoredHost& host);
 
 // Overwrites, or removes, the value at `index` of each host key. A key that

@@ -16,6 +16,7 @@
 #include <HostEditor.h>
 #include <Prefs.h>
 #include <SettingsLayout.h>
+#include <SettingsNoticeAlert.h>
 #include <UpdateHost.h>
 
 namespace {
@@ -109,6 +110,10 @@ SettingsWindow::SettingsWindow() :
 	btnRemHost->SetTarget(this);
 	btnClose->SetTarget(this);
 	sldDelay->SetTarget(this);
+
+	// From the first store on, what the store has to say about the file
+	// reaches the desktop too.
+	Prefs::SetNoticeListener(&SettingsNoticeAlert::Show);
 
 	// Lives to the end of the constructor, so that its destruction writes
 	// the file after the update thread has started, first-run defaults

@@ -28,7 +28,9 @@ constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 int
 OpenFlags(uint32 openMode)
 {
-	int flags = O_CLOEXEC;
+	// Opening a FIFO without O_NONBLOCK waits for its other end, with no
+	// time limit; the type check below then refuses it.
+	int flags = O_CLOEXEC | O_NONBLOCK;
 	switch (openMode & kAccessMask) {
 		case B_READ_ONLY:
 			flags |= O_RDONLY;
@@ -57,6 +59,13 @@ RetryOpen(const char* path, int flags, mode_t mode = 0)
 	return descriptor;
 }
 
+bool
+IsSymbolicLink(const char* path)
+{
+	struct stat info;
+	return lstat(path, &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 }
 
 namespace BPrivate {
@@ -67,10 +76,22 @@ set_file_reserve_failure(status_t error)
 	sReserveFailure.store(error, std::memory_order_relaxed);
 }
 
+status_t
+file_reserve_failure()
+{
+	return sReserveFailure.load(std::memory_order_relaxed);
+}
+
 void
 set_file_sync_enabled(bool enabled)
 {
 	sSyncEnabled.store(enabled, std::memory_order_relaxed);
+}
+
+bool
+file_sync_enabled()
+{
+	return sSyncEnabled.load(std::memory_order_relaxed);
 }
 
 }
@@ -128,11 +149,18 @@ BFile::SetTo(const char* path, uint32 openMode)
 			}
 			break;
 		}
-		if (errno != EEXIST || exclusive)
+		// A link to nothing gives EEXIST here, as O_EXCL does not create
+		// through it.
+		if (errno != EEXIST || exclusive || IsSymbolicLink(path))
 			break;
 	}
 	if (descriptor < 0) {
-		fStatus = status_from_errno(errno);
+		int error = errno;
+		// ENXIO: a FIFO without a reader, or a socket.
+		if (error == ENXIO || ((error == ENOENT || error == EEXIST) && IsSymbolicLink(path)))
+			fStatus = B_BAD_TYPE;
+		else
+			fStatus = status_from_errno(error);
 		return fStatus;
 	}
 
@@ -142,9 +170,16 @@ BFile::SetTo(const char* path, uint32 openMode)
 		close(descriptor);
 		return fStatus;
 	}
-	if (S_ISDIR(info.st_mode)) {
+	if (!S_ISREG(info.st_mode)) {
 		close(descriptor);
-		fStatus = B_IS_A_DIRECTORY;
+		fStatus = S_ISDIR(info.st_mode) ? B_IS_A_DIRECTORY : B_BAD_TYPE;
+		return fStatus;
+	}
+	// A regular file ignores O_NONBLOCK; it is cleared all the same, so
+	// that the descriptor is an ordinary one.
+	if (fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+		fStatus = status_from_errno(errno);
+		close(descriptor);
 		return fStatus;
 	}
 
@@ -307,12 +342,19 @@ BFile::Reserve(off_t length)
 		return injected;
 	if (length == 0)
 		return B_OK;
-	int error;
+	// Not posix_fallocate: where the file system has no fallocate, glibc
+	// emulates it by reading and writing every block, which fails on a
+	// write-only descriptor. No reservation is then to be had, and the
+	// caller is told so.
+	int result;
 	do {
-		// Returns the error number itself; errno is not set.
-		error = posix_fallocate(fDescriptor, 0, length);
-	} while (error == EINTR);
-	return status_from_errno(error);
+		result = fallocate(fDescriptor, 0, 0, length);
+	} while (result != 0 && errno == EINTR);
+	if (result == 0)
+		return B_OK;
+	if (errno == EOPNOTSUPP || errno == ENOSYS)
+		return B_UNSUPPORTED;
+	return status_from_errno(errno);
 }
 
 status_t
@@ -344,7 +386,7 @@ BFile::Sync()
 {
 	if (fStatus != B_OK)
 		return fStatus;
-	if (!sSyncEnabled.load(std::memory_order_relaxed))
+	if (!BPrivate::file_sync_enabled())
 		return B_OK;
 	int result;
 	do {

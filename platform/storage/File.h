@@ -15,7 +15,9 @@ public:
 	~BFile() override;
 
 	// A file created here is readable and writable by its owner only
-	// (0600), whatever the umask.
+	// (0600), whatever the umask. Only a regular file is opened, and the
+	// open never waits: a directory gives B_IS_A_DIRECTORY; a FIFO, a
+	// device, a socket or a symbolic link to nothing gives B_BAD_TYPE.
 	status_t SetTo(const char* path, uint32 openMode);
 	status_t SetTo(const entry_ref* ref, uint32 openMode);
 	void Unset();
@@ -35,7 +37,8 @@ public:
 
 	// Allocates disk space so that the file can hold `length` bytes from
 	// its start; the file grows (with zeros) when it is shorter, existing
-	// content is untouched. B_DEVICE_FULL when the space is not there.
+	// content is untouched. B_DEVICE_FULL when the space is not there,
+	// B_UNSUPPORTED when the file system cannot reserve space.
 	status_t Reserve(off_t length);
 
 	// Permission bits (the low 12 bits of the file mode).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TempSettingsDir.h"
 
@@ -145,6 +146,27 @@ TEST_F(SettingsLayoutTest, AKeyThatLacksTheIndexFailsAloneOnEditAndRemove)
 	EXPECT_EQ(SettingsLayout::RemoveHost(settings, 1), B_BAD_INDEX);
 	EXPECT_EQ(CountOf(settings, kLoginKey), 1);
 	EXPECT_EQ(CountOf(settings, kNatKey), 1);
+}
+
+// A key of another type refuses the whole host, wherever it stands among
+// the seven (the first, the middle, the last), and the message is left
+// byte for byte as it was: no array is one value ahead.
+TEST_F(SettingsLayoutTest, AKeyOfAnotherTypeRefusesTheWholeAppend)
+{
+	for (const char* wrong : {kLoginKey, kDomainKey, kNatKey}) {
+		SCOPED_TRACE(wrong);
+		BMessage settings('Pref');
+		SettingsLayout::AppendHost(settings, Host("a"));
+		settings.RemoveName(wrong);
+		settings.AddInt32(wrong, 7);
+		std::vector<char> before(static_cast<size_t>(settings.FlattenedSize()));
+		settings.Flatten(before.data(), static_cast<ssize_t>(before.size()));
+
+		EXPECT_EQ(SettingsLayout::AppendHost(settings, Host("b")), B_BAD_TYPE);
+		std::vector<char> after(static_cast<size_t>(settings.FlattenedSize()));
+		settings.Flatten(after.data(), static_cast<ssize_t>(after.size()));
+		EXPECT_EQ(after, before);
+	}
 }
 
 TEST_F(SettingsLayoutTest, HostsAndDelaySurviveARestart)

@@ -16,6 +16,7 @@
 #include <Message.h>
 
 #include "ChildProcess.h"
+#include "DamagedSettingsCases.h"
 #include "MountNamespace.h"
 #include "RosterFixture.h"
 #include "RosterPrograms.h"
@@ -322,19 +323,68 @@ TEST_F(HostsToolTest, TextsAsLongAsAHostRecordHoldsAreStoredWhole)
 }
 
 
+// The tools agree with the store on every damaged file, and on what is no
+// regular file: each command says what the file is, leaves it exactly as
+// it is, and ends (a FIFO is not waited on).
 TEST_F(HostsToolTest, ADamagedFileIsLeftAsItIs)
 {
-	const std::string damaged = "this is not a settings file";
-	std::ofstream(SettingsPath()) << damaged;
 	const std::string input = "pw\n";
-	for (const std::vector<std::string>& arguments :
-		std::vector<std::vector<std::string>>{{"list"}, {"delay", "5"}, {"edit", "1", "--nat"},
-			{"add", "--login", "a@example.org", "--password-stdin", "--group", "g"}}) {
-		const Result result = Run(arguments, &input);
-		EXPECT_NE(result.status, 0);
-		EXPECT_NE(result.errors.find("left unchanged"), std::string::npos) << result.errors;
-		EXPECT_EQ(FileBytes(), damaged);
+	for (const DamagedSettings& damaged : DamagedSettingsCases()) {
+		SCOPED_TRACE(damaged.label);
+		std::filesystem::remove_all(SettingsPath());
+		ASSERT_TRUE(damaged.MakeAt(SettingsPath()));
+		for (const std::vector<std::string>& arguments :
+			std::vector<std::vector<std::string>>{{"list"}, {"delay", "5"},
+				{"add", "--login", "a@example.org", "--password-stdin", "--group", "g"},
+				{"edit", "1", "--nat"}, {"remove", "1"}}) {
+			const Result result = Run(arguments, &input);
+			ASSERT_EQ(result.status, 1) << arguments[0] << ": " << result.errors;
+			EXPECT_NE(result.errors.find(damaged.Regular() ? " is damaged and could not be read ("
+														   : " is not a regular file;"),
+				std::string::npos)
+				<< result.errors;
+			EXPECT_NE(result.errors.find("left unchanged"), std::string::npos) << result.errors;
+			if (damaged.Regular()) {
+				EXPECT_EQ(FileBytes(), std::string(damaged.bytes.begin(), damaged.bytes.end()));
+			}
+		}
+		EXPECT_EQ(std::filesystem::symlink_status(SettingsPath()).type(),
+			damaged.kind == DamagedSettings::kBytes ? std::filesystem::file_type::regular
+				: damaged.kind == DamagedSettings::kDirectory
+				? std::filesystem::file_type::directory
+				: damaged.kind == DamagedSettings::kFifo ? std::filesystem::file_type::fifo
+														 : std::filesystem::file_type::symlink);
+		EXPECT_FALSE(std::filesystem::exists(SettingsPath() + ".damaged"));
 	}
+}
+
+
+// A change the tool reports as failed leaves the file byte for byte as it
+// was: here "domain" holds a number, which no host's text can join.
+TEST_F(HostsToolTest, AFailedAddLeavesTheFileByteForByte)
+{
+	BMessage settings(kSettingsWhat);
+	settings.AddRect(kSettingsWindowKey, kFirstRunFrame);
+	settings.AddInt32(kUpdateDelayKey, 60);
+	for (const char* key : kHostKeys) {
+		if (key == kProxyKey || key == kNatKey)
+			settings.AddBool(key, false);
+		else if (key == kDomainKey)
+			settings.AddInt32(key, 7);
+		else
+			settings.AddString(key, "x");
+	}
+	std::string bytes(static_cast<size_t>(settings.FlattenedSize()), '\0');
+	ASSERT_EQ(settings.Flatten(bytes.data(), static_cast<ssize_t>(bytes.size())), B_OK);
+	std::ofstream(SettingsPath(), std::ios::binary) << bytes;
+
+	const std::string input = "pw\n";
+	const Result result = Run(
+		{"add", "--login", "b@example.org", "--password-stdin", "--hostname", "h", "--domain", "d"},
+		&input);
+	EXPECT_EQ(result.status, 1);
+	EXPECT_NE(result.errors.find("could not be added"), std::string::npos) << result.errors;
+	EXPECT_EQ(FileBytes(), bytes);
 }
 
 
@@ -347,14 +397,15 @@ TEST_F(HostsToolTest, ListingWithoutASettingsFileCreatesNone)
 		"POS\tLOGIN\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n");
 	EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
 
-	// Without even the settings directory: listing shows no hosts, a change
-	// is refused, and the directory is not made.
+	// Without even the settings directory (a fresh account): listing shows
+	// no hosts and makes nothing; a change makes the directory, owner-only.
 	std::filesystem::remove(fConfig);
 	EXPECT_EQ(Run({"list"}).status, 0);
-	const Result refused = Run({"delay", "5"});
-	EXPECT_EQ(refused.status, 1);
-	EXPECT_NE(refused.errors.find("does not exist"), std::string::npos) << refused.errors;
 	EXPECT_FALSE(std::filesystem::exists(fConfig));
+	const Result changed = Run({"delay", "5"});
+	EXPECT_EQ(changed.status, 0) << changed.errors;
+	EXPECT_EQ(std::filesystem::status(fConfig).permissions(), std::filesystem::perms::owner_all);
+	EXPECT_EQ(SettingsLayout::ReadUpdateDelay(Stored()), 5);
 }
 
 

@@ -12,6 +12,9 @@
 #include <ListView.h>
 #include <Slider.h>
 
+#include <Alert.h>
+#include <PrivateFileSwitches.h>
+
 #include "SettingsWindowHarness.h"
 
 using BPrivate::ViewKind;
@@ -200,6 +203,12 @@ TEST_F(SettingsWindowTest, FirstStartWritesTheDefaults)
 		EXPECT_EQ(SettingsLayout::ReadWindowFrame(settings), BRect(10, 40, 320, 200));
 		EXPECT_EQ(SettingsLayout::ReadUpdateDelay(settings), 60);
 		EXPECT_EQ(settings.CountNames(B_ANY_TYPE), 2);
+		// The damaged file was kept aside, and the alert says so.
+		const bool damaged = c.file && !c.file->empty();
+		ASSERT_TRUE(harness.driver.WaitForAlerts(damaged ? 1 : 0));
+		for (const BPrivate::AlertSnapshot& alert : harness.driver.OpenAlerts())
+			harness.driver.PressAlertButton(alert.id, "OK");
+		EXPECT_TRUE(harness.driver.WaitForAlerts(0));
 		harness.Close();
 	}
 }
@@ -352,4 +361,49 @@ TEST_F(SettingsWindowTest, AnEditorClosedByItsCloseBoxLeavesNothingPending)
 	harness.FinishEditor(editorId, NamedHost("beta"), false, false, true);
 	EXPECT_EQ(harness.StoredHosts(),
 		(std::vector<StoredHost>{NamedHost("alpha"), NamedHost("beta")}));
+}
+
+// What the store has to say reaches the desktop: the damaged file it kept
+// aside, and a failed save, once for a streak of failures.
+TEST_F(SettingsWindowTest, AKeptDamagedFileAndAStreakOfFailedSavesEachOpenOneAlert)
+{
+	harness.WriteSettings({{NamedHost("a")}, std::nullopt, 30});
+	std::vector<char> damaged = harness.dir.ReadSettingsFile();
+	damaged[damaged.size() - 2] ^= 1;
+	harness.dir.WriteSettingsFile(damaged);
+	harness.Open();
+	BPrivate::HeadlessDriver& driver = harness.driver;
+	ASSERT_TRUE(driver.WaitForAlerts(1));
+	BPrivate::AlertSnapshot kept = driver.OpenAlerts()[0];
+	EXPECT_NE(kept.text.find("kept in " + harness.dir.SettingsFile() + ".damaged,"),
+		std::string::npos)
+		<< kept.text;
+	EXPECT_EQ(kept.type, B_WARNING_ALERT);
+	EXPECT_EQ(harness.dir.ReadFile(harness.dir.SettingsFile() + ".damaged"), damaged);
+	ASSERT_EQ(driver.PressAlertButton(kept.id, "OK"), B_OK);
+	ASSERT_TRUE(driver.WaitForAlerts(0));
+
+	auto moveSlider = [&](int32 value) {
+		ASSERT_EQ(driver.SetSliderValue(harness.windowId, "SldDelay", value), B_OK);
+		ASSERT_EQ(driver.Sync(harness.windowId), B_OK);
+	};
+	BPrivate::set_file_reserve_failure(B_DEVICE_FULL);
+	moveSlider(90);
+	moveSlider(120);
+	BPrivate::set_file_reserve_failure(B_OK);
+	moveSlider(150);
+	BPrivate::set_file_reserve_failure(B_DEVICE_FULL);
+	moveSlider(180);
+	BPrivate::set_file_reserve_failure(B_OK);
+	ASSERT_TRUE(driver.WaitForAlerts(2));
+	ASSERT_EQ(driver.Sync(harness.windowId), B_OK);
+	std::vector<BPrivate::AlertSnapshot> failed = driver.OpenAlerts();
+	ASSERT_EQ(failed.size(), 2u);
+	for (const BPrivate::AlertSnapshot& alert : failed) {
+		EXPECT_EQ(alert.type, B_STOP_ALERT);
+		EXPECT_NE(alert.text.find("not saved"), std::string::npos) << alert.text;
+		driver.PressAlertButton(alert.id, "OK");
+	}
+	EXPECT_TRUE(driver.WaitForAlerts(0));
+	EXPECT_EQ(SettingsLayout::ReadUpdateDelay(harness.ReadSettings()), 150);
 }

@@ -329,32 +329,31 @@ settings_file_path(BPath* path)
 
 // The store always writes the whole file when it ends, so the file is checked
 // first: a file that exists but cannot be read as settings is left exactly
-// as it is, rather than overwritten with defaults and its hosts lost.
+// as it is, rather than written over (the application would keep a copy of
+// it first; here nothing is written at all).
 int
 check_settings_file(const BPath& path, bool* exists, BMessage* stored = nullptr,
 	bool forWriting = true)
 {
 	BEntry entry(path.Path());
 	*exists = entry.Exists();
-	if (!*exists) {
-		// The store creates the file but never its directory.
-		BPath directory;
-		if (forWriting
-			&& (path.GetParent(&directory) != B_OK || !BEntry(directory.Path()).Exists()))
-			return fail(std::string("the settings directory ")
-				+ (directory.Path() != nullptr ? directory.Path() : "?") + " does not exist");
+	if (!*exists)
 		return 0;
-	}
+	// Listing needs no write access, so that a read-only file lists too.
 	BFile file(path.Path(), forWriting ? B_READ_WRITE : B_READ_ONLY);
-	if (file.InitCheck() != B_OK)
+	const status_t opened = file.InitCheck();
+	if (opened == B_BAD_TYPE || opened == B_IS_A_DIRECTORY)
+		return fail(std::string("the settings file ") + path.Path()
+			+ " is not a regular file; it was left unchanged");
+	if (opened != B_OK)
 		return fail(std::string("cannot open ") + path.Path()
-			+ (forWriting ? " for reading and writing: " : " for reading: ")
-			+ strerror(file.InitCheck()));
+			+ (forWriting ? " for reading and writing: " : " for reading: ") + strerror(opened));
 	BMessage message;
 	const status_t status = message.Unflatten(&file);
 	if (status != B_OK)
-		return fail(std::string(path.Path()) + " is not a readable settings file ("
-			+ strerror(status) + "); it was left unchanged");
+		return fail(std::string("the settings file ") + path.Path()
+			+ " is damaged and could not be read (" + strerror(status)
+			+ "); it was left unchanged (see \"A damaged settings file\" in the manual)");
 	if (stored != nullptr)
 		*stored = message;
 	return 0;
@@ -433,8 +432,15 @@ add_host(const BPath& path, const HostChange& change)
 		return failed;
 
 	bool exists = false;
-	if (int failed = check_settings_file(path, &exists))
+	BMessage stored;
+	if (int failed = check_settings_file(path, &exists, &stored))
 		return failed;
+	// Tried on a copy first: a host the file refuses is reported before any
+	// store is made, so the file is not written at all.
+	const status_t refused = SettingsLayout::AppendHost(stored, host);
+	if (refused != B_OK)
+		return fail(std::string("the host could not be added (") + strerror(refused)
+			+ "); the settings file was left unchanged");
 	int32 before;
 	{
 		Prefs prefs;
@@ -497,6 +503,12 @@ edit_host(const BPath& path, const char* position, const HostChange& change)
 		if (int failed = read_new_password(change, &host.password))
 			return failed;
 	}
+	// Tried on the copy first, as add does: a change the file refuses is
+	// reported before any store is made.
+	const status_t refused = SettingsLayout::ReplaceHost(stored, int32(number - 1), host);
+	if (refused != B_OK)
+		return fail(std::string("the host could not be changed (") + strerror(refused)
+			+ "); the settings file was left unchanged");
 
 	{
 		Prefs prefs;

@@ -10,9 +10,14 @@ namespace BPrivate {
 // While set to an error, every BFile::Reserve fails with it and allocates
 // nothing. B_OK (the default) restores normal behaviour.
 void set_file_reserve_failure(status_t error);
+// The failure set above, which the storage kit's other reservations follow
+// too.
+status_t file_reserve_failure();
 
 // While false, BFile::Sync returns B_OK without syncing (default true).
 void set_file_sync_enabled(bool enabled);
+// The switch above, which the storage kit's other syncs follow too.
+bool file_sync_enabled();
 
 }
 

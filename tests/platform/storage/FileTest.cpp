@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "ForkedCheck.h"
 #include "ScopedUmask.h"
 #include "TempSettingsDir.h"
 
@@ -166,4 +168,47 @@ TEST_F(FileTest, ReserveGrowsTheFileAndKeepsItsContent)
 	EXPECT_EQ(file.Reserve(8192), B_DEVICE_FULL);
 	ASSERT_EQ(file.GetSize(&size), B_OK);
 	EXPECT_EQ(size, 4096);
+}
+
+// Only a regular file is opened, in every mode, and the open never waits:
+// a FIFO without its other end would block a plain open forever. The
+// checks run in a child that is killed if it hangs.
+TEST_F(FileTest, OnlyARegularFileOpensAndNothingWaits)
+{
+	ASSERT_EQ(mkdir(In("directory").c_str(), 0700), 0);
+	ASSERT_EQ(mkfifo(In("fifo").c_str(), 0600), 0);
+	ASSERT_EQ(symlink(In("nowhere").c_str(), In("dangling").c_str()), 0);
+	WriteText(In("file"), "text");
+	ASSERT_EQ(symlink(In("file").c_str(), In("link").c_str()), 0);
+	const struct {
+		const char* name;
+		status_t expected;
+	} cases[] = {
+		{"directory", B_IS_A_DIRECTORY},
+		{"fifo", B_BAD_TYPE},
+		{"dangling", B_BAD_TYPE},
+		{"file", B_OK},
+		{"link", B_OK},
+	};
+	const uint32 modes[] = {B_READ_ONLY, B_WRITE_ONLY, B_READ_WRITE, B_READ_WRITE | B_CREATE_FILE,
+		B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE};
+	ForkedOutcome outcome = RunForked([&]() -> std::string {
+		std::string failures;
+		for (const auto& c : cases) {
+			for (uint32 mode : modes) {
+				// Erasing would empty the regular file for the next mode.
+				if (c.expected == B_OK && (mode & B_ERASE_FILE) != 0)
+					continue;
+				BFile file(In(c.name).c_str(), mode);
+				if (file.InitCheck() != c.expected)
+					failures += std::string(c.name) + " in mode " + std::to_string(mode) + ": "
+						+ std::to_string(file.InitCheck()) + "; ";
+			}
+		}
+		return failures;
+	});
+	ASSERT_TRUE(outcome.finished) << "an open waited";
+	EXPECT_EQ(outcome.report, "");
+	EXPECT_FALSE(std::filesystem::exists(In("nowhere"))) << "created through a dangling link";
+	EXPECT_EQ(Contents(In("file")), "text");
 }

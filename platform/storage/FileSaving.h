@@ -1,0 +1,30 @@
+// Saving a whole file so that a crash at any moment leaves either its old
+// content or its new one, and keeping a copy of a file before it is
+// replaced.
+#ifndef FILE_SAVING_H
+#define FILE_SAVING_H
+
+#include <SupportDefs.h>
+
+class BPath;
+
+// Makes `size` bytes at `data` the whole content of the file at `path`:
+// they go to a new owner-only file in the same directory (without a name
+// until it is whole, where the file system allows; else created
+// exclusively under a random name), which is synced, renamed over the file,
+// and the directory synced. A path that is a
+// symbolic link is followed, so its target gets the content and the link
+// stays. The file ends owner-only (0600). On failure the file is as it was
+// and nothing is left beside it; only a crash in the middle can leave the
+// new file (".<name>.new-" and 8 characters), on a file system without
+// unnamed files. B_BAD_TYPE when the path names something
+// other than a regular file (a symbolic link to nothing included).
+status_t replace_file_contents(const char* path, const void* data, size_t size);
+
+// Copies the regular file at `path`, byte for byte, to a new owner-only file
+// named `path` + `suffix`, or, where that exists, the first free of
+// `path` + `suffix` + "-1", "-2" ...; an existing file is never replaced.
+// `copy` receives the name used.
+status_t keep_file_copy(const char* path, const char* suffix, BPath* copy);
+
+#endif
