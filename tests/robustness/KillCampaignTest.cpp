@@ -173,7 +173,8 @@ TEST_F(KillCampaignTest, TheToolKilledWhileSavingLeavesTheOldOrTheNewHosts)
 	std::ofstream(passwordFile) << "pw\n";
 	auto command = [&](bool add) {
 		return add ? std::vector<std::string>{"add", "--login", Host(kHosts).login,
-						 "--password-file", passwordFile, "--hostname", Host(kHosts).hostname}
+						 "--password-file", passwordFile, "--hostname", Host(kHosts).hostname,
+						 "--domain", Host(kHosts).domain}
 				   : std::vector<std::string>{"remove", std::to_string(kHosts + 1)};
 	};
 	auto started = std::chrono::steady_clock::now();
