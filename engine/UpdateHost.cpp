@@ -261,8 +261,10 @@ UpdateHost::updateSettings()
 	char address[UpdateReply::kMaxAddressLength + 1] = {};
 	if (!FindAddress(address, sizeof(address)))
 		return -1;
-	std::printf("Resolved IP address: %s\n", address);
-	std::fflush(stdout);
+	// The request carries the address as found; only the console sees it
+	// made safe.
+	std::string line = "Resolved IP address: " + UpdateReply::Printable(address) + "\n";
+	Print(line.c_str());
 
 	BNetEndpoint endpoint(SOCK_STREAM);
 	if (endpoint.InitCheck() < 0) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -46,6 +48,60 @@ fnv1a(const std::string& text)
 	return hash;
 }
 
+
+// The name's bytes outside [A-Za-z0-9._-] become '_'; a name longer than
+// maxLength is cut short and ended by a hash of the whole, so it stays
+// distinct.
+std::string
+safe_name(const std::string& text, size_t maxLength)
+{
+	std::string name;
+	for (char byte : text) {
+		const bool allowed = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
+			|| (byte >= '0' && byte <= '9') || byte == '.' || byte == '_' || byte == '-';
+		name += allowed ? byte : '_';
+	}
+	if (name.size() > maxLength) {
+		char hash[20];
+		std::snprintf(hash, sizeof(hash), "-%016llx", static_cast<unsigned long long>(fnv1a(text)));
+		name.resize(maxLength - std::strlen(hash));
+		name += hash;
+	}
+	return name;
+}
+
+
+// The user's home: $HOME when it is an absolute path to a directory of this
+// user's, else the password database's. A $HOME kept from another user (su without
+// a login) must not get directories of ours that would lock that user out.
+std::string
+home_directory()
+{
+	const char* home = ::getenv("HOME");
+	struct stat info;
+	if (is_absolute(home) && ::stat(home, &info) == 0 && S_ISDIR(info.st_mode)
+		&& info.st_uid == ::geteuid())
+		return home;
+	struct passwd entry;
+	struct passwd* found = nullptr;
+	char buffer[4096];
+	if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof(buffer), &found) != 0 || found == nullptr
+		|| !is_absolute(found->pw_dir))
+		return std::string();
+	return found->pw_dir;
+}
+
+
+// mkdir never follows a symbolic link planted at the path: it fails with
+// EEXIST, and Verify then refuses the link.
+status_t
+make_directory(const std::string& path)
+{
+	if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+		return status_from_errno(errno);
+	return B_OK;
+}
+
 }  // namespace
 
 
@@ -67,25 +123,49 @@ status_t
 RosterAddress::Directory(std::string* directory)
 {
 	const char* runtime = ::getenv("XDG_RUNTIME_DIR");
-	std::string path;
 	if (runtime_directory_is_usable(runtime)) {
-		path = runtime;
-		path += "/zephly";
-	} else {
-		const char* temporary = ::getenv("TMPDIR");
-		path = is_absolute(temporary) ? temporary : "/tmp";
-		path += "/zephly-" + std::to_string(::geteuid());
-	}
-
-	// mkdir never follows a symbolic link planted at the path: it fails
-	// with EEXIST, and the lstat in Verify then refuses the link.
-	if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-		return status_from_errno(errno);
-	status_t status = Verify(path);
-	if (status != B_OK)
+		const std::string path = std::string(runtime) + "/zephly";
+		status_t status = make_directory(path);
+		if (status == B_OK)
+			status = Verify(path);
+		if (status == B_OK)
+			*directory = path;
 		return status;
-	*directory = path;
-	return B_OK;
+	}
+	return HomeDirectory(directory);
+}
+
+
+status_t
+RosterAddress::HomeDirectory(std::string* directory)
+{
+	const std::string home = home_directory();
+	if (home.empty())
+		return B_ENTRY_NOT_FOUND;
+	char host[HOST_NAME_MAX + 1] = {};
+	if (::gethostname(host, sizeof(host) - 1) != 0)
+		return status_from_errno(errno);
+	// The short name: a socket's whole path must fit into sun_path.
+	std::string machine(host);
+	machine = machine.substr(0, machine.find('.'));
+
+	// ~/.cache may be shared with other programs and is only made when
+	// missing; the two levels below it are ours alone and checked.
+	const std::string cache = home + "/.cache";
+	const std::string base = cache + "/zephly";
+	const std::string path = base + "/roster-" + safe_name(machine, kMaxHostLength);
+	status_t status = make_directory(cache);
+	if (status == B_OK)
+		status = make_directory(base);
+	if (status == B_OK)
+		status = Verify(base);
+	if (status == B_OK)
+		status = make_directory(path);
+	if (status == B_OK)
+		status = Verify(path);
+	if (status == B_OK)
+		*directory = path;
+	return status;
 }
 
 
@@ -98,21 +178,7 @@ RosterAddress::SocketName(const char* signature)
 	std::string lowered;
 	for (const char* c = signature; *c != '\0'; c++)
 		lowered += (*c >= 'A' && *c <= 'Z') ? char(*c - 'A' + 'a') : *c;
-
-	std::string name;
-	for (char byte : lowered) {
-		const bool allowed = (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')
-			|| byte == '.' || byte == '_' || byte == '-';
-		name += allowed ? byte : '_';
-	}
-	if (name.size() > kMaxNameLength) {
-		char hash[20];
-		std::snprintf(hash, sizeof(hash), "-%016llx",
-			static_cast<unsigned long long>(fnv1a(lowered)));
-		name.resize(kMaxNameLength - std::strlen(hash));
-		name += hash;
-	}
-	return name;
+	return safe_name(lowered, kMaxNameLength);
 }
 
 

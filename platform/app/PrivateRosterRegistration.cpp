@@ -47,6 +47,16 @@ program_name()
 }
 
 
+// Nothing of the application exists yet, and no other thread has been
+// started: the process ends here, without running destructors.
+[[noreturn]] void
+end_before_the_application(int status)
+{
+	std::fflush(nullptr);
+	std::_Exit(status);
+}
+
+
 void
 release_hook(BApplication*)
 {
@@ -80,23 +90,25 @@ RosterRegistration::Claim(const char* signature, const BMessenger& application)
 
 	auto server = std::make_unique<RosterServer>();
 	const status_t status = server->Register(signature);
+	const uint32 launch = status != B_OK ? LaunchFlags() & B_LAUNCH_MASK : 0;
+	const bool single = launch == B_SINGLE_LAUNCH || launch == B_EXCLUSIVE_LAUNCH;
 	if (status == B_ALREADY_RUNNING) {
-		const uint32 launch = LaunchFlags() & B_LAUNCH_MASK;
-		if (launch == B_SINGLE_LAUNCH || launch == B_EXCLUSIVE_LAUNCH) {
+		if (single) {
 			std::fprintf(stderr, "%s: %s is already running\n", program_name().c_str(), signature);
-			std::fflush(nullptr);
-			// Nothing of the application exists yet, and no other thread
-			// has been started: end here, without running destructors.
-			std::_Exit(0);
+			end_before_the_application(0);
 		}
 		// Multiple launch: the running instance keeps the signature.
 		return;
 	}
 	if (status != B_OK) {
-		std::fprintf(stderr,
-			"%s: cannot register %s with the user's roster (%s); other "
-			"programs cannot reach it\n",
-			program_name().c_str(), signature, std::strerror(status));
+		// Unregistered, a single-launch program could not tell that another
+		// instance runs, nor could the tools that must not work under one.
+		std::fprintf(stderr, "%s: cannot register %s with the user's roster (%s); %s\n",
+			program_name().c_str(), signature, std::strerror(status),
+			single ? "not starting, as another instance could not be told apart"
+				   : "other programs cannot reach it");
+		if (single)
+			end_before_the_application(1);
 		return;
 	}
 

@@ -12,7 +12,7 @@
 #include "PrivateErrno.h"
 #include "PrivateLocalAddress.h"
 #include "PrivateMonotonicTime.h"
-#include "PrivateNetErrors.h"
+#include "PrivateNameLookup.h"
 
 BNetEndpoint::BNetEndpoint(int type) : BNetEndpoint(AF_INET, type, 0)
 {
@@ -199,8 +199,9 @@ BNetEndpoint::Connect(const char* name, int port)
 	BPrivate::NetRedirect::Apply(host, port);
 	if (port < 0 || port > 65535)
 		return B_BAD_VALUE;
+	// The lookup is a blocking call like any other: it gets the time limit.
 	in_addr resolved;
-	status_t status = BPrivate::ResolveIPv4(host.c_str(), resolved);
+	status_t status = BPrivate::NameLookup::ResolveIPv4(host.c_str(), resolved, fTimeout);
 	if (status != B_OK)
 		return status;
 	return Connect(BNetAddress(resolved, port));

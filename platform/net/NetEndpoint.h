@@ -30,7 +30,8 @@ public:
 
 	status_t Bind(int port = 0);
 	status_t Bind(const BNetAddress& address);
-	// Resolves name (IPv4) and connects; 0 when connected.
+	// Resolves name (IPv4) and connects; 0 when connected. The lookup and
+	// the connect each give up at the time limit (B_TIMED_OUT).
 	status_t Connect(const char* name, int port);
 	status_t Connect(const BNetAddress& address);
 	status_t Listen(int backlog = 5);

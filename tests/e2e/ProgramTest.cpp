@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "Eventually.h"
@@ -53,6 +54,25 @@ wait_until_running(pid_t program)
 	});
 }
 
+// The service answers "1" to every host, the echo gives kEchoAddress, and
+// the settings file holds the hosts; false when a host could not be stored.
+bool
+serve_hosts(ReferenceService& service, const std::vector<StoredHost>& hosts)
+{
+	ServiceConfig config;
+	for (const StoredHost& host : hosts)
+		config.accounts.push_back({host.login, host.password, "1"});
+	config.echoAddress = kEchoAddress;
+	service.Configure(config);
+	Prefs prefs;
+	SettingsLayout::WriteFirstRunDefaults(prefs);
+	for (const StoredHost& host : hosts) {
+		if (SettingsLayout::AppendHost(prefs, host) != B_OK)
+			return false;
+	}
+	return true;
+}
+
 }  // namespace
 
 TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
@@ -64,18 +84,8 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	const StoredHost local = MakeHost("local@example.com", "home", false);
 	const StoredHost gateway = MakeHost("nat@example.com", "office", true);
-	ServiceConfig config;
-	config.accounts = {{local.login, local.password, "1"}, {gateway.login, gateway.password, "1"}};
-	config.echoAddress = kEchoAddress;
-	service.Configure(config);
-
 	TempSettingsDir settingsDir;
-	{
-		Prefs prefs;
-		SettingsLayout::WriteFirstRunDefaults(prefs);
-		ASSERT_EQ(SettingsLayout::AppendHost(prefs, local), B_OK);
-		ASSERT_EQ(SettingsLayout::AppendHost(prefs, gateway), B_OK);
-	}
+	ASSERT_TRUE(serve_hosts(service, {local, gateway}));
 
 	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
 	ChildProcess program;
@@ -100,6 +110,31 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 	ASSERT_EQ(SettingsLayout::CountHosts(after), 2);
 	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), local);
 	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), gateway);
+}
+
+TEST(Program, AStandardOutputWithoutReaderNeverEndsIt)
+{
+	if (!ReferenceService::InNamespace())
+		GTEST_SKIP() << "only inside tests/e2e/netns-run";
+	ReferenceService service;
+	ASSERT_TRUE(service.Ready()) << service.Error();
+	const StoredHost gateway = MakeHost("nat@example.com", "office", true);
+	TempSettingsDir settingsDir;
+	ASSERT_TRUE(serve_hosts(service, {gateway}));
+
+	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
+	ChildProcess program;
+	ASSERT_TRUE(program.Start(ZEPHLY_PATH, {})) << program.Errors();
+	// As under `zephly | head -c1` once head has gone, from the first line on.
+	program.CloseOutput();
+	// The update follows the address line, which met the closed pipe.
+	EXPECT_TRUE(eventually([&] {
+		std::vector<LoggedRequest> requests = service.Requests();
+		return requests.size() == 2 && requests[1].path == "/update.php";
+	})) << program.Errors();
+	ASSERT_TRUE(wait_until_running(program.Pid()));
+	program.Kill(SIGTERM);
+	EXPECT_EQ(program.Wait(), 0) << "ended by signal " << program.Wait() - 128;
 }
 
 TEST(Program, SigintEndsItCleanlyToo)

@@ -246,6 +246,31 @@ TEST_F(Exchange, EmptyEchoAddressIsPrintedAndSentEmpty)
 	EXPECT_NE(std::string::npos, requests[1].raw.find("&ip=" + kAgentAndEnd));
 }
 
+TEST_F(Exchange, ControlBytesOfTheEchoArePrintedAsQuestionMarksAndSentAsTheyCame)
+{
+	struct Case {
+		std::string echo;
+		std::string shown;
+		std::string sent;
+	};
+	const Case cases[] = {
+		// Sets the terminal's title, then hides what follows.
+		{"\x1b]0;pwn\x07\x1b[8m1.2", "?]0;pwn??[8m1.2", "%1B%5D0%3Bpwn%07%1B%5B8m1.2"},
+		{std::string("\x01\x7f\x9b\xc3\xa9\x7e\x20\r", 8), "?????~ ?", "%01%7F%9B%C3%A9~%20%0D"},
+	};
+	for (const Case& entry : cases) {
+		SCOPED_TRACE(entry.shown);
+		Configure("1", {}, entry.echo);
+		UpdateHost host = MakeHost(true, false);
+		Outcome run = Update(host);
+		EXPECT_EQ("Resolved IP address: " + entry.shown + "\nUpdate Successful!\n", run.output);
+		std::vector<LoggedRequest> requests = service.Requests();
+		ASSERT_FALSE(requests.empty());
+		EXPECT_NE(std::string::npos, requests.back().raw.find("&ip=" + entry.sent + kAgentAndEnd))
+			<< requests.back().raw;
+	}
+}
+
 TEST_F(Exchange, FailuresPrintTheirMessageOnly)
 {
 	struct Case {

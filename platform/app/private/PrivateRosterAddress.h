@@ -3,7 +3,8 @@
 //
 // The directory is "zephly" inside $XDG_RUNTIME_DIR when that is set, absolute
 // and a directory of this user's that nobody else may write to; otherwise
-// "zephly-<uid>" inside $TMPDIR (when absolute) or /tmp. The directory is
+// ".cache/zephly/roster-<short host name>" in the user's home, a place no other
+// user can take first (a shared /tmp can be). Each directory of ours is
 // created 0700 and, before any use, must be a real directory (not a symbolic
 // link), owned by this user, with mode 0700 exactly; anything else is refused.
 #ifndef PRIVATE_ROSTER_ADDRESS_H
@@ -19,6 +20,9 @@ class RosterAddress {
 public:
 	// Longest socket name made from a signature, without the ".sock" suffix.
 	static constexpr size_t kMaxNameLength = 64;
+	// Longest host name part of the home directory's roster name; a home
+	// shared by several machines gets one roster per machine.
+	static constexpr size_t kMaxHostLength = 24;
 
 	// Finds (creating it when missing) and verifies the roster directory.
 	static status_t Directory(std::string* directory);
@@ -34,6 +38,7 @@ public:
 	static status_t SocketPath(const char* signature, std::string* path);
 
 private:
+	static status_t HomeDirectory(std::string* directory);
 	static status_t Verify(const std::string& directory);
 };
 

@@ -16,8 +16,10 @@ public:
 	// executable's launch flags say single (or exclusive) launch and a live
 	// instance already holds the signature, prints one line to standard
 	// error and ends the process with status 0: nothing of the application
-	// has been built yet. Any other failure leaves the application running
-	// unregistered, with one line on standard error.
+	// has been built yet. When no roster can be had at all (the directory
+	// or the socket refused), a single-launch application ends the same
+	// way with status 1; a multiple-launch one runs unregistered. Either
+	// says so in one line on standard error.
 	static void Claim(const char* signature, const BMessenger& application);
 
 	// Stops serving and removes the socket. Safe to call more than once.

@@ -4,8 +4,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,12 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include "MountNamespace.h"
 #include "PrivateRosterAddress.h"
 #include "PrivateRosterClient.h"
 #include "PrivateRosterServer.h"
 #include "PrivateRosterSocket.h"
 #include "PrivateRosterWire.h"
 #include "RosterFixture.h"
+#include "ScopedEnv.h"
 
 using namespace BPrivate;
 
@@ -139,39 +143,94 @@ TEST_F(RosterTransportTest, SocketIsTheUsersAloneAndGoesAwayWithTheServer)
 }
 
 
-TEST_F(RosterTransportTest, FallbackDirectoryMustBeOwnedPrivateAndReal)
+TEST_F(RosterTransportTest, FallbackDirectoryIsInTheHomeOwnedPrivateAndReal)
 {
-	// A runtime directory that others may write to is not trusted.
+	const std::string base = fHome + "/.cache/zephly";
+	std::string fallback;
+	// A runtime directory that others may write to is not trusted, nor
+	// one that is missing; the shared temporary directory is never used.
+	for (const char* runtime : {"writable", "unset"}) {
+		SCOPED_TRACE(runtime);
+		std::filesystem::permissions(fRuntime, std::filesystem::perms::all);
+		ScopedEnv unset("XDG_RUNTIME_DIR",
+			std::string(runtime) == "unset" ? nullptr : fRuntime.c_str());
+		std::string directory;
+		ASSERT_EQ(RosterAddress::Directory(&directory), B_OK);
+		// One roster per machine of a shared home, named after the host.
+		EXPECT_EQ(std::filesystem::path(directory).parent_path(), base);
+		EXPECT_EQ(std::filesystem::path(directory).filename().string().rfind("roster-", 0), 0u);
+		fallback = directory;
+		EXPECT_EQ(mode_of(base) & 07777, 0700u);
+		EXPECT_EQ(mode_of(fallback) & 07777, 0700u);
+		std::filesystem::permissions(fRuntime, std::filesystem::perms::owner_all);
+	}
 	std::filesystem::permissions(fRuntime, std::filesystem::perms::all);
-	const std::string fallback = fRoot + "/zephly-" + std::to_string(::geteuid());
 
-	std::string directory;
-	ASSERT_EQ(RosterAddress::Directory(&directory), B_OK);
-	EXPECT_EQ(directory, fallback);
-	EXPECT_EQ(mode_of(fallback) & 07777, 0700u);
-
-	std::filesystem::remove(fallback);
+	// Each of our two levels must be a real directory of ours, 0700.
 	const std::string elsewhere = fRoot + "/elsewhere";
 	std::filesystem::create_directory(elsewhere);
 	std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
-	std::filesystem::create_directory_symlink(elsewhere, fallback);
-	EXPECT_EQ(RosterAddress::Directory(&directory), B_NOT_A_DIRECTORY);
-	RosterServer server;
-	EXPECT_NE(server.Register(kSignature), B_OK);
-	EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+	const auto groupReadable = std::filesystem::perms::owner_all
+		| std::filesystem::perms::group_read | std::filesystem::perms::group_exec;
+	for (const std::string& level : {base, fallback}) {
+		SCOPED_TRACE(level);
+		std::string directory;
+		std::filesystem::remove_all(base);
+		if (level == fallback) {
+			ASSERT_EQ(RosterAddress::Directory(&directory), B_OK);
+		}
+		std::filesystem::remove(level);
+		std::filesystem::create_directory_symlink(elsewhere, level);
+		EXPECT_EQ(RosterAddress::Directory(&directory), B_NOT_A_DIRECTORY);
+		RosterServer server;
+		EXPECT_NE(server.Register(kSignature), B_OK);
+		EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 
-	std::filesystem::remove(fallback);
-	std::filesystem::create_directory(fallback);
-	std::filesystem::permissions(fallback,
-		std::filesystem::perms::owner_all | std::filesystem::perms::group_read
-			| std::filesystem::perms::group_exec);
-	EXPECT_EQ(RosterAddress::Directory(&directory), B_PERMISSION_DENIED);
-
-	if (::geteuid() == 0) {
-		std::filesystem::permissions(fallback, std::filesystem::perms::owner_all);
-		ASSERT_EQ(::chown(fallback.c_str(), 65534, 65534), 0);
+		std::filesystem::remove(level);
+		std::filesystem::create_directory(level);
+		std::filesystem::permissions(level, groupReadable);
 		EXPECT_EQ(RosterAddress::Directory(&directory), B_PERMISSION_DENIED);
+
+		if (::geteuid() == 0) {
+			std::filesystem::permissions(level, std::filesystem::perms::owner_all);
+			ASSERT_EQ(::chown(level.c_str(), 65534, 65534), 0);
+			EXPECT_EQ(RosterAddress::Directory(&directory), B_PERMISSION_DENIED);
+		}
 	}
+}
+
+
+TEST_F(RosterTransportTest, AHomeOfAnotherUserIsLeftAlone)
+{
+	// $HOME kept from another user (as `su` keeps it): the fallback goes to
+	// the home that the password database gives this user.
+	ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+	const std::string ownHome = fRoot + "/own-home";
+	std::filesystem::create_directory(ownHome);
+	NamespaceOutcome outcome = RunInMountNamespace([&]() -> std::string {
+		const std::string passwd = fRoot + "/passwd";
+		std::ofstream(passwd) << "tester:x:" << ::geteuid() << ":" << ::getegid() << "::" << ownHome
+							  << ":/bin/sh\n";
+		if (::mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0)
+			return "skip: /etc/passwd cannot be replaced here";
+		// Root gives the home away; in a user namespace a directory of an
+		// unmapped owner stands in for it.
+		std::string otherHome = fHome;
+		if (::chown(otherHome.c_str(), 65534, 65534) != 0)
+			otherHome = "/usr";
+		::setenv("HOME", otherHome.c_str(), 1);
+		std::string directory;
+		if (RosterAddress::Directory(&directory) != B_OK)
+			return "no roster directory";
+		if (directory.rfind(ownHome + "/.cache/zephly/roster-", 0) != 0)
+			return "the roster went to " + directory;
+		if (std::filesystem::exists(fHome + "/.cache"))
+			return "the other user's home got a directory";
+		return "";
+	});
+	if (!outcome.ran)
+		GTEST_SKIP() << outcome.text;
+	EXPECT_EQ(outcome.text, "");
 }
 
 

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -12,11 +14,13 @@
 #include <Roster.h>
 
 #include "ChildProcess.h"
+#include "MountNamespace.h"
 #include "PrivateRosterAddress.h"
 #include "PrivateRosterSocket.h"
 #include "PrivateRosterWire.h"
 #include "RosterFixture.h"
 #include "RosterPrograms.h"
+#include "ScopedEnv.h"
 
 using namespace BPrivate;
 
@@ -184,21 +188,78 @@ TEST_F(SingleLaunchTest, BadBytesOnTheSocketLeaveTheInstanceRunning)
 }
 
 
-TEST_F(SingleLaunchTest, AnUnusableRosterDirectoryLeavesTheApplicationRunning)
+TEST_F(SingleLaunchTest, WithoutAnyRosterASingleLaunchApplicationRefusesToStart)
 {
 	// Runtime directory open to others, and a symbolic link planted where the
 	// fallback directory would be.
 	std::filesystem::permissions(fRuntime, std::filesystem::perms::all);
 	const std::string elsewhere = fRoot + "/elsewhere";
 	std::filesystem::create_directory(elsewhere);
-	std::filesystem::create_directory_symlink(elsewhere,
-		fRoot + "/zephly-" + std::to_string(::geteuid()));
+	std::filesystem::create_directories(fHome + "/.cache");
+	std::filesystem::create_directory_symlink(elsewhere, fHome + "/.cache/zephly");
 
-	ChildProcess app;
-	ASSERT_TRUE(app.Start(kSingleLaunchApp, {}));
-	ASSERT_TRUE(app.WaitForOutput("ready\n")) << app.Errors();
-	app.Kill(SIGTERM);
-	EXPECT_EQ(app.Wait(), 0);
-	EXPECT_NE(app.Errors().find("cannot register"), std::string::npos) << app.Errors();
+	ChildProcess single;
+	ASSERT_TRUE(single.Start(kSingleLaunchApp, {}));
+	EXPECT_EQ(single.Wait(), 1);
+	EXPECT_EQ(single.Output(), "") << "the subclass constructor must not run";
+	EXPECT_NE(single.Errors().find("cannot register"), std::string::npos) << single.Errors();
+	EXPECT_NE(single.Errors().find("not starting"), std::string::npos) << single.Errors();
+
+	// One that may run more than once runs unregistered.
+	ChildProcess multiple;
+	ASSERT_TRUE(multiple.Start(kPlainApp, {}));
+	ASSERT_TRUE(multiple.WaitForOutput("ready\n")) << multiple.Errors();
+	multiple.Kill(SIGTERM);
+	EXPECT_EQ(multiple.Wait(), 0);
+	EXPECT_NE(multiple.Errors().find("cannot register"), std::string::npos) << multiple.Errors();
 	EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
+
+TEST_F(SingleLaunchTest, ATemporaryDirectoryTakenByAnotherUserDoesNotDefeatSingleLaunch)
+{
+	// No runtime directory, and another user made the directory in the
+	// shared temporary directory that this user's roster once used.
+	ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+	ScopedEnv temporary("TMPDIR", fRoot.c_str());
+	NamespaceOutcome outcome = RunInMountNamespace([&]() -> std::string {
+		const std::string taken = fRoot + "/zephly-" + std::to_string(::geteuid());
+		if (::mkdir(taken.c_str(), 0700) != 0)
+			return "mkdir failed";
+		// Root gives it away; in a user namespace a directory of an
+		// unmapped owner is mounted over it.
+		if (::chown(taken.c_str(), 65534, 65534) != 0
+			&& ::mount("/usr", taken.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+			return "skip: no directory of another user can be made here";
+		struct stat info;
+		if (::stat(taken.c_str(), &info) != 0 || info.st_uid == ::geteuid())
+			return "the taken directory is still this user's";
+
+		// The test application under Zephly's signature, which the hosts
+		// tool asks the roster about.
+		const std::string zephly = "application/x-vnd.Orsek-ZephlyUpdater";
+		std::string failures;
+		ChildProcess first;
+		if (!first.Start(kSingleLaunchApp, {zephly}) || !first.WaitForOutput("ready\n"))
+			return "the first start did not run: " + first.Errors();
+		ChildProcess second;
+		if (!second.Start(kSingleLaunchApp, {zephly}) || second.Wait() != 0
+			|| second.Errors().find("is already running") == std::string::npos)
+			failures += "the second start ran: " + second.Output() + second.Errors() + "; ";
+		if (!be_roster->IsRunning(zephly.c_str()))
+			failures += "the roster does not see the first; ";
+		ChildProcess hosts;
+		if (!hosts.Start(kHostsTool, {"delay", "5"}) || hosts.Wait() == 0
+			|| hosts.Errors().find("is running") == std::string::npos)
+			failures += "the hosts tool did not see the first: " + hosts.Errors() + "; ";
+		if (run_msgsend({zephly, "PING"}) != 0 || !first.WaitForOutput("received PING\n"))
+			failures += "a message did not reach the first; ";
+		first.Kill(SIGTERM);
+		if (first.Wait() != 0)
+			failures += "the first did not end cleanly; ";
+		return failures;
+	});
+	if (!outcome.ran)
+		GTEST_SKIP() << outcome.text;
+	EXPECT_EQ(outcome.text, "");
 }
