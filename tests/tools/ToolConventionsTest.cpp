@@ -97,7 +97,8 @@ TEST(ToolConventions, HelpVersionUsageErrorsAndFailures)
 		EXPECT_EQ(other, "") << label;
 		// A status is said in words, never as the platform's raw number.
 		EXPECT_EQ(tool.Errors().find("-2147"), std::string::npos) << tool.Errors();
-		if (convention.status == 2)
+		if (convention.status == 2) {
 			EXPECT_NE(tool.Errors().find("--help"), std::string::npos) << label;
+		}
 	}
 }
