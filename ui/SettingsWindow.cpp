@@ -13,6 +13,7 @@
 #include <ScrollView.h>
 #include <Slider.h>
 
+#include <DelaySlider.h>
 #include <HostEditor.h>
 #include <Prefs.h>
 #include <SettingsLayout.h>
@@ -90,7 +91,7 @@ SettingsWindow::SettingsWindow() :
 		kControlFlags);
 	btnClose->MakeDefault(true);
 
-	sldDelay = new BSlider(BRect(kMargin, boxHeight - 52, scrollerWidth + 8, boxHeight - 8),
+	sldDelay = new DelaySlider(BRect(kMargin, boxHeight - 52, scrollerWidth + 8, boxHeight - 8),
 		"SldDelay", "Update Frequency", new BMessage(kMsgDelayChanged), kMinUpdateDelay,
 		kMaxUpdateDelay, B_BLOCK_THUMB, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM,
 		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);

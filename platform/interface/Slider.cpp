@@ -86,16 +86,37 @@ BSlider::ModificationMessage() const
 void
 BSlider::HandleUserInput(const BPrivate::InputEvent& input)
 {
-	const auto* moved = std::get_if<BPrivate::ValueChanged>(&input);
-	if (moved == nullptr || !IsEnabled())
+	if (!IsEnabled())
 		return;
+	if (const auto* tracked = std::get_if<BPrivate::ValueTracked>(&input)) {
+		if (!fTracking) {
+			fTracking = true;
+			fValueBeforeTracking = Value();
+		}
+		int32 old = Value();
+		SetValue(tracked->value);
+		if (Value() != old && fModificationMessage)
+			Invoke(fModificationMessage.get());
+		return;
+	}
+	const auto* settled = std::get_if<BPrivate::ValueChanged>(&input);
+	if (settled == nullptr)
+		return;
+	// A move that ends where it began changes nothing.
+	int32 before = fTracking ? fValueBeforeTracking : Value();
+	fTracking = false;
 	int32 old = Value();
-	SetValue(moved->value);
-	if (Value() == old)
-		return;
-	if (fModificationMessage)
+	SetValue(settled->value);
+	if (Value() != old && fModificationMessage)
 		Invoke(fModificationMessage.get());
-	Invoke();
+	if (Value() != before)
+		Invoke();
+}
+
+const char*
+BSlider::UpdateText() const
+{
+	return nullptr;
 }
 
 void
@@ -111,4 +132,6 @@ BSlider::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 	snapshot->hashMarkCount = fHashMarkCount;
 	snapshot->keyIncrement = fKeyIncrement;
 	snapshot->thumbStyle = fStyle;
+	const char* text = UpdateText();
+	snapshot->valueText = text != nullptr ? text : "";
 }

@@ -1,5 +1,7 @@
-// A slider between two limits. Its value is always within the limits; the
-// user moving it sends the message with the new value in "be:value".
+// A slider between two limits. Its value is always within the limits. While
+// the user moves it, its value follows and the modification message (if
+// any) goes out; once the user is done, the message goes out with the new
+// value in "be:value", once for the whole move.
 #ifndef SLIDER_H
 #define SLIDER_H
 
@@ -46,6 +48,10 @@ public:
 	void SetModificationMessage(BMessage* message);
 	BMessage* ModificationMessage() const;
 
+	// The value in words, which the display shows while the user moves the
+	// slider; null (the default) for none. Called with the window locked.
+	virtual const char* UpdateText() const;
+
 protected:
 	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
 	virtual void HandleUserInput(const BPrivate::InputEvent& input) override;
@@ -60,6 +66,9 @@ private:
 	std::string fMaxLabel;
 	int32 fKeyIncrement = 1;
 	std::unique_ptr<BMessage> fModificationMessage;
+	// The user is moving the slider; the value it had before the move.
+	bool fTracking = false;
+	int32 fValueBeforeTracking = 0;
 };
 
 #endif

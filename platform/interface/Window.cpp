@@ -192,6 +192,9 @@ BWindow::Show()
 		fShown = true;
 		fShowOrder = WindowRegistry::Default().Shown(fId, IsModal());
 		PublishSnapshot();
+	} else if (fStarted && !fQuitting) {
+		fActivation++;
+		PublishSnapshot();
 	}
 	Unlock();
 	if (start)
@@ -418,10 +421,9 @@ BWindow::HandleInput(const BPrivate::InputEvent& event)
 		fMouseButtons = click->buttons;
 		view->MouseDown(click->where);
 	} else if (const auto* key = std::get_if<BPrivate::KeyPressed>(&event)) {
-		DeliverKey(key->bytes.c_str());
+		DeliverKey(key->bytes.c_str(), key->focus);
 	} else if (std::holds_alternative<BPrivate::CloseBoxClicked>(event)) {
-		if ((fFlags & B_NOT_CLOSABLE) == 0)
-			PostMessage(B_QUIT_REQUESTED);
+		CloseBoxClicked();
 	} else if (const auto* moved = std::get_if<BPrivate::WindowMoved>(&event)) {
 		UserMoved(moved->where);
 	} else if (const auto* resized = std::get_if<BPrivate::WindowResized>(&event)) {
@@ -433,12 +435,32 @@ BWindow::HandleInput(const BPrivate::InputEvent& event)
 }
 
 void
-BWindow::DeliverKey(const char* bytes)
+BWindow::CloseBoxClicked()
+{
+	if ((fFlags & B_NOT_CLOSABLE) == 0)
+		PostMessage(B_QUIT_REQUESTED);
+}
+
+void
+BWindow::DeliverKey(const char* bytes, uint32 displayFocus)
 {
 	// The key's bytes end at the first NUL, as a C string's do.
 	int32 length = static_cast<int32>(std::strlen(bytes));
 	if (length == 0)
 		return;
+	if (length == 1 && bytes[0] == B_ESCAPE) {
+		CloseBoxClicked();
+		return;
+	}
+	// The user walks the buttons with the display's keyboard focus, which
+	// the model does not follow: a button that has it takes the key itself
+	// (Enter or Space press it).
+	if (auto* button = dynamic_cast<BButton*>(InputView(displayFocus))) {
+		if (button->IsEnabled()) {
+			button->KeyDown(bytes, length);
+			return;
+		}
+	}
 	if (bytes[0] == B_ENTER && fDefaultButton != nullptr && fDefaultButton->IsEnabled())
 		fDefaultButton->KeyDown(bytes, length);
 	else if (fFocus != nullptr)
@@ -514,6 +536,7 @@ BWindow::FillSnapshot(BPrivate::WindowSnapshot* snapshot)
 	snapshot->maxHeight = fMaxHeight;
 	snapshot->modal = IsModal();
 	snapshot->showOrder = fShowOrder;
+	snapshot->activation = fActivation;
 	snapshot->defaultButton = fDefaultButton != nullptr ? fDefaultButton->fId : 0;
 	snapshot->focus = fFocus != nullptr ? fFocus->fId : 0;
 	snapshot->marker = fMarker;

@@ -89,8 +89,9 @@ public:
 	virtual void FrameMoved(BPoint newPosition);
 	virtual void FrameResized(float newWidth, float newHeight);
 
-	// The first Show starts the window's thread; Show on a shown window and
-	// Hide on a hidden one do nothing.
+	// The first Show starts the window's thread; Show on a shown window
+	// brings it back to the front (restored if the user minimised it), and
+	// Hide on a hidden one does nothing.
 	virtual void Show();
 	virtual void Hide();
 
@@ -141,8 +142,11 @@ private:
 	void ViewDetached(BView* view);
 	void HandleSync(const BPrivate::SyncBarrier& barrier);
 	BView* InputView(uint32 viewId);
-	// Enter goes to the default button, other keys to the focus view.
-	void DeliverKey(const char* bytes);
+	// Escape does what the close box does; a button with the display's
+	// focus takes the key; else Enter goes to the default button, other
+	// keys to the focus view.
+	void DeliverKey(const char* bytes, uint32 displayFocus);
+	void CloseBoxClicked();
 	// Where the view's (0, 0) is on the screen: the window's place plus the
 	// view's offset in it. The tray host places its views on its own.
 	virtual BPoint ScreenOriginOf(const BView* view) const;
@@ -178,6 +182,7 @@ private:
 	bool fDirty = false;
 	bool fFlushPending = false;
 	uint64 fShowOrder = 0;
+	uint64 fActivation = 0;
 	uint64 fMarker = 0;
 };
 

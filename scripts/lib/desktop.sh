@@ -99,27 +99,75 @@ zephly_desktop_start() {
   fi
 }
 
+# zephly_window_manager_start WORKDIR: starts openbox on the desktop and
+# waits until it manages windows. Returns 77 when openbox is missing.
+zephly_window_manager_start() {
+  command -v openbox >/dev/null 2>&1 || return 77
+  openbox --sm-disable >"$1/openbox.log" 2>&1 &
+  ZEPHLY_WM_PID=$!
+  if ! zephly_wait_while_alive "$ZEPHLY_WM_PID" 30 zephly_window_manager_running; then
+    echo "desktop: openbox did not come up; its log:" >&2
+    cat "$1/openbox.log" >&2
+    return 1
+  fi
+}
+
+# A window manager has put its check window on the root (EWMH).
+zephly_window_manager_running() {
+  zephly_x xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
+
+# zephly_window_manager_barrier: returns once the window manager has handled
+# everything sent to it before (it answers requests in order): it is asked
+# for one more desktop, and then for the number it had.
+zephly_window_manager_barrier() {
+  local count
+  count=$(zephly_x xdotool get_num_desktops) || return 1
+  zephly_x xdotool set_num_desktops $(( count + 1 ))
+  zephly_wait_until 10 bash -c "[ \"\$(timeout 10 xdotool get_num_desktops)\" = $(( count + 1 )) ]" \
+    || return 1
+  zephly_x xdotool set_num_desktops "$count"
+  zephly_wait_until 10 bash -c "[ \"\$(timeout 10 xdotool get_num_desktops)\" = $count ]"
+}
+
+# The window's frame extents: "LEFT RIGHT TOP BOTTOM" (0 0 0 0 unframed).
+zephly_frame_extents() {
+  local extents
+  extents=$(zephly_x xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')
+  echo "${extents:-0 0 0 0}"
+}
+
+# The top-level windows, bottom to top, as the window manager stacks them.
+zephly_stacking() {
+  zephly_x xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# *//p' | tr -d ',' \
+    | xargs -n1 printf '%d\n' 2>/dev/null
+}
+
 zephly_desktop_stop() {
+  [ -n "${ZEPHLY_WM_PID:-}" ] && kill "$ZEPHLY_WM_PID" 2>/dev/null
   [ -n "${ZEPHLY_TRAY_PID:-}" ] && kill "$ZEPHLY_TRAY_PID" 2>/dev/null
   [ -n "${ZEPHLY_XVFB_PID:-}" ] && kill "$ZEPHLY_XVFB_PID" 2>/dev/null
-  wait "${ZEPHLY_TRAY_PID:-}" "${ZEPHLY_XVFB_PID:-}" 2>/dev/null
-  ZEPHLY_TRAY_PID="" ZEPHLY_XVFB_PID=""
+  wait "${ZEPHLY_WM_PID:-}" "${ZEPHLY_TRAY_PID:-}" "${ZEPHLY_XVFB_PID:-}" 2>/dev/null
+  ZEPHLY_WM_PID="" ZEPHLY_TRAY_PID="" ZEPHLY_XVFB_PID=""
   if [ -n "${ZEPHLY_DISPLAY_LOCK_FD:-}" ]; then
     exec {ZEPHLY_DISPLAY_LOCK_FD}>&-
     ZEPHLY_DISPLAY_LOCK_FD=""
   fi
 }
 
-# The tray's panel window (trayer's "panel").
+# The tray's panel window (trayer's "panel"). (awk reads to the end: a
+# pipe it left early would fail the probe under pipefail.)
 zephly_tray_panel() {
-  zephly_x xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { print $1; exit }' | grep .
+  zephly_x xwininfo -root -tree \
+    | awk '/"panel": \("panel" "trayer"\)/ && !found { print $1; found = 1 }' | grep .
 }
 
 # The icon that zephly placed in the tray.
 zephly_tray_icon() {
   local panel
   panel=$(zephly_tray_panel) || return 1
-  zephly_x xwininfo -tree -id "$panel" | awk '/\("zephly" / { print $1; exit }' | grep .
+  zephly_x xwininfo -tree -id "$panel" | awk '/\("zephly" / && !found { print $1; found = 1 }' \
+    | grep .
 }
 
 # A shown top-level window by its title.
@@ -135,7 +183,6 @@ zephly_visible_windows() {
 # N-th item (1 "Show Settings", 2 "About Zephly Updater", 3 "Quit").
 zephly_tray_menu_open() {
   local icon before attempt
-  icon=$(zephly_tray_icon) || return 1
   before=$(zephly_visible_windows)
   # Qt drops a press that comes while it is still closing the last popup (a
   # person is never that quick), so the click is repeated a few times, each
@@ -143,6 +190,9 @@ zephly_tray_menu_open() {
   # was not there before.
   for attempt in 1 2 3 4 5; do
     sleep 0.3
+    # Looked up for each click: the tray may embed the icon anew.
+    zephly_wait_until 10 zephly_tray_icon || return 1
+    icon=$(zephly_tray_icon) || continue
     zephly_x xdotool mousemove --window "$icon" 8 8 click 3
     if zephly_wait_until 2 bash -c '[ -n "$(comm -13 <(echo "$1") <(timeout 10 xdotool search --onlyvisible --classname "^zephly\$" 2>/dev/null | sort))" ]' _ "$before"; then
       return 0

@@ -9,7 +9,7 @@ ZEPHLY_PACKAGES=(
   clang libclang-rt-14-dev
   python3 iproute2 util-linux
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
-  xvfb xauth x11-utils x11-apps imagemagick trayer xdotool
+  xvfb xauth x11-utils x11-apps imagemagick trayer xdotool openbox
   librsvg2-bin dpkg-dev lintian appstream desktop-file-utils systemd man-db
 )
 # What scripts/test --lint needs on top.

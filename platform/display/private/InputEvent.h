@@ -37,8 +37,17 @@ struct TextEdited {
 	uint64 revision = 0;
 };
 
-// A slider moved to value.
+// A slider settled at value: the user let go of it, or its keys have been
+// still for a moment.
 struct ValueChanged {
+	uint32 window = 0;
+	uint32 view = 0;
+	int32 value = 0;
+};
+
+// A slider the user is still moving is at value; a ValueChanged follows
+// once the user is done.
+struct ValueTracked {
 	uint32 window = 0;
 	uint32 view = 0;
 	int32 value = 0;
@@ -58,10 +67,13 @@ struct RowInvoked {
 	int32 row = -1;
 };
 
-// A key pressed in the window: its bytes (B_ENTER for Enter).
+// A key pressed in the window: its bytes (B_ENTER for Enter, B_ESCAPE for
+// Escape), and the view whose widget has the display's keyboard focus (0
+// for none). Not `view`: the key is the window's to route.
 struct KeyPressed {
 	uint32 window = 0;
 	std::string bytes{};
+	uint32 focus = 0;
 };
 
 // The window's close box.
@@ -119,8 +131,8 @@ struct AlertButtonPressed {
 	int32 index = -1;
 };
 
-using InputKinds = std::variant<ViewMouseDown, TextEdited, ValueChanged, RowSelected, RowInvoked,
-	KeyPressed, CloseBoxClicked, WindowMoved, WindowResized, SyncBarrier, TrayMouseDown,
+using InputKinds = std::variant<ViewMouseDown, TextEdited, ValueChanged, ValueTracked, RowSelected,
+	RowInvoked, KeyPressed, CloseBoxClicked, WindowMoved, WindowResized, SyncBarrier, TrayMouseDown,
 	MenuItemChosen, MenuClosed, AlertButtonPressed>;
 
 // A struct rather than an alias of the variant, so that headers can declare

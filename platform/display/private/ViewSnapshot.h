@@ -80,6 +80,8 @@ struct ViewSnapshot {
 	int32 hashMarkCount = 0;
 	int32 keyIncrement = 0;
 	int32 thumbStyle = 0;
+	// The slider's value in words, as the slider tells it (empty: none).
+	std::string valueText;
 
 	// Plain views that draw themselves: their last drawing; null otherwise.
 	std::shared_ptr<const ViewImage> image;

@@ -27,6 +27,9 @@ struct WindowSnapshot {
 	float maxHeight = 0;
 	bool modal = false;        // blocks input to the application's other windows while shown
 	uint64 showOrder = 0;      // larger for a window shown later
+	// Grows with each Show of a window already shown: the display brings
+	// the window back (restored if minimised) and to the front.
+	uint64 activation = 0;
 	uint32 defaultButton = 0;  // view id, 0 for none
 	uint32 focus = 0;          // view id, 0 for none
 	// The last sync marker the window had handled when it made this

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 #include <memory>
 
@@ -29,7 +30,7 @@ QtAlertBox::KindOf(int32_t alertType)
 
 QMessageBox*
 QtAlertBox::Show(const std::string& title, const std::string& text,
-	const std::vector<std::string>& buttons, Kind kind,
+	const std::vector<std::string>& buttons, Kind kind, QWindow* transientFor,
 	std::function<void(int32_t index)> dismissed)
 {
 	auto* box = new QMessageBox();
@@ -79,6 +80,11 @@ QtAlertBox::Show(const std::string& title, const std::string& text,
 		});
 	QObject::connect(box, &QObject::destroyed,
 		[report, last = static_cast<int32_t>(made.size()) - 1] { report(last); });
+	if (transientFor != nullptr) {
+		// Made now, so that the window system learns it before the box shows.
+		box->winId();
+		box->windowHandle()->setTransientParent(transientFor);
+	}
 	box->show();
 	return box;
 }

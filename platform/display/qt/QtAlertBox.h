@@ -8,6 +8,7 @@
 #include <vector>
 
 class QMessageBox;
+class QWindow;
 
 namespace BPrivate {
 
@@ -20,9 +21,10 @@ public:
 
 	// Shows the box and returns at once; dismissed gets the index of the
 	// button the user chose (closing the box counts as the last button).
-	// The box deletes itself when dismissed.
+	// The box deletes itself when dismissed. transientFor: the window the
+	// box is a dialog of, null for none.
 	static QMessageBox* Show(const std::string& title, const std::string& text,
-		const std::vector<std::string>& buttons, Kind kind,
+		const std::vector<std::string>& buttons, Kind kind, QWindow* transientFor,
 		std::function<void(int32_t index)> dismissed);
 };
 

@@ -194,8 +194,10 @@ void
 QtDisplay::ShowAlertOnQtThread(const AlertSnapshot& alert)
 {
 	uint32 alertId = alert.id;
+	QtWindow* front = FrontWindow();
 	QMessageBox* box = QtAlertBox::Show(alert.title, alert.text, alert.buttons,
-		QtAlertBox::KindOf(alert.type), [this, alertId](int32_t index) {
+		QtAlertBox::KindOf(alert.type), front != nullptr ? front->windowHandle() : nullptr,
+		[this, alertId](int32_t index) {
 			if (fAlerts.erase(alertId) == 0)
 				return;
 			Deliver(AlertButtonPressed{.alert = alertId, .index = index});
@@ -239,7 +241,7 @@ QtDisplay::ApplyOnQtThread(const WindowSnapshot& snapshot)
 			[this](InputEvent event) { Deliver(event); });
 		found = fWindows.emplace(snapshot.id, std::move(window)).first;
 	}
-	found->second->Apply(snapshot);
+	found->second->Apply(snapshot, WindowBlockedBy(snapshot));
 	ApplyModality();
 	{
 		std::lock_guard<std::mutex> hold(fMarkerLock);
@@ -254,6 +256,37 @@ QtDisplay::RemoveOnQtThread(uint32 windowId)
 {
 	fWindows.erase(windowId);
 	ApplyModality();
+}
+
+QtWindow*
+QtDisplay::WindowBlockedBy(const WindowSnapshot& modal) const
+{
+	// The window a modal one was shown over: the shown window shown last
+	// before it.
+	if (!modal.modal)
+		return nullptr;
+	QtWindow* below = nullptr;
+	for (const auto& [id, window] : fWindows) {
+		const WindowSnapshot& other = window->Snapshot();
+		if (id != modal.id && other.shown && other.showOrder < modal.showOrder
+			&& (below == nullptr || other.showOrder > below->Snapshot().showOrder)) {
+			below = window.get();
+		}
+	}
+	return below;
+}
+
+QtWindow*
+QtDisplay::FrontWindow() const
+{
+	QtWindow* front = nullptr;
+	for (const auto& [id, window] : fWindows) {
+		if (window->Snapshot().shown
+			&& (front == nullptr || window->Snapshot().showOrder > front->Snapshot().showOrder)) {
+			front = window.get();
+		}
+	}
+	return front;
 }
 
 void

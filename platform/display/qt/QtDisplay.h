@@ -61,6 +61,11 @@ private:
 	void ApplyOnQtThread(const WindowSnapshot& snapshot);
 	void RemoveOnQtThread(uint32 windowId);
 	void ApplyModality();
+	// The window a modal window blocks, which it is a dialog of; null when
+	// it is not modal or was shown over none.
+	QtWindow* WindowBlockedBy(const WindowSnapshot& modal) const;
+	// The shown window shown last, null for none: an alert goes with it.
+	QtWindow* FrontWindow() const;
 	void Deliver(const InputEvent& event);
 	void ShowMenuOnQtThread(const MenuSnapshot& menu);
 	void ShowAlertOnQtThread(const AlertSnapshot& alert);

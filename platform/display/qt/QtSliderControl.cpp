@@ -2,6 +2,9 @@
 
 #include <QLabel>
 #include <QSlider>
+#include <QStyle>
+#include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,17 +19,66 @@ QtSliderControl::QtSliderControl(QWidget* window, QtInputSink sink) :
 	fLabel(new QLabel(Widget())),
 	fSlider(new QSlider(Qt::Horizontal, Widget())),
 	fMinLabel(new QLabel(Widget())),
-	fMaxLabel(new QLabel(Widget()))
+	fMaxLabel(new QLabel(Widget())),
+	fSettleTimer(new QTimer(Widget()))
 {
 	fMaxLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-	// One message when the user lets go (or steps by key), not one per
-	// pixel of a drag: each one wakes the update thread.
+	// The value changes once a drag ends, not at every pixel of it.
 	fSlider->setTracking(false);
+	fSettleTimer->setSingleShot(true);
+	fSettleTimer->setInterval(kSettleTime);
+	QObject::connect(fSettleTimer, &QTimer::timeout, [this] { Settle(); });
+	QObject::connect(fSlider, &QSlider::sliderMoved, [this](int position) { Track(position); });
+	QObject::connect(fSlider, &QSlider::sliderReleased, [this] {
+		// A drag back to where it began changes no value: it ends here.
+		if (fSlider->sliderPosition() == fSlider->value())
+			Settle();
+		else
+			fReleased = true;
+	});
 	QObject::connect(fSlider, &QSlider::valueChanged, [this](int value) {
 		if (fApplying)
 			return;
-		Send(ValueChanged{.window = WindowId(), .view = ViewId(), .value = value});
+		if (fReleased) {
+			fReleased = false;
+			fMoving = true;
+			Settle();
+			return;
+		}
+		// A key or a click beside the handle: the next may follow at once.
+		Track(value);
+		fSettleTimer->start();
 	});
+}
+
+void
+QtSliderControl::Track(int value)
+{
+	fMoving = true;
+	Send(ValueTracked{.window = WindowId(), .view = ViewId(), .value = value});
+}
+
+void
+QtSliderControl::Settle()
+{
+	fSettleTimer->stop();
+	if (!fMoving)
+		return;
+	fMoving = false;
+	QToolTip::hideText();
+	Send(ValueChanged{.window = WindowId(), .view = ViewId(), .value = fSlider->value()});
+}
+
+void
+QtSliderControl::ShowValueText(const std::string& text)
+{
+	if (text.empty())
+		return;
+	// Above the handle, where the eye is.
+	int handle = QStyle::sliderPositionFromValue(fSlider->minimum(), fSlider->maximum(),
+		fSlider->sliderPosition(), fSlider->width());
+	QPoint where = fSlider->mapToGlobal(QPoint(handle, -fSlider->height()));
+	QToolTip::showText(where, QString::fromStdString(text), fSlider);
 }
 
 void
@@ -65,9 +117,12 @@ QtSliderControl::ApplyState(const ViewSnapshot& view)
 	// N marks span the range with N - 1 gaps.
 	int gaps = std::max(view.hashMarkCount - 1, 1);
 	fSlider->setTickInterval(std::max((fSlider->maximum() - fSlider->minimum()) / gaps, 1));
-	if (!fSlider->isSliderDown())
+	// The model's value lags behind a move in progress.
+	if (!fSlider->isSliderDown() && !fMoving)
 		fSlider->setValue(view.value);
 	fApplying = false;
+	if (fMoving)
+		ShowValueText(view.valueText);
 }
 
 }  // namespace BPrivate

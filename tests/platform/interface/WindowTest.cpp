@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 
 #include <Box.h>
 #include <Button.h>
 #include <HeadlessDriver.h>
+#include <InterfaceDefs.h>
 #include <RecordingWindow.h>
 #include <Window.h>
 
@@ -116,6 +118,68 @@ TEST_F(WindowTest, EnterInvokesTheDefaultButtonOnly)
 
 	quit_looper(withDefault);
 	quit_looper(without);
+}
+
+TEST_F(WindowTest, KeysGoWhereTheDisplaysFocusIs)
+{
+	const char enter[] = {static_cast<char>(B_ENTER), '\0'};
+	const char space[] = {static_cast<char>(B_SPACE), '\0'};
+	const char escape[] = {static_cast<char>(B_ESCAPE), '\0'};
+	struct Case {
+		const char* focus;  // null: no view has the display's focus
+		const char* bytes;
+		uint32 flags;
+		int32 pressed, other, quitRequests;
+	};
+	const Case cases[] = {
+		{nullptr, enter, 0, 1, 0, 0},
+		{"BtnGo", enter, 0, 1, 0, 0},
+		{"BtnOther", enter, 0, 0, 1, 0},
+		{"BtnOther", space, 0, 0, 1, 0},
+		{nullptr, escape, 0, 0, 0, 1},
+		{"BtnOther", escape, 0, 0, 0, 1},
+		{"BtnOther", escape, B_NOT_CLOSABLE, 0, 0, 0},
+	};
+	int32 round = 0;
+	for (const Case& c : cases) {
+		// A title of its own: the last round's window may still be going.
+		std::string title = "Keys " + std::to_string(++round);
+		SCOPED_TRACE(title + ": " + (c.focus != nullptr ? c.focus : "no focus") + ", key "
+			+ std::to_string(c.bytes[0]) + ", flags " + std::to_string(c.flags));
+		RecordingWindow* window = open_window(title.c_str(), true, B_TITLED_WINDOW, c.flags);
+		window->fAllowQuit = false;
+		uint32 id = shown_id(driver, title.c_str());
+		if (c.focus != nullptr)
+			ASSERT_EQ(driver.PressKeyOn(id, c.focus, c.bytes), B_OK);
+		else
+			ASSERT_EQ(driver.PressKey(id, c.bytes), B_OK);
+		ASSERT_EQ(driver.Sync(id), B_OK);
+		EXPECT_EQ(window->Count(kPressed), c.pressed);
+		EXPECT_EQ(window->Count(kOther), c.other);
+		EXPECT_EQ(window->fQuitRequests.load(), c.quitRequests);
+		window->fAllowQuit = true;
+		quit_looper(window);
+	}
+}
+
+TEST_F(WindowTest, ShowOnAShownWindowAsksTheDisplayToBringItBack)
+{
+	RecordingWindow* window = open_window("Again", false);
+	uint32 id = shown_id(driver, "Again");
+	WindowSnapshot before;
+	ASSERT_TRUE(driver.GetWindow(id, &before));
+
+	window->Show();
+	ASSERT_EQ(driver.Sync(id), B_OK);
+	WindowSnapshot after;
+	ASSERT_TRUE(driver.GetWindow(id, &after));
+	EXPECT_TRUE(after.shown);
+	EXPECT_GT(after.activation, before.activation);
+	// Nothing else about the window changes.
+	EXPECT_EQ(after.frame, before.frame);
+	EXPECT_EQ(after.showOrder, before.showOrder);
+
+	quit_looper(window);
 }
 
 TEST_F(WindowTest, CloseBoxAsksAndOnlyAGrantedQuitDestroysTheWindow)

@@ -211,3 +211,20 @@ TEST_F(QtSettingsWindow, CloseHidesTheWindowAndStoresItsFrame)
 			&& stored == BRect(client.x(), client.y(), client.x() + 310, client.y() + 160);
 	}));
 }
+
+TEST_F(QtSettingsWindow, SliderKeysStoreTheDelayOnceTheyAreStill)
+{
+	ASSERT_TRUE(qt.OnQt([] {
+		auto* slider = QtTestDriver::ShownWindow(kSettingsTitle)->findChild<QSlider*>();
+		slider->setFocus();
+		for (int step = 0; step < 6; step++)
+			QTest::keyClick(slider, Qt::Key_Right);
+	}));
+	EXPECT_TRUE(eventually([&] {
+		int32 delay = 0;
+		return File().FindInt32(kUpdateDelayKey, &delay) == B_OK && delay == 66;
+	}));
+	ASSERT_TRUE(qt.OnQt([] {
+		EXPECT_EQ(QtTestDriver::ShownWindow(kSettingsTitle)->findChild<QSlider*>()->value(), 66);
+	}));
+}

@@ -163,6 +163,16 @@ HeadlessDriver::PressKey(uint32 windowId, const char* bytes)
 }
 
 status_t
+HeadlessDriver::PressKeyOn(uint32 windowId, const char* name, const char* bytes)
+{
+	if (bytes == nullptr || *bytes == '\0')
+		return B_BAD_VALUE;
+	return DeliverToControl(windowId, name, [&](uint32 view) {
+		return KeyPressed{.window = windowId, .bytes = bytes, .focus = view};
+	});
+}
+
+status_t
 HeadlessDriver::PressEnter(uint32 windowId)
 {
 	const char enter[] = {static_cast<char>(B_ENTER), '\0'};
@@ -174,6 +184,14 @@ HeadlessDriver::SetSliderValue(uint32 windowId, const char* name, int32 value)
 {
 	return DeliverToControl(windowId, name, [&](uint32 view) {
 		return ValueChanged{.window = windowId, .view = view, .value = value};
+	});
+}
+
+status_t
+HeadlessDriver::TrackSliderValue(uint32 windowId, const char* name, int32 value)
+{
+	return DeliverToControl(windowId, name, [&](uint32 view) {
+		return ValueTracked{.window = windowId, .view = view, .value = value};
 	});
 }
 

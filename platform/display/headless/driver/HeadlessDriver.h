@@ -50,8 +50,13 @@ public:
 	// Replaces the field's text with text, as if the user had typed it.
 	status_t Type(uint32 windowId, const char* name, const char* text);
 	status_t PressKey(uint32 windowId, const char* bytes);
+	// The key pressed while the named control has the keyboard focus.
+	status_t PressKeyOn(uint32 windowId, const char* name, const char* bytes);
 	status_t PressEnter(uint32 windowId);
+	// The slider settles at value (a drag let go, keys still).
 	status_t SetSliderValue(uint32 windowId, const char* name, int32 value);
+	// The slider is at value while the user is still moving it.
+	status_t TrackSliderValue(uint32 windowId, const char* name, int32 value);
 	status_t SelectRow(uint32 windowId, const char* name, int32 row);
 	status_t InvokeRow(uint32 windowId, const char* name, int32 row);
 	status_t ClickCloseBox(uint32 windowId);

@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QToolTip>
+#include <QWindow>
 
 #include <string>
 
@@ -20,6 +23,7 @@
 #include <Slider.h>
 #include <Window.h>
 
+#include "Eventually.h"
 #include "SharedQtDisplay.h"
 
 using BPrivate::CloseBoxClicked;
@@ -30,6 +34,8 @@ using BPrivate::QtDisplay;
 using BPrivate::SyncBarrier;
 using BPrivate::TextEdited;
 using BPrivate::ViewKind;
+using BPrivate::ValueChanged;
+using BPrivate::ValueTracked;
 using BPrivate::ViewMouseDown;
 using BPrivate::ViewSnapshot;
 using BPrivate::WindowMoved;
@@ -439,6 +445,21 @@ TEST_F(QtBackend, AModalWindowBlocksTheOthersUntilHidden)
 	OnQt([] { EXPECT_TRUE(TopLevel(2)->isEnabled()); });
 }
 
+TEST_F(QtBackend, ABlockedWindowGetsItsKeyboardFocusBack)
+{
+	Show(list_window(2));
+	QWidget* slider = nullptr;
+	OnQt([&] {
+		slider = TopLevel(2)->findChild<QWidget*>("SldDelay")->findChild<QSlider*>();
+		slider->setFocus();
+	});
+	WindowSnapshot editor = editor_like(1);
+	Show(editor);
+	editor.shown = false;
+	Show(editor);
+	OnQt([&] { EXPECT_EQ(TopLevel(2)->focusWidget(), slider); });
+}
+
 TEST_F(QtBackend, SyncWaitsForTheSnapshotThatAnswersIt)
 {
 	WindowSnapshot settings = list_window(2);
@@ -494,6 +515,201 @@ TEST_F(QtBackend, AnswersToEarlierTypingDoNotUndoLaterTyping)
 	});
 }
 
+TEST_F(QtBackend, AModalWindowIsADialogOfTheWindowItBlocks)
+{
+	Show(list_window(2));
+	Show(editor_like(1));
+	OnQt([] {
+		QWidget* settings = TopLevel(2);
+		QWidget* editor = TopLevel(1);
+		ASSERT_NE(editor->windowHandle(), nullptr);
+		EXPECT_EQ(editor->windowHandle()->transientParent(), settings->windowHandle());
+		EXPECT_EQ(editor->windowType(), Qt::Dialog);
+		EXPECT_FALSE(editor->windowFlags() & Qt::WindowMinimizeButtonHint);
+		EXPECT_FALSE(editor->windowFlags() & Qt::WindowMaximizeButtonHint);
+		// Modal too, but over no other window: a window of its own.
+		EXPECT_EQ(settings->windowHandle()->transientParent(), nullptr);
+		EXPECT_EQ(settings->windowType(), Qt::Window);
+		EXPECT_TRUE(settings->windowFlags() & Qt::WindowMinimizeButtonHint);
+		EXPECT_FALSE(settings->windowFlags() & Qt::WindowMaximizeButtonHint);
+	});
+
+	// An alert goes with the window in front.
+	BPrivate::AlertSnapshot alert;
+	alert.id = 5;
+	alert.text = "About";
+	alert.buttons = {"OK"};
+	fDisplay.ShowAlert(alert);
+	OnQt([] {
+		QMessageBox* box = nullptr;
+		for (QWidget* widget : QApplication::topLevelWidgets()) {
+			if (auto* found = qobject_cast<QMessageBox*>(widget); found && found->isVisible())
+				box = found;
+		}
+		ASSERT_NE(box, nullptr);
+		EXPECT_EQ(box->windowHandle()->transientParent(), TopLevel(1)->windowHandle());
+	});
+	fDisplay.CloseAlert(5);
+	OnQt([] {});
+}
+
+TEST_F(QtBackend, ShowingAShownWindowAgainRestoresAndRaisesIt)
+{
+	WindowSnapshot settings = list_window(2);
+	Show(settings);
+	OnQt([] {
+		TopLevel(2)->showMinimized();
+		EXPECT_TRUE(TopLevel(2)->isMinimized());
+	});
+	// A snapshot that does not ask leaves the user's choice alone.
+	settings.title = "Renamed";
+	Show(settings);
+	OnQt([] { EXPECT_TRUE(TopLevel(2)->isMinimized()); });
+	settings.activation++;
+	Show(settings);
+	OnQt([] {
+		EXPECT_FALSE(TopLevel(2)->isMinimized());
+		EXPECT_TRUE(TopLevel(2)->isVisible());
+	});
+}
+
+TEST_F(QtBackend, AWindowWithItsTitleOffTheScreenMovesOnAndTellsTheModel)
+{
+	struct Case {
+		BPoint leftTop;
+		bool moves;
+	};
+	const Case cases[] = {
+		{BPoint(10, -30), true},
+		{BPoint(-50, 40), true},
+		{BPoint(10, 40), false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::to_string(c.leftTop.x) + ", " + std::to_string(c.leftTop.y));
+		fHost.Clear();
+		WindowSnapshot settings = list_window(2);
+		settings.frame.OffsetTo(c.leftTop);
+		Show(settings);
+		QRect frame, screen;
+		OnQt([&] {
+			// The check comes with the first paint, once the window is framed.
+			QWidget* window = TopLevel(2);
+			window->repaint();
+			frame = window->frameGeometry();
+			screen = window->screen()->geometry();
+		});
+		if (c.moves) {
+			// The model hears of the move as of a user's; the platform may
+			// report a move of its own before it.
+			EXPECT_TRUE(eventually([&] {
+				std::vector<InputEvent> events = fHost.Events();
+				if (events.empty() || !std::holds_alternative<WindowMoved>(events.back()))
+					return false;
+				BPoint where = std::get<WindowMoved>(events.back()).where;
+				QPoint now;
+				OnQt([&] { now = TopLevel(2)->geometry().topLeft(); });
+				return now == QPoint(where.x, where.y);
+			})) << describe(fHost.Events());
+			EXPECT_TRUE(screen.contains(frame.topLeft())) << frame.x() << ", " << frame.y();
+			// Just enough: the frame's edge on the screen's.
+			EXPECT_TRUE(frame.top() == screen.top() || frame.left() == screen.left());
+		} else {
+			EXPECT_TRUE(fHost.Events().empty()) << describe(fHost.Events());
+			OnQt([&] {
+				EXPECT_EQ(TopLevel(2)->geometry(), QtControl::PixelRect(settings.frame));
+			});
+		}
+		fDisplay.RemoveWindow(2);
+		OnQt([] {});
+	}
+}
+
+TEST_F(QtBackend, EnterGoesWithTheFocusedButtonAndEscapeWithTheWindow)
+{
+	Show(editor_like(1));
+	OnQt([] {
+		auto* cancel = TopLevel(1)->findChild<QPushButton*>("BtnCancel");
+		cancel->setFocus();
+		QTest::keyClick(cancel, Qt::Key_Return);
+		QTest::keyClick(cancel, Qt::Key_Escape);
+	});
+	std::vector<InputEvent> events = fHost.WaitForEvents(2);
+	ASSERT_EQ(events.size(), 2u) << describe(events);
+	KeyPressed enter = event_as<KeyPressed>(events[0]);
+	EXPECT_EQ(enter.bytes, std::string(1, B_ENTER));
+	EXPECT_EQ(enter.focus, 14u);
+	KeyPressed escape = event_as<KeyPressed>(events[1]);
+	EXPECT_EQ(escape.bytes, std::string(1, B_ESCAPE));
+	EXPECT_EQ(escape.window, 1u);
+}
+
+TEST_F(QtBackend, SliderKeysSettleIntoOneChange)
+{
+	WindowSnapshot settings = list_window(2);
+	Show(settings);
+	OnQt([] {
+		auto* slider = TopLevel(2)->findChild<QWidget*>("SldDelay")->findChild<QSlider*>();
+		slider->setFocus();
+		for (int step = 0; step < 6; step++)
+			QTest::keyClick(slider, Qt::Key_Right);
+	});
+	// Each step is tracked at once; the change comes once the keys are still.
+	std::vector<InputEvent> events = fHost.WaitForEvents(7);
+	ASSERT_EQ(events.size(), 7u) << describe(events);
+	for (int step = 0; step < 6; step++)
+		EXPECT_EQ(event_as<ValueTracked>(events[step]).value, 61 + step);
+	EXPECT_EQ(event_as<ValueChanged>(events[6]).value, 66);
+	// Nothing after it: a sync with a window that answers nothing still
+	// runs the Qt thread past any timer that was due.
+	OnQt([] {});
+	EXPECT_EQ(fHost.Events().size(), 7u) << describe(fHost.Events());
+}
+
+TEST_F(QtBackend, AMovingSliderShowsTheModelsWordsForItsValue)
+{
+	WindowSnapshot settings = list_window(2);
+	Show(settings);
+	// The model answers each position with its words for it.
+	fHost.SetAnswer([this, settings](const InputEvent& event) mutable {
+		if (const auto* tracked = std::get_if<ValueTracked>(&event)) {
+			settings.views[3].value = tracked->value;
+			settings.views[3].valueText = "value " + std::to_string(tracked->value);
+			fDisplay.UpdateWindow(settings);
+		}
+	});
+	QSlider* slider = nullptr;
+	OnQt([&] {
+		slider = TopLevel(2)->findChild<QWidget*>("SldDelay")->findChild<QSlider*>();
+		slider->setSliderDown(true);
+		slider->setSliderPosition(1500);
+	});
+	OnQt([&] {
+		EXPECT_TRUE(QToolTip::isVisible());
+		EXPECT_EQ(QToolTip::text(), "value 1500");
+		slider->setSliderDown(false);
+	});
+	std::vector<InputEvent> events = fHost.WaitForEvents(2);
+	ASSERT_EQ(events.size(), 2u) << describe(events);
+	EXPECT_EQ(event_as<ValueChanged>(events[1]).value, 1500);
+	EXPECT_TRUE(eventually([&] {
+		bool visible = true;
+		OnQt([&] { visible = QToolTip::isVisible(); });
+		return !visible;
+	}));
+}
+
+TEST_F(QtBackend, AWindowThatCannotZoomDeclinesToBeMaximised)
+{
+	WindowSnapshot settings = list_window(2);
+	Show(settings);
+	OnQt([] { TopLevel(2)->showMaximized(); });
+	OnQt([&] {
+		EXPECT_FALSE(TopLevel(2)->isMaximized());
+		EXPECT_EQ(TopLevel(2)->geometry(), QtControl::PixelRect(settings.frame));
+	});
+	EXPECT_TRUE(fHost.Events().empty()) << describe(fHost.Events());
+}
+
 TEST_F(QtBackend, AToolTipFollowsTheModel)
 {
 	WindowSnapshot editor = editor_like(1);
@@ -510,4 +726,29 @@ TEST_F(QtBackend, AToolTipFollowsTheModel)
 	save.toolTip.clear();
 	Show(editor);
 	OnQt([&] { EXPECT_EQ(TopLevel(1)->findChild<QPushButton*>("BtnOK")->toolTip(), ""); });
+}
+
+TEST_F(QtBackend, AnAnswerToAnOlderMoveDoesNotPullTheWindowBack)
+{
+	WindowSnapshot settings = list_window(2);
+	Show(settings);
+	OnQt([] {
+		TopLevel(2)->move(100, 100);
+		TopLevel(2)->move(200, 150);
+	});
+	std::vector<InputEvent> events = fHost.WaitForEvents(2);
+	ASSERT_EQ(events.size(), 2u) << describe(events);
+	QPoint latest;
+	OnQt([&] { latest = TopLevel(2)->geometry().topLeft(); });
+	// The model answers the first move after the user made the second.
+	settings.frame.OffsetTo(event_as<WindowMoved>(events[0]).where);
+	Show(settings);
+	OnQt([&] { EXPECT_EQ(TopLevel(2)->geometry().topLeft(), latest); });
+	settings.frame.OffsetTo(event_as<WindowMoved>(events[1]).where);
+	Show(settings);
+	OnQt([&] { EXPECT_EQ(TopLevel(2)->geometry().topLeft(), latest); });
+	// A frame of the model's own still moves the window.
+	settings.frame.OffsetTo(30, 50);
+	Show(settings);
+	OnQt([] { EXPECT_EQ(TopLevel(2)->geometry().topLeft(), QPoint(30, 50)); });
 }
