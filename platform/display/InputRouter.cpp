@@ -76,7 +76,8 @@ InputRouter::DeliverInput(const InputEvent& event)
 		if (std::holds_alternative<MenuItemChosen>(event)
 			|| std::holds_alternative<MenuClosed>(event)) {
 			menuSink = fMenuSink;
-		} else if (std::holds_alternative<TrayMouseDown>(event)) {
+		} else if (std::holds_alternative<TrayMouseDown>(event)
+			|| std::holds_alternative<TrayAvailabilityChanged>(event)) {
 			target = fTray;
 		} else if (const auto* pressed = std::get_if<AlertButtonPressed>(&event)) {
 			target = registered(fAlerts, pressed->alert);

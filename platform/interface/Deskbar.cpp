@@ -9,8 +9,9 @@ using BPrivate::TrayHost;
 
 namespace {
 
-// Generous: the tray host answers at once unless it is hung.
-const bigtime_t kReplyTimeout = 30000000;
+// Generous: the tray host answers at once unless it is hung, or, for an
+// item added before the desktop's tray came, at the end of its tray wait.
+const bigtime_t kReplyTimeout = TrayHost::kLongestTrayWait + 30000000;
 
 }  // namespace
 

@@ -17,8 +17,10 @@ public:
 
 
 	// Archives the view (deep) and asks the tray host to rebuild and show
-	// it. B_NO_TRAY when the desktop has no tray; B_NAME_NOT_FOUND when the
-	// archive's class is not registered; B_BAD_VALUE for a null view or an
+	// it. Without a tray on the desktop the answer waits for one (see
+	// TrayHost): B_NO_TRAY when none came, and the item is held for a tray
+	// that comes later. B_NAME_NOT_FOUND when the archive's class is not
+	// registered; B_BAD_VALUE for a null view or an
 	// "add_on" that names no running application; B_BAD_TYPE when the
 	// rebuilt object is not a view. The item's id goes to *id when given.
 	status_t AddItem(BView* archivableView, int32* id = nullptr);

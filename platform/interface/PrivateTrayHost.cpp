@@ -1,9 +1,12 @@
 #include <PrivateTrayHost.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <mutex>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <Archivable.h>
 #include <DisplayConnection.h>
@@ -13,6 +16,7 @@
 #include <InterfaceDefs.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <OS.h>
 #include <PrivateWindowRegistry.h>
 #include <Roster.h>
 #include <TrayItemSnapshot.h>
@@ -31,6 +35,22 @@ names_registered_class(BMessage* archive)
 			return true;
 	}
 	return false;
+}
+
+// kTrayWait, or ZEPHLY_TRAY_WAIT_MS when it is a plain count of
+// milliseconds within kLongestTrayWait (a shorter wait for tests, a longer
+// one for a slow login).
+bigtime_t
+tray_wait()
+{
+	const char* value = std::getenv("ZEPHLY_TRAY_WAIT_MS");
+	if (value == nullptr || value[0] < '0' || value[0] > '9')
+		return TrayHost::kTrayWait;
+	char* end = nullptr;
+	unsigned long long milliseconds = std::strtoull(value, &end, 10);
+	if (*end != '\0' || milliseconds > TrayHost::kLongestTrayWait / 1000)
+		return TrayHost::kTrayWait;
+	return static_cast<bigtime_t>(milliseconds) * 1000;
 }
 
 }  // namespace
@@ -53,7 +73,8 @@ TrayHost::Messenger()
 
 TrayHost::TrayHost() :
 	BWindow(BRect(0, 0, 15, 15), "Tray", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
-		B_NOT_MOVABLE | B_NOT_CLOSABLE | B_NOT_RESIZABLE | B_AVOID_FOCUS)
+		B_NOT_MOVABLE | B_NOT_CLOSABLE | B_NOT_RESIZABLE | B_AVOID_FOCUS),
+	fTrayWaitEnds(system_time() + tray_wait())
 {
 	WindowRegistry::Default().SetOutsideApplication(fId, true);
 	fTray = new BView(Bounds(), "tray", B_FOLLOW_ALL_SIDES, 0);
@@ -78,11 +99,37 @@ TrayHost::DispatchMessage(BMessage* message, BHandler* handler)
 			status_t status = message->FindMessage("archive", &archive);
 			if (status == B_OK)
 				status = AddItem(&archive, &id);
+			if (status == B_NO_TRAY && system_time() < fTrayWaitEnds) {
+				// The copy keeps the sender waiting for the answer.
+				fWaitingAdds.emplace_back(*message, id);
+				WakeAtTrayWaitEnd();
+				break;
+			}
 			reply.AddInt32("status", status);
 			reply.AddInt32("id", id);
 			message->SendReply(&reply);
 			break;
 		}
+		case kMsgSetTrayWait: {
+			bigtime_t wait = 0;
+			status_t status = message->FindInt64("wait", &wait);
+			if (status == B_OK && wait >= 0 && wait <= kLongestTrayWait) {
+				fTrayWaitEnds = system_time() + wait;
+				WakeAtTrayWaitEnd();
+			} else if (status == B_OK) {
+				status = B_BAD_VALUE;
+			}
+			reply.AddInt32("status", status);
+			message->SendReply(&reply);
+			break;
+		}
+		case kMsgTrayWaitOver:
+			fWakeAt = 0;
+			if (system_time() >= fTrayWaitEnds)
+				AnswerWaitingAdds(B_NO_TRAY);
+			else
+				WakeAtTrayWaitEnd();
+			break;
 		case kMsgRemoveItem:
 			reply.AddInt32("status", RemoveItem(message));
 			message->SendReply(&reply);
@@ -105,10 +152,58 @@ TrayHost::DispatchMessage(BMessage* message, BHandler* handler)
 }
 
 status_t
+TrayHost::SetTrayWait(bigtime_t wait)
+{
+	BMessage request(kMsgSetTrayWait);
+	request.AddInt64("wait", wait);
+	BMessage reply;
+	status_t status = Messenger().SendMessage(&request, &reply);
+	int32 result = B_ERROR;
+	if (status != B_OK)
+		return status;
+	return reply.FindInt32("status", &result) == B_OK ? result : B_ERROR;
+}
+
+void
+TrayHost::WakeAtTrayWaitEnd()
+{
+	if (fWaitingAdds.empty() || fWakeAt == fTrayWaitEnds)
+		return;
+	fWakeAt = fTrayWaitEnds;
+	// A timer of its own, as the looper has none: it only sleeps and posts.
+	// The host is never deleted, so the messenger stays good; a wake-up
+	// that comes early (the wait was moved) is answered by another one.
+	BMessenger host(this, this);
+	bigtime_t delay = std::max<bigtime_t>(fTrayWaitEnds - system_time(), 0);
+	std::thread([host, delay] {
+		std::this_thread::sleep_for(std::chrono::microseconds(delay));
+		host.SendMessage(kMsgTrayWaitOver);
+	}).detach();
+}
+
+void
+TrayHost::AnswerWaitingAdds(status_t status)
+{
+	std::vector<std::pair<BMessage, int32>> waiting;
+	waiting.swap(fWaitingAdds);
+	for (auto& [request, id] : waiting) {
+		BMessage reply(kMsgReply);
+		reply.AddInt32("status", status);
+		reply.AddInt32("id", id);
+		request.SendReply(&reply);
+	}
+}
+
+void
+TrayHost::TrayAvailable(bool available)
+{
+	if (available)
+		AnswerWaitingAdds(B_OK);
+}
+
+status_t
 TrayHost::AddItem(BMessage* archive, int32* id)
 {
-	if (!display_server()->HasTray())
-		return B_NO_TRAY;
 	// Only classes the running executable registered, and only for an
 	// archive that names that executable, are ever rebuilt.
 	if (!names_registered_class(archive))
@@ -131,7 +226,8 @@ TrayHost::AddItem(BMessage* archive, int32* id)
 	fItems.push_back(item);
 	fTray->AddChild(view);
 	*id = static_cast<int32>(item.id);
-	return B_OK;
+	// Without a tray the item is held, and shows when one comes.
+	return display_server()->HasTray() ? B_OK : B_NO_TRAY;
 }
 
 std::vector<TrayHost::Item>::iterator
@@ -170,6 +266,8 @@ TrayHost::HandleInput(const InputEvent& event)
 {
 	if (const auto* click = std::get_if<TrayMouseDown>(&event))
 		MouseDownOnItem(*click);
+	else if (const auto* change = std::get_if<TrayAvailabilityChanged>(&event))
+		TrayAvailable(change->available);
 	else
 		BWindow::HandleInput(event);
 }

@@ -1,9 +1,27 @@
-# A throw-away X desktop for tests and screenshots: Xvfb with an XEmbed tray
-# (trayer), and helpers that find and drive Zephly's windows with xdotool.
+# A throw-away X desktop for tests and screenshots: Xvfb with a private
+# session bus and an XEmbed tray (trayer), and helpers that find and drive
+# Zephly's windows with xdotool.
 # Sourced, not run. Every helper waits with a generous bound, never a fixed
 # sleep, and fails (non-zero) when the bound runs out.
 
 ZEPHLY_DESKTOP_TOOLS=(Xvfb xdotool xwininfo trayer)
+ZEPHLY_DESKTOP_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# zephly_in_private_network NAME SCRIPT [ARG...]: returns inside a private
+# network namespace; otherwise runs SCRIPT again in one (and ends with its
+# status), or ends with 77 where namespaces are not allowed: a desktop test
+# never runs where what the program sends could leave the machine.
+zephly_in_private_network() {
+  local name="$1" script="$2" runner reason
+  shift 2
+  [ "${ZEPHLY_NETNS:-}" = 1 ] && return 0
+  runner="$ZEPHLY_DESKTOP_LIB/../../tests/e2e/netns-run"
+  if ! reason=$("$runner" --probe 2>&1); then
+    echo "$name: skipped: $reason"
+    exit 77
+  fi
+  exec "$runner" -- bash "$script" "$@"
+}
 
 # Prints the tools that are missing.
 zephly_desktop_missing() {
@@ -64,10 +82,17 @@ zephly_claim_display() {
   return 1
 }
 
-# zephly_desktop_start WORKDIR: starts Xvfb on a display of its own and a
-# tray on it; exports DISPLAY. Returns 77 when Xvfb cannot run here, 1 when
-# the tray did not come up (its log is shown).
+# zephly_desktop_start WORKDIR: starts Xvfb on a display of its own, a
+# private session bus and a tray on it; exports DISPLAY and
+# DBUS_SESSION_BUS_ADDRESS. Returns 77 when Xvfb cannot run here, 1 when the
+# tray did not come up (its log is shown).
 zephly_desktop_start() {
+  zephly_display_start "$1" || return $?
+  zephly_tray_start "$1"
+}
+
+# zephly_display_start WORKDIR: Xvfb and a private session bus, no tray.
+zephly_display_start() {
   local work="$1"
   if ! zephly_claim_display; then
     echo "desktop: no free display number" >&2
@@ -85,8 +110,36 @@ zephly_desktop_start() {
     return 77
   fi
   export DISPLAY=":$ZEPHLY_DISPLAY_NUMBER"
+  zephly_bus_start "$work"
+}
+
+# zephly_bus_start WORKDIR: a session bus of this run's own, so that no
+# tray, notification service or watcher of the user's session takes part.
+# Without dbus-daemon the address names no bus: the program sees none.
+zephly_bus_start() {
+  local work="$1"
+  if ! command -v dbus-daemon >/dev/null 2>&1; then
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+    return 0
+  fi
+  : >"$work/bus"
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" \
+    >"$work/bus.log" 2>&1 &
+  ZEPHLY_BUS_PID=$!
+  if ! zephly_wait_while_alive "$ZEPHLY_BUS_PID" 30 test -s "$work/bus"; then
+    echo "desktop: the session bus did not start:" >&2
+    cat "$work/bus.log" >&2
+    return 1
+  fi
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# zephly_tray_start WORKDIR: an XEmbed tray (trayer) on the display.
+zephly_tray_start() {
+  local work="$1"
   trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-    --transparent false --tint 0xd6d6d6 >"$work/trayer.log" 2>&1 &
+    --transparent false --tint 0xd6d6d6 >>"$work/trayer.log" 2>&1 &
   ZEPHLY_TRAY_PID=$!
   if ! zephly_wait_while_alive "$ZEPHLY_TRAY_PID" 30 zephly_tray_panel; then
     if kill -0 "$ZEPHLY_TRAY_PID" 2>/dev/null; then
@@ -97,6 +150,15 @@ zephly_desktop_start() {
     cat "$work/trayer.log" >&2
     return 1
   fi
+}
+
+# Ends the tray and waits until its panel is gone.
+zephly_tray_stop() {
+  [ -n "${ZEPHLY_TRAY_PID:-}" ] || return 0
+  kill "$ZEPHLY_TRAY_PID" 2>/dev/null
+  wait "$ZEPHLY_TRAY_PID" 2>/dev/null
+  ZEPHLY_TRAY_PID=""
+  zephly_wait_until 20 bash -c '! timeout 10 xwininfo -root -tree | grep -q "(\"panel\" \"trayer\")"'
 }
 
 # zephly_window_manager_start WORKDIR: starts openbox on the desktop and
@@ -146,9 +208,10 @@ zephly_stacking() {
 zephly_desktop_stop() {
   [ -n "${ZEPHLY_WM_PID:-}" ] && kill "$ZEPHLY_WM_PID" 2>/dev/null
   [ -n "${ZEPHLY_TRAY_PID:-}" ] && kill "$ZEPHLY_TRAY_PID" 2>/dev/null
+  [ -n "${ZEPHLY_BUS_PID:-}" ] && kill "$ZEPHLY_BUS_PID" 2>/dev/null
   [ -n "${ZEPHLY_XVFB_PID:-}" ] && kill "$ZEPHLY_XVFB_PID" 2>/dev/null
-  wait "${ZEPHLY_WM_PID:-}" "${ZEPHLY_TRAY_PID:-}" "${ZEPHLY_XVFB_PID:-}" 2>/dev/null
-  ZEPHLY_WM_PID="" ZEPHLY_TRAY_PID="" ZEPHLY_XVFB_PID=""
+  wait "${ZEPHLY_WM_PID:-}" "${ZEPHLY_TRAY_PID:-}" "${ZEPHLY_BUS_PID:-}" "${ZEPHLY_XVFB_PID:-}" 2>/dev/null
+  ZEPHLY_WM_PID="" ZEPHLY_TRAY_PID="" ZEPHLY_BUS_PID="" ZEPHLY_XVFB_PID=""
   if [ -n "${ZEPHLY_DISPLAY_LOCK_FD:-}" ]; then
     exec {ZEPHLY_DISPLAY_LOCK_FD}>&-
     ZEPHLY_DISPLAY_LOCK_FD=""

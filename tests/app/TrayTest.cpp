@@ -25,6 +25,7 @@
 #include <Message.h>
 #include <Messenger.h>
 #include <PopUpMenu.h>
+#include <PrivateTrayHost.h>
 #include <Roster.h>
 #include <View.h>
 
@@ -533,13 +534,57 @@ TEST_F(TrayTest, AddItemRefusesWhatItCannotShow)
 	NotAViewArchiver notAView;
 	EXPECT_EQ(deskbar.AddItem(&notAView), B_BAD_TYPE);
 
-	HeadlessDisplay::Running()->SetTrayAvailable(false);
-	ShelfView view;
-	status_t status = deskbar.AddItem(&view);
-	EXPECT_EQ(status, B_NO_TRAY);
-	EXPECT_STREQ(strerror(status), "There is no system tray on this desktop");
-	EXPECT_EQ(deskbar.CountItems(), 0);
 	BPrivate::unregister_archivable("NotAView");
+}
+
+// At login the program may start before the desktop's tray: the answer waits
+// for a tray, and an item added without one is held until one comes.
+TEST_F(TrayTest, WithoutATrayTheAnswerWaitsAndTheItemIsHeldForALaterTray)
+{
+	struct {
+		const char* name;
+		bigtime_t wait;
+		bool trayComes;
+		status_t answer;
+	} cases[] = {
+		{"the tray comes during the wait", 60000000, true, B_OK},
+		{"no tray for the whole wait", 200000, false, B_NO_TRAY},
+	};
+	for (const auto& test : cases) {
+		SCOPED_TRACE(test.name);
+		ASSERT_EQ(BPrivate::TrayHost::SetTrayWait(test.wait), B_OK);
+		HeadlessDisplay::Running()->SetTrayAvailable(false);
+		status_t status = B_ERROR;
+		std::thread adding([&status] {
+			ShelfView view;
+			status = BDeskbar().AddItem(&view);
+		});
+		// Held while the answer waits: the display already has it.
+		ASSERT_TRUE(fDriver->WaitForTrayItems(kTrayItemName, 1));
+		if (test.trayComes)
+			HeadlessDisplay::Running()->SetTrayAvailable(true);
+		adding.join();
+		EXPECT_EQ(status, test.answer);
+		EXPECT_STREQ(strerror(B_NO_TRAY), "There is no system tray on this desktop");
+		EXPECT_EQ(BDeskbar().CountItems(), 1);
+
+		// A tray that comes after the answer shows the held item, which
+		// still takes clicks.
+		HeadlessDisplay::Running()->SetTrayAvailable(true);
+		MenuSnapshot menu = OpenMenu();
+		EXPECT_FALSE(menu.items.empty());
+		ASSERT_EQ(fDriver->DismissMenu(menu.id), B_OK);
+		ASSERT_EQ(BDeskbar().RemoveItem(kTrayItemName), B_OK);
+	}
+	ASSERT_EQ(BPrivate::TrayHost::SetTrayWait(0), B_OK);
+}
+
+TEST_F(TrayTest, TheTrayWaitTakesOnlyPlainTimes)
+{
+	EXPECT_EQ(BPrivate::TrayHost::SetTrayWait(-1), B_BAD_VALUE);
+	EXPECT_EQ(BPrivate::TrayHost::SetTrayWait(BPrivate::TrayHost::kLongestTrayWait + 1),
+		B_BAD_VALUE);
+	EXPECT_EQ(BPrivate::TrayHost::SetTrayWait(0), B_OK);
 }
 
 TEST_F(TrayTest, RemovingTheItemDestroysTheRebuiltView)

@@ -16,6 +16,7 @@
 #include <HeadlessDriver.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <PrivateTrayHost.h>
 
 #include "AppIdentity.h"
 #include "ApplicationThread.h"
@@ -128,14 +129,18 @@ TEST_F(ZephlyAppTest, QuitFromTheTrayTakesTheItemDownAndRunReturns)
 
 TEST_F(ZephlyAppTest, WithoutATrayOneAlertTellsWhyAndTheApplicationRunsOn)
 {
-	Start([](ZephlyApp*) { HeadlessDisplay::Running()->SetTrayAvailable(false); });
+	Start([](ZephlyApp*) {
+		HeadlessDisplay::Running()->SetTrayAvailable(false);
+		BPrivate::TrayHost::SetTrayWait(0);
+	});
 	ASSERT_TRUE(fDriver->WaitForAlerts(1));
 	std::vector<BPrivate::AlertSnapshot> alerts = fDriver->OpenAlerts();
 	ASSERT_EQ(alerts.size(), 1u);
 	EXPECT_EQ(alerts[0].text, strerror(B_NO_TRAY));
 	EXPECT_EQ(alerts[0].text.find("Unknown"), std::string::npos);
 	EXPECT_EQ(alerts[0].buttons, std::vector<std::string>{"OK"});
-	EXPECT_EQ(BDeskbar().CountItems(), 0);
+	// The tray holds the item for a tray that comes later.
+	EXPECT_EQ(BDeskbar().CountItems(), 1);
 
 	// Still running, and a quit with no tray item left still quits.
 	ASSERT_EQ(fAppThread.Barrier(), B_OK);
@@ -145,6 +150,26 @@ TEST_F(ZephlyAppTest, WithoutATrayOneAlertTellsWhyAndTheApplicationRunsOn)
 	fAppThread.Join();
 	EXPECT_TRUE(fAppThread.RunReturned());
 	HeadlessDisplay::Running()->SetTrayAvailable(true);
+}
+
+TEST_F(ZephlyAppTest, ATrayThatComesDuringTheWaitShowsTheIconWithoutAnAlert)
+{
+	fApp = fAppThread.Start([](ZephlyApp*) {
+		HeadlessDisplay::Running()->SetTrayAvailable(false);
+		BPrivate::TrayHost::SetTrayWait(60000000);
+	});
+	fDriver.emplace();
+	ASSERT_EQ(fDriver->InitCheck(), B_OK);
+	// The start waits for the tray's answer; the tray already holds the item.
+	ASSERT_TRUE(fDriver->WaitForTrayItems(kTrayItemName, 1));
+	HeadlessDisplay::Running()->SetTrayAvailable(true);
+	ASSERT_EQ(fAppThread.Barrier(), B_OK);
+	EXPECT_TRUE(fDriver->OpenAlerts().empty());
+	EXPECT_EQ(BDeskbar().CountItems(), 1);
+	Choose("Quit");
+	fAppThread.Join();
+	EXPECT_TRUE(fAppThread.RunReturned());
+	BPrivate::TrayHost::SetTrayWait(0);
 }
 
 namespace {

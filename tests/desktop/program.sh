@@ -13,13 +13,7 @@ source "$desktop_dir/../../scripts/lib/desktop.sh"
 # is skipped, never run outside one. Then the desktop comes up, and work,
 # settings and XDG_CONFIG_HOME are set.
 desktop_test_setup() {
-  if [ "${ZEPHLY_NETNS:-}" != 1 ]; then
-    if ! reason=$("$desktop_dir/../e2e/netns-run" --probe 2>&1); then
-      echo "$TEST_NAME: skipped: $reason"
-      exit "$SKIP"
-    fi
-    exec "$desktop_dir/../e2e/netns-run" -- bash "$0" "$@"
-  fi
+  zephly_in_private_network "$TEST_NAME" "$0" "$@"
   missing=$(zephly_desktop_missing)
   if [ -n "$missing" ]; then
     echo "$TEST_NAME: missing $missing; skipping"

@@ -228,8 +228,17 @@ HeadlessDisplay::HasTray() const
 void
 HeadlessDisplay::SetTrayAvailable(bool available)
 {
-	std::lock_guard<std::mutex> guard(fLock);
-	fTrayAvailable = available;
+	DisplayHost* host = nullptr;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		if (fTrayAvailable == available)
+			return;
+		fTrayAvailable = available;
+		host = fHost;
+	}
+	// Told after the change, so that a HasTray asked on hearing it agrees.
+	if (host != nullptr)
+		host->DeliverInput(TrayAvailabilityChanged{.available = available});
 }
 
 HeadlessDisplay*

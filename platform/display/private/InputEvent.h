@@ -114,6 +114,12 @@ struct TrayMouseDown {
 	int32 clicks = 1;
 };
 
+// The desktop's tray came (available) or went. A display reports each
+// change once; tray items it already holds show again when a tray comes.
+struct TrayAvailabilityChanged {
+	bool available = false;
+};
+
 // The item at index chosen from an open menu; the menu has closed.
 struct MenuItemChosen {
 	uint32 menu = 0;
@@ -133,7 +139,7 @@ struct AlertButtonPressed {
 
 using InputKinds = std::variant<ViewMouseDown, TextEdited, ValueChanged, ValueTracked, RowSelected,
 	RowInvoked, KeyPressed, CloseBoxClicked, WindowMoved, WindowResized, SyncBarrier, TrayMouseDown,
-	MenuItemChosen, MenuClosed, AlertButtonPressed>;
+	TrayAvailabilityChanged, MenuItemChosen, MenuClosed, AlertButtonPressed>;
 
 // A struct rather than an alias of the variant, so that headers can declare
 // it without including this one.

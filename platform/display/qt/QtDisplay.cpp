@@ -4,15 +4,16 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSystemTrayIcon>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 
 #include <QtAlertBox.h>
 #include <QtPopupMenu.h>
 #include <QtTrayItem.h>
+#include <QtTrayWatcher.h>
 #include <QtWindow.h>
 
 namespace BPrivate {
@@ -46,9 +47,33 @@ QtDisplay::Start(DisplayHost* host)
 	fHost = host;
 	std::string reason;
 	status_t status = fThread.Start(fPlatforms, nullptr, &reason);
-	if (status == B_OK)
-		sRunning.store(this);
-	return status;
+	if (status != B_OK)
+		return status;
+	bool wayland = false;
+	fThread.Call([this, &wayland] {
+		wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+		WatchTrayOnQtThread();
+	});
+	// A Wayland compositor places every window itself and tells no client
+	// where; the frames the program keeps are wishes there.
+	if (wayland)
+		std::fprintf(stderr, "zephly: on Wayland, windows are placed by the compositor\n");
+	sRunning.store(this);
+	return B_OK;
+}
+
+void
+QtDisplay::WatchTrayOnQtThread()
+{
+	fTrayWatcher = std::make_unique<QtTrayWatcher>([this](QtTrayWatcher::Kind kind) {
+		for (auto& [id, item] : fTrayItems)
+			item->Show(kind);
+		bool available = kind != QtTrayWatcher::Kind::kNone;
+		if (available == fTrayAvailable)
+			return;
+		fTrayAvailable = available;
+		Deliver(TrayAvailabilityChanged{.available = available});
+	});
 }
 
 void
@@ -88,8 +113,9 @@ bool
 QtDisplay::HasTray() const
 {
 	bool available = false;
-	const_cast<QtDisplayThread&>(fThread).Call(
-		[&available] { available = QSystemTrayIcon::isSystemTrayAvailable(); });
+	const_cast<QtDisplayThread&>(fThread).Call([this, &available] {
+		available = fTrayWatcher && fTrayWatcher->Current() != QtTrayWatcher::Kind::kNone;
+	});
 	return available;
 }
 
@@ -105,6 +131,7 @@ QtDisplay::TearDownOnQtThread()
 	for (auto& [id, alert] : alerts)
 		delete alert.data();
 	fTrayItems.clear();
+	fTrayWatcher.reset();
 	fWindows.clear();
 }
 
@@ -116,7 +143,7 @@ QtDisplay::UpdateTrayItem(TrayItemSnapshot item)
 		auto found = fTrayItems.find(shared->id);
 		if (found == fTrayItems.end()) {
 			uint32 itemId = shared->id;
-			auto tray = std::make_unique<QtTrayItem>(
+			auto tray = std::make_unique<QtTrayItem>(itemId,
 				[this, itemId](uint32 buttons, BPoint where, BPoint screenPoint) {
 					Deliver(TrayMouseDown{.item = itemId,
 						.where = where,
@@ -126,7 +153,7 @@ QtDisplay::UpdateTrayItem(TrayItemSnapshot item)
 			found = fTrayItems.emplace(itemId, std::move(tray)).first;
 		}
 		found->second->Apply(*shared);
-		found->second->Show();
+		found->second->Show(fTrayWatcher ? fTrayWatcher->Current() : QtTrayWatcher::Kind::kNone);
 	});
 }
 

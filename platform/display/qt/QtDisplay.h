@@ -22,6 +22,7 @@
 namespace BPrivate {
 
 class QtTrayItem;
+class QtTrayWatcher;
 class QtWindow;
 
 class QtDisplay : public DisplayServer {
@@ -70,6 +71,7 @@ private:
 	void ShowMenuOnQtThread(const MenuSnapshot& menu);
 	void ShowAlertOnQtThread(const AlertSnapshot& alert);
 	void TearDownOnQtThread();
+	void WatchTrayOnQtThread();
 
 	std::string fPlatforms;
 	DisplayHost* fHost = nullptr;  // the platform's; outlives the server
@@ -77,6 +79,9 @@ private:
 	// Qt thread only. Owned here, deleted on the Qt thread.
 	std::map<uint32, std::unique_ptr<QtWindow>> fWindows;
 	std::map<uint32, std::unique_ptr<QtTrayItem>> fTrayItems;
+	std::unique_ptr<QtTrayWatcher> fTrayWatcher;
+	// Whether the host was last told of a tray.
+	bool fTrayAvailable = false;
 	// Open menus and alerts; each deletes itself when it closes, and reports
 	// only while it is still listed here (a closed one reports nothing).
 	std::map<uint32, QPointer<QMenu>> fMenus;

@@ -151,10 +151,12 @@ QtPlatformProbe::Choose(const Facts& facts, std::string* reason)
 	if (facts.requested)
 		wanted = split_list(*facts.requested);
 	if (wanted.empty()) {
-		if (facts.waylandDisplay)
-			wanted.push_back("wayland");
+		// X first: where XWayland runs beside the compositor, X11 lets the
+		// program place its windows and reach XEmbed trays as well.
 		if (facts.x11Display)
 			wanted.push_back("xcb");
+		if (facts.waylandDisplay)
+			wanted.push_back("wayland");
 	}
 	if (wanted.empty()) {
 		*reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";

@@ -1,19 +1,36 @@
 #include <QtTrayItem.h>
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
 #include <InterfaceDefs.h>
 #include <QtPictureControl.h>
+#include <QtStatusNotifierItem.h>
 
 namespace BPrivate {
 
-QtTrayItem::QtTrayItem(ClickHandler clicked) :
-	fIcon(std::make_unique<QSystemTrayIcon>()),
-	fClicked(std::move(clicked))
+const char* const QtTrayItem::kTitle = "Zephly Updater";
+
+QtTrayItem::QtTrayItem(uint32 id, ClickHandler clicked) : fId(id), fClicked(std::move(clicked))
 {
+}
+
+QtTrayItem::~QtTrayItem()
+{
+	if (fIcon)
+		fIcon->hide();
+}
+
+void
+QtTrayItem::MakeSystemTrayIcon()
+{
+	fIcon = std::make_unique<QSystemTrayIcon>();
+	if (!fImage.isNull())
+		fIcon->setIcon(QIcon(QPixmap::fromImage(fImage)));
+	fIcon->setToolTip(QString::fromStdString(fItem.toolTip));
 	QObject::connect(fIcon.get(), &QSystemTrayIcon::activated,
 		[this](QSystemTrayIcon::ActivationReason reason) {
 			uint32 buttons = 0;
@@ -30,57 +47,82 @@ QtTrayItem::QtTrayItem(ClickHandler clicked) :
 				default:
 					return;
 			}
-			if (!fClicked)
-				return;
 			QPoint screenPoint = ClickPoint();
 			QRect place = Place();
 			BRect shownAt;
 			if (!place.isEmpty())
 				shownAt = BRect(place.left(), place.top(), place.right(), place.bottom());
-			BPoint screenWhere(screenPoint.x(), screenPoint.y());
-			fClicked(buttons, fItem.PointInView(screenWhere, shownAt), screenWhere);
+			Clicked(buttons, BPoint(screenPoint.x(), screenPoint.y()), shownAt);
 		});
 }
 
-QtTrayItem::~QtTrayItem()
+void
+QtTrayItem::Clicked(uint32 buttons, BPoint screenWhere, BRect place)
 {
-	fIcon->hide();
-}
-
-bool
-QtTrayItem::Available()
-{
-	return QSystemTrayIcon::isSystemTrayAvailable();
+	if (fClicked)
+		fClicked(buttons, fItem.PointInView(screenWhere, place), screenWhere);
 }
 
 void
 QtTrayItem::Apply(const TrayItemSnapshot& item)
 {
-	if (item.image)
-		fIcon->setIcon(QIcon(QPixmap::fromImage(QtPictureControl::ImageOf(*item.image))));
+	if (item.image) {
+		fImage = QtPictureControl::ImageOf(*item.image);
+		if (fIcon)
+			fIcon->setIcon(QIcon(QPixmap::fromImage(fImage)));
+		if (fStatusNotifier)
+			fStatusNotifier->SetImage(fImage);
+	}
 	QString toolTip = QString::fromStdString(item.toolTip);
-	if (fIcon->toolTip() != toolTip)
+	if (fIcon && fIcon->toolTip() != toolTip)
 		fIcon->setToolTip(toolTip);
+	if (fStatusNotifier)
+		fStatusNotifier->SetToolTipText(toolTip);
 	fItem = item;
 }
 
 void
-QtTrayItem::Show()
+QtTrayItem::Show(QtTrayWatcher::Kind kind)
 {
+	if (kind == QtTrayWatcher::Kind::kStatusNotifier) {
+		if (fIcon) {
+			fIcon->hide();
+			fIcon.reset();
+		}
+		if (!fStatusNotifier) {
+			fStatusNotifier = std::make_unique<QtStatusNotifierItem>(fId, QString::fromUtf8(kTitle),
+				[this](uint32 buttons, QPoint screenPoint) {
+					// The host gives the point, never the icon's place.
+					Clicked(buttons, BPoint(screenPoint.x(), screenPoint.y()), BRect());
+				});
+			fStatusNotifier->SetImage(fImage);
+			fStatusNotifier->SetToolTipText(QString::fromStdString(fItem.toolTip));
+		}
+		return;
+	}
+	fStatusNotifier.reset();
+	// XEmbed trays exist only on X; elsewhere the item waits for a
+	// StatusNotifierItem host.
+	if (QGuiApplication::platformName() != QLatin1String("xcb"))
+		return;
+	if (!fIcon)
+		MakeSystemTrayIcon();
 	fIcon->show();
 }
 
 QRect
 QtTrayItem::Place() const
 {
-	return fIcon->geometry();
+	return fIcon ? fIcon->geometry() : QRect();
 }
 
 QPoint
 QtTrayItem::ClickPoint() const
 {
-	QRect place = fIcon->geometry();
-	return place.isEmpty() ? QCursor::pos() : place.center();
+	QPoint pointer = QCursor::pos();
+	QRect place = Place();
+	// A click puts the pointer on the icon; a keyboard activation may not.
+	return place.isEmpty() || place.contains(pointer) ? pointer : place.center();
 }
 
 }  // namespace BPrivate

@@ -59,6 +59,7 @@ public:
 
 	BRect ScreenFrame() const override;
 	bool HasTray() const override;
+	// Test hook: the tray comes or goes, and the host hears of it.
 	void SetTrayAvailable(bool available);
 
 	// The running display when it is headless, else null.

@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include <QtAlertBox.h>
-#include <QtTrayItem.h>
 
 #include "SharedQtDisplay.h"
 
@@ -197,8 +196,5 @@ TEST_F(QtMenusAndAlerts, AnAlertDoesNotBlockAndReportsItsButton)
 
 TEST_F(QtMenusAndAlerts, NoTrayWithoutADesktopThatOffersOne)
 {
-	bool available = true;
-	OnQt([&] { available = BPrivate::QtTrayItem::Available(); });
-	EXPECT_FALSE(available);
 	EXPECT_FALSE(fDisplay.HasTray());
 }

@@ -25,7 +25,7 @@ TEST(QtPlatformProbe, KeepsOnlyPlatformsThatCanStart)
 	const std::set<std::string> both = {"xcb", "wayland"};
 	const ProbeCase cases[] = {
 		{nullptr, ":0", nullptr, {"xcb"}, both, "xcb"},
-		{nullptr, ":0", "wayland-0", both, both, "wayland;xcb"},
+		{nullptr, ":0", "wayland-0", both, both, "xcb;wayland"},
 		{nullptr, ":0", "wayland-0", both, {"xcb"}, "xcb"},
 		{nullptr, ":0", "wayland-0", {"wayland"}, both, "wayland"},
 		{nullptr, ":99", nullptr, {}, both, nullptr},

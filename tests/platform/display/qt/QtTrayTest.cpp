@@ -3,15 +3,26 @@
 // hand elsewhere it is skipped.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 
 #include <InterfaceDefs.h>
+#include <QtStatusNotifierItem.h>
 #include <QtTrayItem.h>
+#include <QtTrayWatcher.h>
 
 #include "Eventually.h"
 #include "SharedQtDisplay.h"
@@ -67,7 +78,7 @@ icon_in_tray()
 
 }  // namespace
 
-TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
+TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWhereTheyFell)
 {
 	BPrivate::QtDisplay& display = SharedQtDisplay::Display();
 	RecordingDisplayHost& host = SharedQtDisplay::Host();
@@ -114,26 +125,32 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 		return !embedded.isEmpty();
 	}));
 
+	// Each click is reported where it fell (a menu opens there), not at the
+	// icon's centre.
 	struct {
 		int xButton;
 		uint32 buttons;
-	} clicks[] = {{3, B_SECONDARY_MOUSE_BUTTON}, {1, B_PRIMARY_MOUSE_BUTTON}};
+		QPoint at;
+	} clicks[] = {
+		{3, B_SECONDARY_MOUSE_BUTTON, embedded.center()},
+		{3, B_SECONDARY_MOUSE_BUTTON, embedded.topLeft() + QPoint(2, 3)},
+		{1, B_PRIMARY_MOUSE_BUTTON, embedded.bottomRight() - QPoint(3, 2)},
+	};
 	for (const auto& click : clicks) {
 		host.Clear();
-		std::string command = "xdotool mousemove " + std::to_string(embedded.center().x()) + " "
-			+ std::to_string(embedded.center().y()) + " click " + std::to_string(click.xButton);
+		std::string command = "xdotool mousemove " + std::to_string(click.at.x()) + " "
+			+ std::to_string(click.at.y()) + " click " + std::to_string(click.xButton);
 		ASSERT_EQ(std::system(command.c_str()), 0);
 		std::vector<InputEvent> events = host.WaitForEvents(1);
 		ASSERT_EQ(events.size(), 1u);
 		TrayMouseDown reported = event_as<TrayMouseDown>(events[0]);
 		EXPECT_EQ(reported.item, 5u);
 		EXPECT_EQ(reported.buttons, click.buttons);
-		// On an XEmbed tray: the icon's place on the screen, and the point
-		// in the view where that place puts it.
-		EXPECT_EQ(reported.screenWhere, BPoint(embedded.center().x(), embedded.center().y()));
+		// On an XEmbed tray: the click's place on the screen, and the point
+		// in the view where the icon's place puts it.
+		EXPECT_EQ(reported.screenWhere, BPoint(click.at.x(), click.at.y()));
 		EXPECT_EQ(reported.where,
-			BPoint(embedded.center().x() - embedded.left(),
-				embedded.center().y() - embedded.top()));
+			BPoint(click.at.x() - embedded.left(), click.at.y() - embedded.top()));
 	}
 
 	// A menu opened from the icon, chosen by keyboard, and the icon still
@@ -175,4 +192,217 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWithTheirScreenPoint)
 
 	display.RemoveTrayItem(5);
 	EXPECT_TRUE(eventually([] { return icons_in_tray() == 0; }));
+}
+
+namespace {
+
+// Runs work on the Qt thread when the scope ends, however it ends: Qt
+// objects made there are deleted there.
+class OnQtThreadAtEnd {
+public:
+	explicit OnQtThreadAtEnd(std::function<void()> work) : fWork(std::move(work)) {}
+	~OnQtThreadAtEnd() { SharedQtDisplay::Display().CallOnQtThread(fWork); }
+
+private:
+	std::function<void()> fWork;
+};
+
+// What gdbus prints for a call to the item, "" when the call failed.
+std::string
+call_item(const std::string& busName, const std::string& method, const std::string& arguments)
+{
+	std::string command = "timeout 10 gdbus call --session --dest " + busName
+		+ " --object-path /StatusNotifierItem --method " + method + " " + arguments + " 2>&1";
+	FILE* pipe = popen(command.c_str(), "r");
+	if (pipe == nullptr)
+		return "";
+	std::string output;
+	char buffer[4096];
+	size_t read = 0;
+	while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+		output.append(buffer, read);
+	return pclose(pipe) == 0 ? output : "";
+}
+
+std::string
+item_property(const std::string& busName, const std::string& name)
+{
+	return call_item(busName, "org.freedesktop.DBus.Properties.Get",
+		"org.kde.StatusNotifierItem " + name);
+}
+
+}  // namespace
+
+// The item as a StatusNotifierItem host sees it, on the session bus of the
+// desktop ctest makes (no host runs there: the test plays the host).
+TEST(QtTrayItem, AsAStatusNotifierItemCarriesTitleIconTipAndTakesTheHostsPoints)
+{
+	if (std::system("command -v gdbus >/dev/null 2>&1") != 0)
+		GTEST_SKIP() << "gdbus is not installed";
+	BPrivate::QtDisplay& display = SharedQtDisplay::Display();
+	bool connected = false;
+	display.CallOnQtThread([&] { connected = QDBusConnection::sessionBus().isConnected(); });
+	if (!connected)
+		GTEST_SKIP() << "no session bus; ctest runs this on a private one";
+
+	std::mutex lock;
+	std::vector<TrayMouseDown> clicks;
+	std::unique_ptr<BPrivate::QtTrayItem> item;
+	OnQtThreadAtEnd deleteItem([&] { item.reset(); });
+	std::string busName;
+	TrayItemSnapshot snapshot;
+	snapshot.id = 77;
+	snapshot.name = "Zephly";
+	snapshot.width = 15;
+	snapshot.height = 15;
+	snapshot.toolTip = "home.example.org: Update Successful! (14:05)";
+	auto image = std::make_shared<ViewImage>();
+	image->width = 16;
+	image->height = 16;
+	image->rgba.assign(16 * 16 * 4, 0);
+	// The first pixel opaque (200, 10, 20); the others transparent.
+	image->rgba[0] = 200;
+	image->rgba[1] = 10;
+	image->rgba[2] = 20;
+	image->rgba[3] = 255;
+	snapshot.image = image;
+	display.CallOnQtThread([&] {
+		item = std::make_unique<BPrivate::QtTrayItem>(77,
+			[&](uint32 buttons, BPoint where, BPoint screenPoint) {
+				std::lock_guard<std::mutex> hold(lock);
+				clicks.push_back(TrayMouseDown{.item = 77,
+					.where = where,
+					.screenWhere = screenPoint,
+					.buttons = buttons});
+			});
+		item->Apply(snapshot);
+		item->Show(BPrivate::QtTrayWatcher::Kind::kStatusNotifier);
+		busName = item->StatusNotifier()->BusName().toStdString();
+	});
+
+	EXPECT_TRUE(eventually([&] { return !item_property(busName, "Title").empty(); }));
+	EXPECT_EQ(item_property(busName, "Title"), "(<'Zephly Updater'>,)\n");
+	std::string toolTip = item_property(busName, "ToolTip");
+	EXPECT_NE(toolTip.find("'Zephly Updater', 'home.example.org: Update Successful! (14:05)'"),
+		std::string::npos)
+		<< toolTip;
+	// ARGB in network byte order, at the view's own size and larger ones.
+	std::string pixmaps = item_property(busName, "IconPixmap");
+	EXPECT_NE(pixmaps.find("(16, 16, [byte 0xff, 0xc8, 0x0a, 0x14, 0x00,"), std::string::npos)
+		<< pixmaps.substr(0, 200);
+	EXPECT_NE(pixmaps.find("(32, 32, ["), std::string::npos);
+	// The tooltip follows the view's.
+	snapshot.toolTip = "No hosts yet";
+	display.CallOnQtThread([&] { item->Apply(snapshot); });
+	EXPECT_NE(item_property(busName, "ToolTip").find("'Zephly Updater', 'No hosts yet'"),
+		std::string::npos);
+
+	struct {
+		const char* method;
+		uint32 buttons;
+	} calls[] = {
+		{"org.kde.StatusNotifierItem.ContextMenu", B_SECONDARY_MOUSE_BUTTON},
+		{"org.kde.StatusNotifierItem.Activate", B_PRIMARY_MOUSE_BUTTON},
+	};
+	for (const auto& call : calls) {
+		SCOPED_TRACE(call.method);
+		{
+			std::lock_guard<std::mutex> hold(lock);
+			clicks.clear();
+		}
+		ASSERT_EQ(call_item(busName, call.method, "300 200"), "()\n");
+		ASSERT_TRUE(eventually([&] {
+			std::lock_guard<std::mutex> hold(lock);
+			return !clicks.empty();
+		}));
+		std::lock_guard<std::mutex> hold(lock);
+		EXPECT_EQ(clicks[0].buttons, call.buttons);
+		// The host's point, where the menu opens; the view's centre, as the
+		// host tells nothing of the icon's place.
+		EXPECT_EQ(clicks[0].screenWhere, BPoint(300, 200));
+		EXPECT_EQ(clicks[0].where, BPoint(7.5f, 7.5f));
+	}
+
+	display.CallOnQtThread([&] { item.reset(); });
+	// Gone from the bus with it.
+	EXPECT_TRUE(eventually([&] { return item_property(busName, "Title").empty(); }));
+}
+
+namespace {
+
+// A StatusNotifierWatcher whose host comes and goes when the test says: it
+// answers IsStatusNotifierHostRegistered and takes registrations.
+class FakeStatusNotifierWatcher : public QDBusVirtualObject {
+public:
+	QString introspect(const QString&) const override { return QString(); }
+
+	bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+	{
+		if (message.member() == QLatin1String("Get")) {
+			questions++;
+			connection.send(message.createReply(QVariant::fromValue(QDBusVariant(host.load()))));
+			return true;
+		}
+		if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
+			connection.send(message.createReply());
+			return true;
+		}
+		return false;
+	}
+
+	std::atomic<bool> host{false};
+	std::atomic<int> questions{0};
+};
+
+}  // namespace
+
+// A watcher alone is no tray: its items show only once a host registers with
+// it, and until then the XEmbed tray holds them.
+TEST(QtTrayItem, AStatusNotifierWatcherCountsOnlyWithAHost)
+{
+	BPrivate::QtDisplay& display = SharedQtDisplay::Display();
+	bool connected = false;
+	display.CallOnQtThread([&] { connected = QDBusConnection::sessionBus().isConnected(); });
+	if (!connected || !display.HasTray())
+		GTEST_SKIP() << "no session bus or no XEmbed tray; ctest runs this on both";
+	using Kind = BPrivate::QtTrayWatcher::Kind;
+
+	std::atomic<Kind> kind{Kind::kNone};
+	std::unique_ptr<BPrivate::QtTrayWatcher> trays;
+	// Made on the Qt thread, where its D-Bus calls are delivered.
+	std::unique_ptr<FakeStatusNotifierWatcher> fake;
+	OnQtThreadAtEnd deleteBoth([&] {
+		trays.reset();
+		fake.reset();
+	});
+	const QString connectionName = QStringLiteral("fake-status-notifier-watcher");
+	display.CallOnQtThread([&] {
+		trays = std::make_unique<BPrivate::QtTrayWatcher>([&](Kind now) { kind = now; });
+		kind = trays->Current();
+	});
+	ASSERT_EQ(kind.load(), Kind::kXEmbed);
+
+	bool registered = false;
+	display.CallOnQtThread([&] {
+		fake = std::make_unique<FakeStatusNotifierWatcher>();
+		QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+			connectionName);
+		registered = bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), fake.get())
+			&& bus.registerService(BPrivate::QtStatusNotifierItem::kWatcherService);
+	});
+	ASSERT_TRUE(registered);
+	// Asked again, so the first answer ("no host") was heard: still XEmbed.
+	ASSERT_TRUE(eventually([&] { return fake->questions.load() >= 2; }));
+	EXPECT_EQ(kind.load(), Kind::kXEmbed);
+
+	fake->host = true;
+	EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kStatusNotifier; }));
+
+	display.CallOnQtThread([&] {
+		QDBusConnection bus(connectionName);
+		bus.unregisterService(BPrivate::QtStatusNotifierItem::kWatcherService);
+		bus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+		QDBusConnection::disconnectFromBus(connectionName);
+	});
+	EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kXEmbed; }));
 }
