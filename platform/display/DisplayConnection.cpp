@@ -9,6 +9,7 @@
 
 #include <HeadlessDisplay.h>
 #include <InputRouter.h>
+#include <PrivateApplicationIdentity.h>
 #include <PrivateDisplayChoice.h>
 #include <PrivateDisplayModule.h>
 #include <PrivateAppHooks.h>
@@ -91,11 +92,12 @@ start_server(bool restartIfStopped)
 }
 
 // The application object starts the display when it is made (a fresh one if
-// an earlier application stopped it) and stops it before its Run returns.
+// an earlier application stopped it), tells it who the application is, and
+// stops it before its Run returns.
 void
 on_application_started(BApplication*)
 {
-	start_server(true);
+	start_server(true)->SetIdentity(application_identity(current_executable_path()));
 }
 
 void
@@ -115,6 +117,16 @@ DisplayServer*
 display_server()
 {
 	return start_server(false);
+}
+
+const FontMetrics&
+font_metrics()
+{
+	// Never deleted, like the server: a window thread may measure text
+	// while the process exits.
+	static const FixedFontMetrics* fixed = new FixedFontMetrics;
+	const FontMetrics* metrics = display_server()->Metrics();
+	return metrics != nullptr ? *metrics : *fixed;
 }
 
 void

@@ -10,8 +10,8 @@ ZEPHLY_PACKAGES=(
   python3 iproute2 util-linux
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
   xvfb xauth x11-utils x11-apps imagemagick trayer xdotool openbox
-  dbus-daemon libglib2.0-bin lxqt-panel weston qt6-wayland
-  librsvg2-bin dpkg-dev lintian appstream desktop-file-utils systemd man-db
+  dbus dbus-daemon libglib2.0-bin lxqt-panel weston qt6-wayland systemd
+  librsvg2-bin dpkg-dev lintian appstream desktop-file-utils man-db
 )
 # What scripts/test --lint needs on top.
 ZEPHLY_LINT_PACKAGES=(clang-tidy)
