@@ -3,7 +3,7 @@
 // file loads, with either the hosts before the save or those after it.
 //
 // ctest runs a bounded campaign; the full one is run by hand:
-//   ZEPHLY_KILL_ROUNDS=1000 build/default/tests/robustness/test_robustness
+//   ZEPHLY_KILL_ROUNDS=1000 build/default/bin/test_robustness
 // (ZEPHLY_KILL_SEED=N repeats a campaign). docs/robustness.md has figures.
 #include "Prefs.h"
 #include "SettingsLayout.h"
