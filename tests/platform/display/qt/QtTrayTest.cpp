@@ -331,7 +331,8 @@ TEST(QtTrayItem, AsAStatusNotifierItemCarriesTitleIconTipAndTakesTheHostsPoints)
 namespace {
 
 // A StatusNotifierWatcher whose host comes and goes when the test says: it
-// answers IsStatusNotifierHostRegistered and takes registrations.
+// answers IsStatusNotifierHostRegistered, takes registrations and signals
+// its hosts' coming and going, as the real ones do.
 class FakeStatusNotifierWatcher : public QDBusVirtualObject {
 public:
 	QString introspect(const QString&) const override { return QString(); }
@@ -339,8 +340,8 @@ public:
 	bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
 	{
 		if (message.member() == QLatin1String("Get")) {
-			questions++;
 			connection.send(message.createReply(QVariant::fromValue(QDBusVariant(host.load()))));
+			questions++;
 			return true;
 		}
 		if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
@@ -350,6 +351,16 @@ public:
 		return false;
 	}
 
+	// On the Qt thread, as the connection lives there.
+	void SetHost(bool now, const QDBusConnection& connection)
+	{
+		host = now;
+		connection.send(QDBusMessage::createSignal(BPrivate::QtStatusNotifierItem::kWatcherPath,
+			BPrivate::QtStatusNotifierItem::kWatcherInterface,
+			now ? QStringLiteral("StatusNotifierHostRegistered")
+				: QStringLiteral("StatusNotifierHostUnregistered")));
+	}
+
 	std::atomic<bool> host{false};
 	std::atomic<int> questions{0};
 };
@@ -357,7 +368,9 @@ public:
 }  // namespace
 
 // A watcher alone is no tray: its items show only once a host registers with
-// it, and until then the XEmbed tray holds them.
+// it, and until then (and after the host left) the XEmbed tray holds them.
+// The watcher is asked once when it comes and when a host leaves; the rest
+// it tells by its signals.
 TEST(QtTrayItem, AStatusNotifierWatcherCountsOnlyWithAHost)
 {
 	BPrivate::QtDisplay& display = SharedQtDisplay::Display();
@@ -391,13 +404,21 @@ TEST(QtTrayItem, AStatusNotifierWatcherCountsOnlyWithAHost)
 			&& bus.registerService(BPrivate::QtStatusNotifierItem::kWatcherService);
 	});
 	ASSERT_TRUE(registered);
-	// Asked again, so the first answer ("no host") was heard: still XEmbed.
-	ASSERT_TRUE(eventually([&] { return fake->questions.load() >= 2; }));
+	// Asked when it came; its "no host" keeps the XEmbed tray.
+	ASSERT_TRUE(eventually([&] { return fake->questions.load() >= 1; }));
 	EXPECT_EQ(kind.load(), Kind::kXEmbed);
 
-	fake->host = true;
+	// (Each signal is sent after the answers before it: the watcher hears
+	// them in that order.)
+	display.CallOnQtThread([&] { fake->SetHost(true, QDBusConnection(connectionName)); });
 	EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kStatusNotifier; }));
 
+	display.CallOnQtThread([&] { fake->SetHost(false, QDBusConnection(connectionName)); });
+	EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kXEmbed; }));
+	EXPECT_GE(fake->questions.load(), 2) << "the watcher was not asked whether a host is left";
+
+	display.CallOnQtThread([&] { fake->SetHost(true, QDBusConnection(connectionName)); });
+	EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kStatusNotifier; }));
 	display.CallOnQtThread([&] {
 		QDBusConnection bus(connectionName);
 		bus.unregisterService(BPrivate::QtStatusNotifierItem::kWatcherService);
