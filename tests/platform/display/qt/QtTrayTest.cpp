@@ -1,11 +1,13 @@
-// A tray item of the Qt display in a real XEmbed tray. Needs a desktop with
-// a tray: ctest runs it on Xvfb with trayer only (desktop.QtTrayItem); run by
-// hand elsewhere it is skipped.
+// A tray item of the Qt display in a real XEmbed tray, and how the display
+// follows trays that come and go. Needs a desktop with a tray: ctest runs it
+// on Xvfb with trayer only (desktop.QtTrayItem); run by hand elsewhere it is
+// skipped.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,6 +20,8 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+
+#include <xcb/xcb.h>
 
 #include <InterfaceDefs.h>
 #include <QtStatusNotifierItem.h>
@@ -426,4 +430,94 @@ TEST(QtTrayItem, AStatusNotifierWatcherCountsOnlyWithAHost)
 		QDBusConnection::disconnectFromBus(connectionName);
 	});
 	EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kXEmbed; }));
+}
+
+namespace {
+
+// An XEmbed tray manager of the test's own, on an X connection of its own: it
+// takes the screen's tray selection from whoever has it and announces itself
+// as managers do; it goes, with its window, when it is deleted.
+class FakeTrayManager {
+public:
+	FakeTrayManager()
+	{
+		int screenNumber = 0;
+		fConnection = xcb_connect(nullptr, &screenNumber);
+		if (xcb_connection_has_error(fConnection) != 0)
+			return;
+		xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(fConnection));
+		for (int index = 0; index < screenNumber && screens.rem > 0; index++)
+			xcb_screen_next(&screens);
+		xcb_window_t root = screens.data->root;
+		xcb_window_t window = xcb_generate_id(fConnection);
+		xcb_create_window(fConnection, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0,
+			XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+		xcb_atom_t selection = Atom("_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber));
+		xcb_set_selection_owner(fConnection, window, selection, XCB_CURRENT_TIME);
+		xcb_client_message_event_t announcement = {};
+		announcement.response_type = XCB_CLIENT_MESSAGE;
+		announcement.format = 32;
+		announcement.window = root;
+		announcement.type = Atom("MANAGER");
+		announcement.data.data32[0] = XCB_CURRENT_TIME;
+		announcement.data.data32[1] = selection;
+		announcement.data.data32[2] = window;
+		xcb_send_event(fConnection, 0, root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+			reinterpret_cast<const char*>(&announcement));
+		xcb_flush(fConnection);
+		fOwns = true;
+	}
+	~FakeTrayManager() { xcb_disconnect(fConnection); }
+
+	bool Owns() const { return fOwns; }
+
+private:
+	xcb_atom_t Atom(const std::string& name)
+	{
+		xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(fConnection,
+			xcb_intern_atom(fConnection, 0, name.size(), name.c_str()), nullptr);
+		xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+		std::free(reply);
+		return atom;
+	}
+
+	xcb_connection_t* fConnection = nullptr;
+	bool fOwns = false;
+};
+
+}  // namespace
+
+// An XEmbed tray is followed by the X server's events alone: a manager that
+// announces itself is the tray from then on (its end, not the old one's, is
+// the tray's end), and one that comes after none was there brings it back.
+// (Last in this file: the desktop's own tray is displaced for good.)
+TEST(QtTrayItem, AnXEmbedTrayIsFollowedFromManagerToManager)
+{
+	BPrivate::QtDisplay& display = SharedQtDisplay::Display();
+	if (!display.HasTray())
+		GTEST_SKIP() << "no XEmbed tray; ctest runs this on Xvfb with trayer";
+	using Kind = BPrivate::QtTrayWatcher::Kind;
+
+	std::atomic<Kind> kind{Kind::kNone};
+	std::unique_ptr<BPrivate::QtTrayWatcher> trays;
+	OnQtThreadAtEnd deleteWatcher([&] { trays.reset(); });
+	display.CallOnQtThread([&] {
+		trays = std::make_unique<BPrivate::QtTrayWatcher>([&](Kind now) { kind = now; });
+		kind = trays->Current();
+	});
+	ASSERT_EQ(kind.load(), Kind::kXEmbed);
+
+	for (int round = 0; round < 2; round++) {
+		SCOPED_TRACE(round);
+		auto manager = std::make_unique<FakeTrayManager>();
+		ASSERT_TRUE(manager->Owns());
+		// Round 0 takes over from the desktop's tray (nothing to see yet);
+		// round 1 comes to a screen without a tray.
+		if (round == 1) {
+			EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kXEmbed; }));
+		}
+		manager.reset();
+		EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kNone; }))
+			<< "the end of the newest manager was not seen";
+	}
 }
