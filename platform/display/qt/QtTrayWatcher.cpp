@@ -1,5 +1,7 @@
 #include <QtTrayWatcher.h>
 
+#include <cstdio>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -52,12 +54,18 @@ QtTrayWatcher::WatchBus(const QDBusConnection& bus)
 	fBus = bus;
 	// Heard before the first question is sent, so that a host that comes
 	// in between is not missed.
-	fBus.connect(QtStatusNotifierItem::kWatcherService, QtStatusNotifierItem::kWatcherPath,
-		QtStatusNotifierItem::kWatcherInterface, QStringLiteral("StatusNotifierHostRegistered"),
-		this, SLOT(HostRegistered()));
-	fBus.connect(QtStatusNotifierItem::kWatcherService, QtStatusNotifierItem::kWatcherPath,
-		QtStatusNotifierItem::kWatcherInterface, QStringLiteral("StatusNotifierHostUnregistered"),
-		this, SLOT(HostUnregistered()));
+	auto hear = [this](const char* signal, const char* slot) {
+		return fBus.connect(QtStatusNotifierItem::kWatcherService,
+			QtStatusNotifierItem::kWatcherPath, QtStatusNotifierItem::kWatcherInterface,
+			QString::fromLatin1(signal), this, slot);
+	};
+	bool heard = hear("StatusNotifierHostRegistered", SLOT(HostRegistered()))
+		&& hear("StatusNotifierHostUnregistered", SLOT(HostUnregistered()));
+	// The bus refused the match: a host that comes after the watcher is
+	// then seen only when the watcher comes again.
+	if (!heard)
+		std::fprintf(stderr,
+			"zephly: the tray watcher's signals cannot be heard on the session bus\n");
 	fBusWatcher = std::make_unique<QDBusServiceWatcher>(QtStatusNotifierItem::kWatcherService, fBus,
 		QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
 	QObject::connect(fBusWatcher.get(), &QDBusServiceWatcher::serviceRegistered,
