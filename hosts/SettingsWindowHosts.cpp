@@ -4,6 +4,8 @@
 // the handler ends, with the list and the seven host keys in step.
 #include <SettingsWindow.h>
 
+#include <algorithm>
+
 #include <ListView.h>
 
 #include <Prefs.h>
@@ -77,6 +79,7 @@ SettingsWindow::HostSaved()
 		hostList->InvalidateItem(selection);
 		Prefs prefs;
 		SettingsLayout::ReplaceHost(prefs, selection, ToStored(*host));
+		QueueSavedHost(host);
 		return;
 	}
 
@@ -86,6 +89,7 @@ SettingsWindow::HostSaved()
 	SettingsLayout::AppendHost(prefs, ToStored(*newHost));
 	// The list owns it from here on.
 	hostList->AddItem(newHost);
+	QueueSavedHost(newHost);
 	newHost = nullptr;
 }
 
@@ -107,5 +111,7 @@ SettingsWindow::RemoveHost()
 		return;
 	Prefs prefs;
 	SettingsLayout::RemoveHost(prefs, selection);
-	delete static_cast<UpdateHost*>(hostList->RemoveItem(selection));
+	UpdateHost* host = static_cast<UpdateHost*>(hostList->RemoveItem(selection));
+	savedHosts.erase(std::remove(savedHosts.begin(), savedHosts.end(), host), savedHosts.end());
+	delete host;
 }

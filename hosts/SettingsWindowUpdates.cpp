@@ -1,9 +1,13 @@
 // The update thread: one pass over the host list, updating a copy of each
 // host with the window unlocked, then a sleep for the slider's value, which a
-// slider move ends at once.
+// slider move or a new machine address ends at once, and during which a host
+// saved in the editor is updated alone.
 #include <SettingsWindow.h>
 
+#include <algorithm>
 #include <chrono>
+
+#include <AddressWatcher.h>
 
 #include <ListView.h>
 #include <Slider.h>
@@ -23,6 +27,13 @@ SettingsWindow::StartUpdateThread()
 {
 	updateThread = spawn_thread(thread_func, "Update_thread", B_LOW_PRIORITY, this);
 	resume_thread(updateThread);
+	// wake_thread keeps a wake-up that finds the thread in a pass, so a new
+	// address during a pass brings another one right after it. Without a
+	// watcher (no rtnetlink) the passes simply keep to the slider.
+	addressWatcher = std::make_unique<BAddressWatcher>([this] {
+		passRequested.store(true);
+		wake_thread(updateThread);
+	});
 }
 
 int32
@@ -50,35 +61,81 @@ SettingsWindow::LockForUpdates()
 	return true;
 }
 
+bool
+SettingsWindow::RunPass()
+{
+	for (int32 index = 0;; index++) {
+		if (!LockForUpdates())
+			return false;
+		// Counted again before every host, so a host added during the
+		// pass is updated in it.
+		if (index >= hostList->CountItems()) {
+			Unlock();
+			return true;
+		}
+		// The copy is the thread's own: the exchange, which may block
+		// for the network's time limits, runs without the lock, and the
+		// window may change or destroy the listed host meanwhile.
+		UpdateHost* listed = static_cast<UpdateHost*>(hostList->ItemAt(index));
+		UpdateHost host(*listed);
+		// The pass sends what was saved; a save after this copy stays queued.
+		savedHosts.erase(std::remove(savedHosts.begin(), savedHosts.end(), listed),
+			savedHosts.end());
+		Unlock();
+		host.updateSettings();
+	}
+}
+
+bool
+SettingsWindow::SleepUntilPassDue(bigtime_t deadline)
+{
+	for (;;) {
+		bigtime_t left = deadline - system_time();
+		if (left <= 0)
+			return true;
+		// B_INTERRUPTED is the wake-up that DelayChanged (or the
+		// destructor) sends; wake_thread's, for a saved host or a new
+		// address, returns B_OK and leaves the deadline as it was.
+		if (snooze(left) == B_INTERRUPTED)
+			return true;
+		if (!LockForUpdates())
+			return false;
+		if (passRequested.exchange(false)) {
+			Unlock();
+			return true;
+		}
+		if (savedHosts.empty()) {
+			Unlock();
+			continue;
+		}
+		UpdateHost host(*savedHosts.front());
+		savedHosts.erase(savedHosts.begin());
+		Unlock();
+		host.updateSettings();
+	}
+}
+
 void
 SettingsWindow::threadFunc()
 {
 	for (;;) {
-		for (int32 index = 0;; index++) {
-			if (!LockForUpdates())
-				return;
-			// Counted again before every host, so a host added during the
-			// pass is updated in it.
-			if (index >= hostList->CountItems()) {
-				Unlock();
-				break;
-			}
-			// The copy is the thread's own: the exchange, which may block
-			// for the network's time limits, runs without the lock, and the
-			// window may change or destroy the listed host meanwhile.
-			UpdateHost host(*static_cast<UpdateHost*>(hostList->ItemAt(index)));
-			Unlock();
-			host.updateSettings();
-		}
-
+		if (!RunPass())
+			return;
 		if (!LockForUpdates())
 			return;
 		bigtime_t wait = static_cast<bigtime_t>(sldDelay->Value()) * kMicrosecondsPerMinute;
 		Unlock();
-
-		// Ends early on the wake-up that DelayChanged sends.
-		snooze(wait);
+		if (!SleepUntilPassDue(system_time() + wait))
+			return;
 	}
+}
+
+void
+SettingsWindow::QueueSavedHost(UpdateHost* host)
+{
+	if (std::find(savedHosts.begin(), savedHosts.end(), host) == savedHosts.end())
+		savedHosts.push_back(host);
+	wake_thread(updateThread);
 }
 
 void
@@ -94,6 +151,8 @@ SettingsWindow::StopUpdateThread()
 {
 	if (updateThread < 0)
 		return;
+	// First, so that nothing wakes the thread any more once it has ended.
+	addressWatcher.reset();
 	// Under the lock when this thread can have it (a window deleted without
 	// Quit); during Quit this thread already holds it, and the update thread
 	// can no longer get it.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include <AddressWatcher.h>
 #include <Box.h>
 #include <Button.h>
 #include <InterfaceDefs.h>
@@ -45,7 +46,8 @@ SettingsWindow::SettingsWindow() :
 	newHost(nullptr),
 	editing(false),
 	stopUpdates(false),
-	updateThreadEnded(false)
+	updateThreadEnded(false),
+	passRequested(false)
 {
 	editing = false;
 	Lock();

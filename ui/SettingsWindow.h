@@ -13,12 +13,15 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include <Messenger.h>
 #include <OS.h>
 #include <Window.h>
 
+class BAddressWatcher;
 class BBox;
 class BButton;
 class BListView;
@@ -54,7 +57,8 @@ public:
 	// The update thread's entry; data is the window.
 	static int32 thread_func(void* data);
 	// The update loop: one pass over the host list, then a sleep for the
-	// slider's value, until the window stops it.
+	// slider's value, until the window stops it. A new address ends the
+	// sleep and starts a pass; a saved host is updated alone during it.
 	void threadFunc();
 	// Stores the slider's value and wakes the update thread.
 	void DelayChanged();
@@ -79,6 +83,14 @@ private:
 	// for the update thread; false, with the lock not held, once the window
 	// is being destroyed.
 	bool LockForUpdates();
+	// One pass over the list; false once the window stops the thread.
+	bool RunPass();
+	// Sleeps until `deadline`, updating each saved host as it comes; true
+	// when a pass is due (the time ran out, the slider moved, the address
+	// changed), false once the window stops the thread.
+	bool SleepUntilPassDue(bigtime_t deadline);
+	// Asks the update thread to update host alone, soon.
+	void QueueSavedHost(UpdateHost* host);
 	void StopUpdateThread();
 
 	thread_id updateThread;
@@ -109,6 +121,13 @@ private:
 	std::mutex updateEndMutex;
 	std::condition_variable updateEndChanged;
 	bool updateThreadEnded;
+	// Listed hosts saved since the update thread last sent them, oldest
+	// first; guarded by the window's lock.
+	std::vector<UpdateHost*> savedHosts;
+	// Set by the address watcher's thread, taken by the update thread; an
+	// atomic, as the watcher never takes the window's lock.
+	std::atomic<bool> passRequested;
+	std::unique_ptr<BAddressWatcher> addressWatcher;
 };
 
 #endif

@@ -148,6 +148,7 @@ BApplication::Run()
 		return fInitStatus;
 	if (IsRunning())
 		return B_ALREADY_RUNNING;
+	BPrivate::run_app_running_hooks(this);
 	Lock();
 	RunLoopOnCurrentThread();
 	Unlock();

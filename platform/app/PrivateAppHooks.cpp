@@ -1,18 +1,23 @@
 #include "PrivateAppHooks.h"
 
 #include <mutex>
-#include <utility>
 #include <vector>
 
 namespace BPrivate {
 
 namespace {
 
+struct AppHooks {
+	app_hook started;
+	app_hook stopped;
+	app_hook running;
+};
+
 struct HookList {
 	// Guards the list and `current`; hooks themselves run without it, so a
 	// hook may register further hooks.
 	std::mutex mutex;
-	std::vector<std::pair<app_hook, app_hook>> hooks;
+	std::vector<AppHooks> hooks;
 	BApplication* current = nullptr;
 };
 
@@ -23,16 +28,30 @@ hook_list()
 	return *list;
 }
 
+// The hooks to run for `application`, taken under the list's lock; none when
+// it is not the current application. With makeCurrent, it becomes the one.
+std::vector<AppHooks>
+hooks_for(BApplication* application, bool makeCurrent)
+{
+	HookList& list = hook_list();
+	std::lock_guard<std::mutex> guard(list.mutex);
+	if (makeCurrent)
+		list.current = application;
+	if (list.current != application)
+		return {};
+	return list.hooks;
+}
+
 }  // namespace
 
 void
-add_app_hooks(app_hook started, app_hook stopped)
+add_app_hooks(app_hook started, app_hook stopped, app_hook running)
 {
 	HookList& list = hook_list();
 	BApplication* current;
 	{
 		std::lock_guard<std::mutex> guard(list.mutex);
-		list.hooks.emplace_back(started, stopped);
+		list.hooks.push_back({started, stopped, running});
 		current = list.current;
 	}
 	if (current != nullptr && started != nullptr)
@@ -42,16 +61,18 @@ add_app_hooks(app_hook started, app_hook stopped)
 void
 run_app_start_hooks(BApplication* application)
 {
-	HookList& list = hook_list();
-	std::vector<std::pair<app_hook, app_hook>> hooks;
-	{
-		std::lock_guard<std::mutex> guard(list.mutex);
-		list.current = application;
-		hooks = list.hooks;
+	for (const AppHooks& hook : hooks_for(application, true)) {
+		if (hook.started != nullptr)
+			hook.started(application);
 	}
-	for (const auto& [started, stopped] : hooks) {
-		if (started != nullptr)
-			started(application);
+}
+
+void
+run_app_running_hooks(BApplication* application)
+{
+	for (const AppHooks& hook : hooks_for(application, false)) {
+		if (hook.running != nullptr)
+			hook.running(application);
 	}
 }
 
@@ -59,7 +80,7 @@ void
 run_app_stop_hooks(BApplication* application)
 {
 	HookList& list = hook_list();
-	std::vector<std::pair<app_hook, app_hook>> hooks;
+	std::vector<AppHooks> hooks;
 	{
 		std::lock_guard<std::mutex> guard(list.mutex);
 		if (list.current != application)
@@ -68,8 +89,8 @@ run_app_stop_hooks(BApplication* application)
 		hooks = list.hooks;
 	}
 	for (auto hook = hooks.rbegin(); hook != hooks.rend(); ++hook) {
-		if (hook->second != nullptr)
-			hook->second(application);
+		if (hook->stopped != nullptr)
+			hook->stopped(application);
 	}
 }
 

@@ -9,6 +9,7 @@
 
 #include <HeadlessDisplay.h>
 #include <InputRouter.h>
+#include <PrivateApplicationIdentity.h>
 #include <PrivateDisplayChoice.h>
 #include <PrivateDisplayModule.h>
 #include <PrivateAppHooks.h>
@@ -21,6 +22,12 @@ std::mutex sLock;
 // Never deleted: threads of windows that outlive main may still post to it.
 DisplayServer* sServer = nullptr;
 bool sStopped = false;
+// Set when an application is made: the next caller (the application's Run,
+// or whoever needs the display before) starts a fresh server. The start
+// waits for Run because dlopen, while it loads a toolkit, holds the loader's
+// lock, which making a thread needs too: the threads the application's
+// constructor starts (one talks to the network) must not wait for it.
+bool sStartPending = false;
 
 // The Qt module, once loaded, stays for the life of the process.
 std::unique_ptr<DisplayModule> sModule;
@@ -67,8 +74,16 @@ DisplayServer*
 start_server(bool restartIfStopped)
 {
 	std::lock_guard<std::mutex> guard(sLock);
-	if (sServer != nullptr && !(sStopped && restartIfStopped))
+	bool forApplication = sStartPending;
+	if (sStartPending) {
+		sStartPending = false;
+		restartIfStopped = true;
+	}
+	if (sServer != nullptr && !(sStopped && restartIfStopped)) {
+		if (forApplication)
+			sServer->SetIdentity(application_identity(current_executable_path()));
 		return sServer;
+	}
 	bool first = sServer == nullptr;
 	std::unique_ptr<DisplayServer> server = create_server();
 	if (server->Start(&InputRouter::Default()) != B_OK) {
@@ -83,6 +98,8 @@ start_server(bool restartIfStopped)
 		retired_servers().push_back(sServer);
 	sServer = server.release();
 	sStopped = false;
+	if (forApplication)
+		sServer->SetIdentity(application_identity(current_executable_path()));
 	if (first) {
 		// The backend's thread must end before the process does.
 		std::atexit(stop_at_exit);
@@ -90,12 +107,21 @@ start_server(bool restartIfStopped)
 	return sServer;
 }
 
-// The application object starts the display when it is made (a fresh one if
-// an earlier application stopped it) and stops it before its Run returns.
+// The application object asks for a display when it is made (a fresh one if
+// an earlier application stopped it), which starts when its Run begins, or
+// before on first use; the started display learns who the application is.
+// The application stops it before its Run returns.
 void
 on_application_started(BApplication*)
 {
-	start_server(true);
+	std::lock_guard<std::mutex> guard(sLock);
+	sStartPending = true;
+}
+
+void
+on_application_running(BApplication*)
+{
+	start_server(false);
 }
 
 void
@@ -106,8 +132,14 @@ on_application_stopped(BApplication*)
 
 // Registered as soon as this file is linked, which every program with a
 // window does, so the hooks are in place before any application is made.
-[[maybe_unused]] const bool sHooksAdded =
-	(add_app_hooks(&on_application_started, &on_application_stopped), true);
+bool
+add_display_hooks()
+{
+	add_app_hooks(&on_application_started, &on_application_stopped, &on_application_running);
+	return true;
+}
+
+[[maybe_unused]] const bool sHooksAdded = add_display_hooks();
 
 }  // namespace
 
@@ -115,6 +147,16 @@ DisplayServer*
 display_server()
 {
 	return start_server(false);
+}
+
+const FontMetrics&
+font_metrics()
+{
+	// Never deleted, like the server: a window thread may measure text
+	// while the process exits.
+	static const FixedFontMetrics* fixed = new FixedFontMetrics;
+	const FontMetrics* metrics = display_server()->Metrics();
+	return metrics != nullptr ? *metrics : *fixed;
 }
 
 void

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <FontMetrics.h>
+
 namespace {
 
 const float kDefaultSize = 12.0f;
@@ -10,18 +12,6 @@ const float kDefaultSize = 12.0f;
 const BFont kPlainFont;
 const BFont kBoldFont;
 const BFont kFixedFont;
-
-int32
-count_characters(const char* string, int32 length)
-{
-	int32 count = 0;
-	for (int32 i = 0; i < length && string[i] != '\0'; i++) {
-		// Continuation bytes of a UTF-8 sequence do not start a character.
-		if ((static_cast<unsigned char>(string[i]) & 0xc0) != 0x80)
-			count++;
-	}
-	return count;
-}
 
 }  // namespace
 
@@ -63,5 +53,16 @@ BFont::StringWidth(const char* string, int32 length) const
 {
 	if (string == nullptr || length <= 0)
 		return 0;
-	return std::ceil(count_characters(string, length) * fSize * 0.5f);
+	return BPrivate::font_metrics().StringWidth(string, length, fSize);
+}
+
+void
+BFont::GetHeight(font_height* height) const
+{
+	if (height == nullptr)
+		return;
+	BPrivate::FontExtent extent = BPrivate::font_metrics().Extent(fSize);
+	height->ascent = extent.ascent;
+	height->descent = extent.descent;
+	height->leading = extent.leading;
 }

@@ -1,5 +1,8 @@
-// A font: its size and simple metrics. Nothing is rendered with it; the
-// metrics let views and list items lay out text the same way everywhere.
+// A font: its size and its metrics. The model renders nothing with it; the
+// running display draws each view's text at its font's size, and the
+// metrics are the display's, so that text laid out with them fits what the
+// display draws (the headless display's metrics are fixed and the same on
+// every machine).
 #ifndef FONT_H
 #define FONT_H
 
@@ -18,6 +21,12 @@ enum : uint32 {
 	B_FONT_ALL = 0x00ff,
 };
 
+struct font_height {
+	float ascent;
+	float descent;
+	float leading;
+};
+
 class BFont {
 public:
 	// constexpr so the global fonts are ready before any static initialiser.
@@ -29,11 +38,12 @@ public:
 	void SetSize(float size);
 	float Size() const;
 
-	// Every character counts as an average-width glyph: half the size per
-	// UTF-8 character, rounded up to a whole pixel for the string.
+	// The string's advance in whole pixels (the first length bytes).
 	float StringWidth(const char* string) const;
 	float StringWidth(const char* string, int32 length) const;
-
+	// A line's extent at this size: above the base line, below it, and the
+	// gap to the next line.
+	void GetHeight(font_height* height) const;
 
 private:
 	float fSize;

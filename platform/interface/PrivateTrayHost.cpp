@@ -78,7 +78,9 @@ TrayHost::TrayHost() :
 {
 	WindowRegistry::Default().SetOutsideApplication(fId, true);
 	fTray = new BView(Bounds(), "tray", B_FOLLOW_ALL_SIDES, 0);
-	fTray->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+	// The desktop's tray shows through wherever an item leaves its pixels
+	// transparent; a view that takes its parent's colour takes this one.
+	fTray->SetViewColor(B_TRANSPARENT_COLOR);
 	AddChild(fTray);
 }
 

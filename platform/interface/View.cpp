@@ -706,6 +706,7 @@ BView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 	snapshot->resizingMode = fResizingMode;
 	snapshot->flags = fFlags;
 	snapshot->viewColor = fViewColor;
+	snapshot->fontSize = fFont.Size();
 	snapshot->focus = IsFocus();
 	snapshot->toolTip = fToolTip;
 }

@@ -35,12 +35,21 @@ thread_id find_thread(const char* name);
 status_t get_thread_name(thread_id thread, char* buffer, size_t size);
 int32 get_thread_priority(thread_id thread);
 
-// Sleeps through the replaceable clock (see KernelClock.h); returns B_OK when
-// the time ran out, B_INTERRUPTED when a SIGCONT woke the thread.
+// Sleeps through the replaceable clock (see KernelClock.h); returns
+// B_INTERRUPTED when a SIGCONT woke the thread, else B_OK (the time ran out,
+// or wake_thread woke it).
 status_t snooze(bigtime_t microseconds);
 status_t send_signal(thread_id thread, unsigned int signal);
 
-// Microseconds since an arbitrary start (monotonic), through the same clock.
+// Ends the thread's snooze in progress or, when it is not sleeping, its next
+// one, at once; several wake-ups before that count as one. Lets a thread
+// check for work under its own lock, sleep without it, and still lose no
+// wake-up sent in between. That snooze returns B_OK.
+status_t wake_thread(thread_id thread);
+
+// Microseconds since an arbitrary start, through the same clock. The system
+// clock counts time spent suspended (CLOCK_BOOTTIME), so a sleep whose end
+// passed during a suspend ends at the resume.
 bigtime_t system_time();
 
 #endif

@@ -29,13 +29,19 @@ sleep_until(KernelClock& clock, bigtime_t deadline)
 {
 	std::shared_ptr<SleepChannel> channel = current_sleep_channel();
 	std::unique_lock<std::mutex> lock(channel->mutex);
+	if (channel->wakePending) {
+		channel->wakePending = false;
+		return B_OK;
+	}
 	channel->sleeping = true;
 	channel->woken = false;
+	channel->signalled = false;
 	clock.WaitUntil(channel, lock, deadline);
-	bool woken = channel->woken;
+	bool signalled = channel->signalled;
 	channel->sleeping = false;
 	channel->woken = false;
-	return woken ? B_INTERRUPTED : B_OK;
+	channel->signalled = false;
+	return signalled ? B_INTERRUPTED : B_OK;
 }
 
 }  // namespace
@@ -85,9 +91,23 @@ send_signal(thread_id thread, unsigned int signal)
 	// Only a sleep in progress takes the wake-up; outside a sleep it is
 	// dropped, and during one a second wake-up finds the first already set.
 	if (channel->sleeping) {
-		channel->woken = true;
-		channel->condition.notify_all();
+		channel->signalled = true;
+		channel->Wake();
 	}
+	return B_OK;
+}
+
+status_t
+wake_thread(thread_id thread)
+{
+	std::shared_ptr<SleepChannel> channel = sleep_channel_of(thread);
+	if (!channel)
+		return B_BAD_THREAD_ID;
+	std::lock_guard<std::mutex> guard(channel->mutex);
+	if (channel->sleeping)
+		channel->Wake();
+	else
+		channel->wakePending = true;
 	return B_OK;
 }
 

@@ -1,29 +1,30 @@
 #include "PrivateLocalAddress.h"
 
+#include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <climits>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace BPrivate {
 
 namespace {
 
-const unsigned kRouteFlagUp = 0x0001;
+// An address of TEST-NET-2 (RFC 5737): nothing on a real network routes it
+// specially, so the kernel answers with the default route. The documentation
+// network 192.0.2.0/24 would not do: the test namespace's own link holds it.
+const char kBeyondEveryLink[] = "198.51.100.1";
 
-std::string
-ReadRouteTable()
-{
-	std::ifstream file("/proc/net/route");
-	if (!file)
-		return std::string();
-	std::ostringstream text;
-	text << file.rdbuf();
-	return text.str();
-}
+struct RouteQuery {
+	nlmsghdr header;
+	rtmsg route;
+	rtattr destinationAttribute;
+	in_addr destination;
+};
 
 std::vector<InterfaceAddress>
 ListInterfaces()
@@ -45,49 +46,72 @@ ListInterfaces()
 	return result;
 }
 
-}
-
-std::string
-LocalAddress::DefaultRouteInterface(const std::string& routeTable)
+bool
+ReadRouteReply(const char* buffer, ssize_t length, DefaultRoute& route)
 {
-	std::istringstream lines(routeTable);
-	std::string line;
-	std::getline(lines, line);  // the column titles
-	std::string best;
-	long bestMetric = LONG_MAX;
-	while (std::getline(lines, line)) {
-		std::istringstream fields(line);
-		std::string name, destination, gateway, flags, refCount, use, metric, mask;
-		if (!(fields >> name >> destination >> gateway >> flags >> refCount >> use >> metric
-				>> mask))
+	bool haveInterface = false;
+	bool haveSource = false;
+	int remaining = static_cast<int>(length);
+	for (const nlmsghdr* message = reinterpret_cast<const nlmsghdr*>(buffer);
+		 NLMSG_OK(message, remaining); message = NLMSG_NEXT(message, remaining)) {
+		if (message->nlmsg_type != RTM_NEWROUTE || message->nlmsg_len < NLMSG_LENGTH(sizeof(rtmsg)))
 			continue;
-		unsigned long flagBits = 0;
-		long metricValue = 0;
-		try {
-			flagBits = std::stoul(flags, nullptr, 16);
-			metricValue = std::stol(metric);
-		} catch (...) {
-			continue;
-		}
-		if (destination != "00000000" || mask != "00000000" || (flagBits & kRouteFlagUp) == 0)
-			continue;
-		if (metricValue < bestMetric) {
-			best = name;
-			bestMetric = metricValue;
+		const rtmsg* answer = static_cast<const rtmsg*>(NLMSG_DATA(message));
+		int attributesLength = static_cast<int>(RTM_PAYLOAD(message));
+		for (const rtattr* attribute = RTM_RTA(answer); RTA_OK(attribute, attributesLength);
+			 attribute = RTA_NEXT(attribute, attributesLength)) {
+			if (attribute->rta_type == RTA_OIF && RTA_PAYLOAD(attribute) >= sizeof(int)) {
+				std::memcpy(&route.interfaceIndex, RTA_DATA(attribute), sizeof(int));
+				haveInterface = true;
+			} else if (attribute->rta_type == RTA_PREFSRC
+				&& RTA_PAYLOAD(attribute) >= sizeof(in_addr)) {
+				std::memcpy(&route.source, RTA_DATA(attribute), sizeof(in_addr));
+				haveSource = true;
+			}
 		}
 	}
-	return best;
+	return haveInterface && haveSource;
+}
+
+}
+
+bool
+LocalAddress::FindDefaultRoute(DefaultRoute& route)
+{
+	int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+	if (fd < 0)
+		return false;
+
+	RouteQuery query{};
+	query.header.nlmsg_len = sizeof(query);
+	query.header.nlmsg_type = RTM_GETROUTE;
+	query.header.nlmsg_flags = NLM_F_REQUEST;
+	query.header.nlmsg_seq = 1;
+	query.route.rtm_family = AF_INET;
+	query.route.rtm_dst_len = 32;
+	query.destinationAttribute.rta_type = RTA_DST;
+	query.destinationAttribute.rta_len = RTA_LENGTH(sizeof(in_addr));
+	inet_pton(AF_INET, kBeyondEveryLink, &query.destination);
+
+	sockaddr_nl kernel{};
+	kernel.nl_family = AF_NETLINK;
+	bool found = false;
+	if (sendto(fd, &query, sizeof(query), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel))
+		== static_cast<ssize_t>(sizeof(query))) {
+		// The kernel answers within sendto, so the reply is queued already;
+		// a missing one is a failed query, never a wait.
+		alignas(nlmsghdr) char buffer[4096];
+		ssize_t length = recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+		if (length > 0)
+			found = ReadRouteReply(buffer, length, route);
+	}
+	close(fd);
+	return found;
 }
 
 in_addr
-LocalAddress::Choose(const std::string& routeTable, const std::vector<InterfaceAddress>& interfaces)
+LocalAddress::Fallback(const std::vector<InterfaceAddress>& interfaces)
 {
-	std::string routeInterface = DefaultRouteInterface(routeTable);
-	if (!routeInterface.empty()) {
-		for (const InterfaceAddress& entry : interfaces)
-			if (entry.name == routeInterface)
-				return entry.address;
-	}
 	for (const InterfaceAddress& entry : interfaces)
 		if (entry.up && !entry.loopback)
 			return entry.address;
@@ -99,7 +123,10 @@ LocalAddress::Choose(const std::string& routeTable, const std::vector<InterfaceA
 in_addr
 LocalAddress::Find()
 {
-	return Choose(ReadRouteTable(), ListInterfaces());
+	DefaultRoute route;
+	if (FindDefaultRoute(route))
+		return route.source;
+	return Fallback(ListInterfaces());
 }
 
 }

@@ -82,13 +82,20 @@ zephly_claim_display() {
   return 1
 }
 
-# zephly_desktop_start WORKDIR: starts Xvfb on a display of its own, a
-# private session bus and a tray on it; exports DISPLAY and
-# DBUS_SESSION_BUS_ADDRESS. Returns 77 when Xvfb cannot run here, 1 when the
-# tray did not come up (its log is shown).
+# zephly_desktop_start WORKDIR [TRAY_LOOK...]: starts Xvfb on a display of
+# its own, a private session bus and a tray on it; exports DISPLAY and
+# DBUS_SESSION_BUS_ADDRESS. TRAY_LOOK replaces the tray's default look (an
+# opaque light grey panel) with trayer options of the caller's, such as a
+# dark panel. Returns 77 when Xvfb cannot run here, 1 when the tray did not
+# come up (its log is shown).
 zephly_desktop_start() {
   zephly_display_start "$1" || return $?
-  zephly_tray_start "$1"
+  zephly_tray_start "$@"
+}
+
+# zephly_xvfb_start WORKDIR: the display and its bus without a tray.
+zephly_xvfb_start() {
+  zephly_display_start "$@"
 }
 
 # zephly_display_start WORKDIR: Xvfb and a private session bus, no tray.
@@ -135,11 +142,15 @@ zephly_bus_start() {
   export DBUS_SESSION_BUS_ADDRESS
 }
 
-# zephly_tray_start WORKDIR: an XEmbed tray (trayer) on the display.
+# zephly_tray_start WORKDIR [TRAY_LOOK...]: an XEmbed tray (trayer) on the
+# display, with the default look or the caller's trayer options.
 zephly_tray_start() {
   local work="$1"
+  shift
+  local look=(--transparent false --tint 0xd6d6d6)
+  [ $# -gt 0 ] && look=("$@")
   trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-    --transparent false --tint 0xd6d6d6 >>"$work/trayer.log" 2>&1 &
+    "${look[@]}" >>"$work/trayer.log" 2>&1 &
   ZEPHLY_TRAY_PID=$!
   if ! zephly_wait_while_alive "$ZEPHLY_TRAY_PID" 30 zephly_tray_panel; then
     if kill -0 "$ZEPHLY_TRAY_PID" 2>/dev/null; then

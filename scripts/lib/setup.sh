@@ -10,7 +10,7 @@ ZEPHLY_PACKAGES=(
   python3 iproute2 util-linux
   qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core
   xvfb xauth x11-utils x11-apps imagemagick trayer xdotool openbox
-  dbus-daemon libglib2.0-bin lxqt-panel weston qt6-wayland
+  dbus dbus-daemon libglib2.0-bin lxqt-panel weston qt6-wayland systemd
 )
 # What scripts/test --lint needs on top.
 ZEPHLY_LINT_PACKAGES=(clang-tidy)

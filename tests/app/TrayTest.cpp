@@ -222,7 +222,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TrayTest, RebuiltViewDrawsTheMiniIconOverTheTrayColour)
+TEST_F(TrayTest, RebuiltViewDrawsTheMiniIconAndLeavesTheRestTransparent)
 {
 	BDeskbar deskbar;
 	ShelfView* view = new ShelfView();
@@ -245,19 +245,21 @@ TEST_F(TrayTest, RebuiltViewDrawsTheMiniIconOverTheTrayColour)
 
 	const std::vector<uint8_t> art = mini_icon_art();
 	ASSERT_EQ(art.size(), 256u);
-	const rgb_color tray = ui_color(B_PANEL_BACKGROUND_COLOR);
 	int transparent = 0;
 	for (int pixel = 0; pixel < 256; pixel++) {
-		rgb_color expected = tray;
-		if (art[pixel] == B_TRANSPARENT_MAGIC_CMAP8)
-			transparent++;
-		else
-			expected = system_colors()->color_list[art[pixel]];
 		const uint8* shown = &image.rgba[pixel * 4];
 		SCOPED_TRACE(pixel);
+		if (art[pixel] == B_TRANSPARENT_MAGIC_CMAP8) {
+			// The desktop's tray shows through: no colour of the model's.
+			transparent++;
+			EXPECT_EQ(shown[3], 0);
+			continue;
+		}
+		const rgb_color& expected = system_colors()->color_list[art[pixel]];
 		EXPECT_EQ(shown[0], expected.blue);
 		EXPECT_EQ(shown[1], expected.green);
 		EXPECT_EQ(shown[2], expected.red);
+		EXPECT_EQ(shown[3], 255);
 	}
 	EXPECT_GT(transparent, 0);
 	EXPECT_LT(transparent, 256);

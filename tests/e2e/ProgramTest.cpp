@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,9 @@ wait_until_running(pid_t program)
 	});
 }
 
+const StoredHost kLocal = MakeHost("local@example.com", "home", false);
+const StoredHost kGateway = MakeHost("nat@example.com", "office", true);
+
 // The service answers "1" to every host, the echo gives kEchoAddress, and
 // the settings file holds the hosts; false when a host could not be stored.
 bool
@@ -73,7 +77,110 @@ serve_hosts(ReferenceService& service, const std::vector<StoredHost>& hosts)
 	return true;
 }
 
+// Runs `ip` commands in the runner's namespace, which the test owns.
+bool
+ip(const std::string& arguments)
+{
+	return std::system(("ip " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The "ip=" value of every logged update, in order.
+std::vector<std::string>
+ReportedAddresses(const std::vector<LoggedRequest>& requests)
+{
+	std::vector<std::string> addresses;
+	for (const LoggedRequest& request : requests) {
+		if (request.path != "/update.php")
+			continue;
+		size_t start = request.raw.find("&ip=");
+		size_t end = start == std::string::npos ? start : request.raw.find(' ', start);
+		addresses.push_back(start == std::string::npos
+				? std::string()
+				: request.raw.substr(start + 4, end - start - 4));
+	}
+	return addresses;
+}
+
 }  // namespace
+
+TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
+{
+	if (!ReferenceService::InNamespace())
+		GTEST_SKIP() << "only inside tests/e2e/netns-run";
+	ReferenceService service;
+	ASSERT_TRUE(service.Ready()) << service.Error();
+	TempSettingsDir settingsDir;
+	ASSERT_TRUE(serve_hosts(service, {kLocal, kGateway}));
+	// A second link, up before the program starts, that never carries the
+	// default route.
+	ASSERT_TRUE(ip("link add zephly2 type veth peer name zephly3"));
+	ASSERT_TRUE(ip("link set zephly2 up") && ip("link set zephly3 up"));
+	ASSERT_TRUE(ip("addr add 198.18.0.1/24 dev zephly2"));
+	// The namespace is shared with the other cases of this run.
+	struct Restore {
+		~Restore()
+		{
+			ip("link del zephly2");
+			ip("addr flush dev zephly0");
+			ip("addr add 192.0.2.10/24 dev zephly0");
+			ip("route replace default via 192.0.2.1 dev zephly0");
+		}
+	} restore;
+	auto moveTo = [](const char* address) {
+		// Three changes at once: the old address and the default route
+		// with it go, the new address comes, the route comes back.
+		return ip("addr flush dev zephly0")
+			&& ip(std::string("addr add ") + address + "/24 dev zephly0")
+			&& ip("route add default via 192.0.2.1 dev zephly0");
+	};
+	auto pass = [](const char* address) {
+		return std::string("Resolved IP address: ") + address + "\nUpdate Successful!\n"
+			+ "Resolved IP address: " + kEchoAddress + "\nUpdate Successful!\n";
+	};
+
+	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
+	ChildProcess program;
+	ASSERT_TRUE(program.Start(ZEPHLY_PATH, {})) << program.Errors();
+	ASSERT_TRUE(program.WaitForOutput(pass("192.0.2.10"))) << program.Output();
+	ASSERT_TRUE(wait_until_running(program.Pid()));
+
+	ASSERT_TRUE(moveTo("192.0.2.11"));
+	EXPECT_TRUE(program.WaitForOutput(pass("192.0.2.10") + pass("192.0.2.11"))) << program.Output();
+
+	// Another link's new address moves nothing: no request within a bound
+	// well past the watcher's settle time.
+	ASSERT_TRUE(ip("addr add 198.18.0.2/24 dev zephly2"));
+	EXPECT_FALSE(
+		eventually([&] { return service.Requests().size() > 6; }, std::chrono::seconds(4)));
+
+	ASSERT_TRUE(moveTo("192.0.2.12"));
+	EXPECT_TRUE(program.WaitForOutput(pass("192.0.2.10") + pass("192.0.2.11") + pass("192.0.2.12")))
+		<< program.Output();
+	program.Kill(SIGTERM);
+	EXPECT_EQ(program.Wait(), 0) << program.Errors();
+
+	// One pass per burst, the NAT host in each, nothing else.
+	std::vector<LoggedRequest> requests = service.Requests();
+	EXPECT_EQ(requests.size(), 9u);
+	EXPECT_EQ(ReportedAddresses(requests),
+		(std::vector<std::string>{"192.0.2.10", kEchoAddress, "192.0.2.11", kEchoAddress,
+			"192.0.2.12", kEchoAddress}));
+	// The same bytes but for the address; the settings file as it was.
+	ASSERT_EQ(requests.size(), 9u);
+	for (size_t pass = 1; pass < 3; pass++) {
+		std::string moved = requests[3 * pass].raw;
+		const std::string now = pass == 1 ? "ip=192.0.2.11 " : "ip=192.0.2.12 ";
+		ASSERT_NE(moved.find(now), std::string::npos);
+		moved.replace(moved.find(now), now.size(), "ip=192.0.2.10 ");
+		EXPECT_EQ(moved, requests[0].raw);
+		EXPECT_EQ(requests[3 * pass + 1].raw, requests[1].raw);
+		EXPECT_EQ(requests[3 * pass + 2].raw, requests[2].raw);
+	}
+	Prefs after;
+	ASSERT_EQ(SettingsLayout::CountHosts(after), 2);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), kLocal);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), kGateway);
+}
 
 TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 {
@@ -82,10 +189,8 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 		GTEST_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
-	const StoredHost local = MakeHost("local@example.com", "home", false);
-	const StoredHost gateway = MakeHost("nat@example.com", "office", true);
 	TempSettingsDir settingsDir;
-	ASSERT_TRUE(serve_hosts(service, {local, gateway}));
+	ASSERT_TRUE(serve_hosts(service, {kLocal, kGateway}));
 
 	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
 	ChildProcess program;
@@ -108,8 +213,8 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 	Prefs after;
 	ASSERT_EQ(after.status, B_OK);
 	ASSERT_EQ(SettingsLayout::CountHosts(after), 2);
-	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), local);
-	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), gateway);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), kLocal);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), kGateway);
 }
 
 TEST(Program, AStandardOutputWithoutReaderNeverEndsIt)

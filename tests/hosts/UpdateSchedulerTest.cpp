@@ -49,20 +49,18 @@ protected:
 		harness.window->Unlock();
 	}
 
-	// Adds the hosts through the editor while the thread sleeps, then wakes
-	// it: its second pass is held in the first host's exchange, which the
-	// service stalls, until the test restarts the service.
+	// Opens the window on the hosts; after their first pass, gives them long
+	// time limits and a service that stalls every update, then wakes the
+	// thread: its second pass is held in the first host's exchange until the
+	// test restarts the service.
 	void BlockAnExchange(const std::vector<StoredHost>& hosts)
 	{
-		OpenWith({}, 60, kStallUpdates);
+		OpenWith(hosts);
 		ASSERT_TRUE(harness.WaitForSleep(1));
-		for (const StoredHost& host : hosts) {
-			harness.ClickAndSync("BtnAddHost");
-			harness.FinishEditor(harness.WaitForEditor(), host, false, false, true);
-		}
 		LengthenTimeLimits();
+		harness.RestartService(kAccounts, kStallUpdates);
 		MoveSlider(61);
-		ASSERT_TRUE(harness.WaitForUpdates(1));
+		ASSERT_TRUE(harness.WaitForUpdates(hosts.size() + 1));
 	}
 
 	void MoveSlider(int32 value)
@@ -148,7 +146,7 @@ TEST_F(UpdateSchedulerTest, SliderMovesDuringAPassLeaveNothingBehind)
 	EXPECT_FALSE(
 		eventually([&] { return harness.clock.CountSleepRequests(harness.updateThread) > 2; },
 			std::chrono::seconds(1)));
-	EXPECT_EQ(harness.Updates().size(), 1u);
+	EXPECT_EQ(harness.Updates().size(), 2u);
 	EXPECT_TRUE(harness.clock.IsSleeping(harness.updateThread));
 }
 
@@ -160,10 +158,10 @@ TEST_F(UpdateSchedulerTest, HostAddedDuringAPassIsUpdatedInThatPass)
 	harness.RestartService(kAccounts);
 
 	ASSERT_TRUE(harness.WaitForSleep(2));
-	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA), Name(kB)}));
+	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA), Name(kA), Name(kB)}));
 }
 
-TEST_F(UpdateSchedulerTest, HostEditedDuringItsExchangeIsSentWithTheNewValuesNextPass)
+TEST_F(UpdateSchedulerTest, HostEditedDuringItsExchangeIsSentAgainWithTheNewValuesAfterThePass)
 {
 	BlockAnExchange({kA});
 	harness.Select(0);
@@ -172,12 +170,12 @@ TEST_F(UpdateSchedulerTest, HostEditedDuringItsExchangeIsSentWithTheNewValuesNex
 		false, true);
 	harness.RestartService(kAccounts);
 
+	// The pass sent the copy it had; the saved host follows alone, and the
+	// sleep after it still ends a full interval after the pass.
 	ASSERT_TRUE(harness.WaitForSleep(2));
-	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA)}));
-	MoveSlider(63);
-	ASSERT_TRUE(harness.WaitForSleep(3));
 	EXPECT_EQ(harness.UpdatedHosts(),
-		(std::vector<std::string>{Name(kA), "renamed.zephly.example"}));
+		(std::vector<std::string>{Name(kA), Name(kA), "renamed.zephly.example"}));
+	EXPECT_EQ(harness.SleepRequested(2), 61 * kMinute);
 }
 
 TEST_F(UpdateSchedulerTest, HostRemovedDuringItsExchangeIsNotUpdatedAgain)
@@ -190,10 +188,11 @@ TEST_F(UpdateSchedulerTest, HostRemovedDuringItsExchangeIsNotUpdatedAgain)
 	// The host that moved into the index the pass had reached waits for the
 	// next pass.
 	ASSERT_TRUE(harness.WaitForSleep(2));
-	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA)}));
+	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA), Name(kB), Name(kA)}));
 	MoveSlider(62);
 	ASSERT_TRUE(harness.WaitForSleep(3));
-	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA), Name(kB)}));
+	EXPECT_EQ(harness.UpdatedHosts(),
+		(std::vector<std::string>{Name(kA), Name(kB), Name(kA), Name(kB)}));
 }
 
 TEST_F(UpdateSchedulerTest, FailingExchangeDoesNotEndThePass)
@@ -207,7 +206,7 @@ TEST_F(UpdateSchedulerTest, FailingExchangeDoesNotEndThePass)
 		(std::vector<std::string>{Name(unknown), Name(kB), Name(kA)}));
 }
 
-TEST_F(UpdateSchedulerTest, ProxyTurnedOnSendsToPort8254FromTheNextPass)
+TEST_F(UpdateSchedulerTest, ProxyTurnedOnSendsToPort8254AtOnce)
 {
 	OpenWith({kA});
 	ASSERT_TRUE(harness.WaitForSleep(1));
@@ -216,7 +215,6 @@ TEST_F(UpdateSchedulerTest, ProxyTurnedOnSendsToPort8254FromTheNextPass)
 	harness.FinishEditor(harness.WaitForEditor(), {}, true, false, true);
 	EXPECT_TRUE(harness.StoredHosts().at(0).proxy);
 
-	MoveSlider(61);
 	ASSERT_TRUE(harness.WaitForSleep(2));
 	std::vector<SeenUpdate> updates = harness.Updates();
 	ASSERT_EQ(updates.size(), 2u);
@@ -224,16 +222,77 @@ TEST_F(UpdateSchedulerTest, ProxyTurnedOnSendsToPort8254FromTheNextPass)
 	EXPECT_EQ(updates[1].port, 8254);
 }
 
+TEST_F(UpdateSchedulerTest, SavedHostIsUpdatedAloneOnceAndThePassesKeepTheirTime)
+{
+	struct Case {
+		const char* label;
+		bool add;
+		std::string saved;
+	};
+	const Case cases[] = {
+		{"added", true, "gamma.zephly.example"},
+		{"edited", false, "renamed.zephly.example"},
+	};
+	for (const Case& entry : cases) {
+		SCOPED_TRACE(entry.label);
+		// The service lives on across the cases: only its new lines count.
+		const size_t earlier = harness.UpdatedHosts().size();
+		auto updatedHosts = [&] {
+			std::vector<std::string> all = harness.UpdatedHosts();
+			return std::vector<std::string>(all.begin() + static_cast<long>(earlier), all.end());
+		};
+		OpenWith({kA, kB});
+		ASSERT_TRUE(harness.WaitForSleep(1));
+		const bigtime_t due = harness.clock.SleepRequests(harness.updateThread)[0].deadline;
+		harness.clock.Advance(10 * kMinute);
+		if (entry.add) {
+			harness.ClickAndSync("BtnAddHost");
+			harness.FinishEditor(harness.WaitForEditor(), NamedHost("gamma"), false, false, true);
+		} else {
+			harness.Select(1);
+			harness.ClickAndSync("BtnEditHost");
+			harness.FinishEditor(harness.WaitForEditor(), {"", "", "renamed", "", "", false, false},
+				false, false, true);
+		}
+
+		// Only the saved host, once; then the same sleep goes on.
+		ASSERT_TRUE(harness.WaitForSleep(2));
+		EXPECT_EQ(updatedHosts(), (std::vector<std::string>{Name(kA), Name(kB), entry.saved}));
+		EXPECT_EQ(harness.clock.SleepRequests(harness.updateThread)[1].deadline, due);
+
+		harness.clock.Advance(due - harness.clock.Now());
+		ASSERT_TRUE(harness.WaitForSleep(3));
+		std::vector<std::string> passes = {Name(kA), Name(kB), entry.saved, Name(kA),
+			entry.add ? Name(kB) : entry.saved};
+		if (entry.add)
+			passes.push_back(entry.saved);
+		EXPECT_EQ(updatedHosts(), passes);
+		EXPECT_EQ(harness.SleepRequested(3), 60 * kMinute);
+		harness.Close();
+	}
+}
+
+TEST_F(UpdateSchedulerTest, ASleepTheMachineWasSuspendedThroughEndsAtTheResume)
+{
+	OpenWith({kA});
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	// A resume after three hours: the clock jumps past the deadline at once.
+	harness.clock.Advance(3 * 60 * kMinute);
+	ASSERT_TRUE(harness.WaitForSleep(2));
+	EXPECT_EQ(harness.UpdatedHosts(), (std::vector<std::string>{Name(kA), Name(kA)}));
+	EXPECT_EQ(harness.SleepRequested(2), 60 * kMinute);
+}
+
 TEST_F(UpdateSchedulerTest, WindowHandlesMessagesWhileAnExchangeIsBlocked)
 {
 	BlockAnExchange({kA});
 
 	// The window's own loop handles these while the exchange is blocked; the
-	// barrier's bound (20 s) is far below the exchange's minute.
+	// barrier's bound (20 s) is far below the exchange's time limit.
 	harness.Select(0);
 	MoveSlider(62);
 	EXPECT_EQ(harness.Shown().FindView("SldDelay")->value, 62);
-	EXPECT_EQ(harness.Updates().size(), 1u);
+	EXPECT_EQ(harness.Updates().size(), 2u);
 	EXPECT_EQ(harness.clock.CountSleepRequests(harness.updateThread), 1);
 
 	// Ending the stall ends the exchange; then the thread sleeps again.

@@ -19,11 +19,14 @@ typedef void (*app_hook)(BApplication* application);
 // once for that one. `stopped` runs after the application's loop has ended,
 // before Run returns, on the same thread (or from the destructor when Run
 // never returned). Start hooks run in registration order, stop hooks in the
-// reverse order. Either may be nullptr.
-void add_app_hooks(app_hook started, app_hook stopped);
+// reverse order. `running` runs when Run begins, before the loop starts, on
+// the thread that runs it: work that may wait there without holding up the
+// constructor and what it starts. Any of them may be nullptr.
+void add_app_hooks(app_hook started, app_hook stopped, app_hook running = nullptr);
 
 // Called by BApplication only.
 void run_app_start_hooks(BApplication* application);
+void run_app_running_hooks(BApplication* application);
 void run_app_stop_hooks(BApplication* application);
 
 }  // namespace BPrivate

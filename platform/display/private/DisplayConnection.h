@@ -1,6 +1,6 @@
 // Platform-internal: the display server of this process. It is started on
-// first use (by the application object's construction, or by the first
-// window when there is no application, as in tests) and stopped once.
+// first use (when the application's Run begins, or by the first window when
+// there is no application, as in tests) and stopped once.
 #ifndef DISPLAY_CONNECTION_H
 #define DISPLAY_CONNECTION_H
 

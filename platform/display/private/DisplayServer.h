@@ -11,7 +11,9 @@
 #define DISPLAY_SERVER_H
 
 #include <AlertSnapshot.h>
+#include <ApplicationIdentity.h>
 #include <DisplayHost.h>
+#include <FontMetrics.h>
 #include <MenuSnapshot.h>
 #include <Rect.h>
 #include <SupportDefs.h>
@@ -40,6 +42,14 @@ public:
 	// any looper.
 	virtual BRect ScreenFrame() const = 0;
 	virtual bool HasTray() const = 0;
+	// The metrics of the fonts the backend draws controls with, for the
+	// life of the server; null for FixedFontMetrics. Asked only after Start.
+	virtual const FontMetrics* Metrics() const { return nullptr; }
+
+	// The application's identity for every window, tray item and alert made
+	// from now on; given once, when the application object starts, before
+	// any window. Returns without waiting for the backend.
+	virtual void SetIdentity(ApplicationIdentity identity) { (void)identity; }
 
 	// The tray, pop-up menus and alerts, by value like windows; each returns
 	// without waiting for the backend. A backend without them keeps these

@@ -48,6 +48,7 @@ struct ViewSnapshot {
 	uint32 resizingMode = 0;
 	uint32 flags = 0;
 	rgb_color viewColor = {0, 0, 0, 0};
+	float fontSize = 12;  // the view's BFont size; the display draws its text at it
 
 	bool enabled = true;
 	bool focus = false;

@@ -1,6 +1,7 @@
 #include <QtAlertBox.h>
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include <Alert.h>
+#include <QtApplicationIdentity.h>
 
 namespace BPrivate {
 
@@ -36,7 +38,10 @@ QtAlertBox::Show(const std::string& title, const std::string& text,
 	auto* box = new QMessageBox();
 	box->setAttribute(Qt::WA_DeleteOnClose);
 	box->setWindowModality(Qt::NonModal);
-	box->setWindowTitle(QString::fromStdString(title.empty() ? "Zephly Updater" : title));
+	// An alert without a title is the application's: its name, and its
+	// icon as every window has (QApplication::windowIcon).
+	box->setWindowTitle(
+		title.empty() ? QtApplicationIdentity::DisplayName() : QString::fromStdString(title));
 	box->setText(QString::fromStdString(text));
 	box->setTextFormat(Qt::PlainText);
 	switch (kind) {

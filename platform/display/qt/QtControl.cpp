@@ -7,6 +7,7 @@
 #include <QtBoxControl.h>
 #include <QtButtonControl.h>
 #include <QtCheckBoxControl.h>
+#include <QtFontMetrics.h>
 #include <QtListControl.h>
 #include <QtPictureControl.h>
 #include <QtSliderControl.h>
@@ -78,6 +79,15 @@ QtControl::Apply(const ViewSnapshot& view, const ViewSnapshot* parent)
 	if (fWidget->geometry() != placement)
 		fWidget->setGeometry(placement);
 	fWidget->setEnabled(view.enabled);
+	if (view.fontSize != fFontSize) {
+		// Every part of the control (a field's label, a slider's limits)
+		// draws at the view's size, the one the model measured with.
+		fFontSize = view.fontSize;
+		QFont font = QtFontMetrics::FontOf(view.fontSize);
+		fWidget->setFont(font);
+		for (QWidget* part : fWidget->findChildren<QWidget*>())
+			part->setFont(font);
+	}
 	QString toolTip = QString::fromStdString(view.toolTip);
 	if (fWidget->toolTip() != toolTip)
 		fWidget->setToolTip(toolTip);

@@ -62,6 +62,7 @@ private:
 	QWidget* fWidget;  // owned by the window widget (Qt parent)
 	ViewKind fKind;
 	QtInputSink fSink;
+	float fFontSize = 0;  // the size last applied; 0 before the first
 };
 
 }  // namespace BPrivate

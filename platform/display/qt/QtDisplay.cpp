@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include <QtAlertBox.h>
+#include <QtApplicationIdentity.h>
 #include <QtPopupMenu.h>
 #include <QtTrayItem.h>
 #include <QtTrayWatcher.h>
@@ -133,6 +134,13 @@ QtDisplay::TearDownOnQtThread()
 	fTrayItems.clear();
 	fTrayWatcher.reset();
 	fWindows.clear();
+}
+
+void
+QtDisplay::SetIdentity(ApplicationIdentity identity)
+{
+	auto shared = std::make_shared<const ApplicationIdentity>(std::move(identity));
+	fThread.Post([shared] { QtApplicationIdentity::Apply(*shared); });
 }
 
 void

@@ -17,6 +17,7 @@
 
 #include <DisplayServer.h>
 #include <QtDisplayThread.h>
+#include <QtFontMetrics.h>
 
 
 namespace BPrivate {
@@ -40,7 +41,9 @@ public:
 
 	BRect ScreenFrame() const override;
 	bool HasTray() const override;
+	const FontMetrics* Metrics() const override { return &fMetrics; }
 
+	void SetIdentity(ApplicationIdentity identity) override;
 	void UpdateTrayItem(TrayItemSnapshot item) override;
 	void RemoveTrayItem(uint32 itemId) override;
 	void ShowMenu(MenuSnapshot menu) override;
@@ -76,6 +79,7 @@ private:
 	std::string fPlatforms;
 	DisplayHost* fHost = nullptr;  // the platform's; outlives the server
 	QtDisplayThread fThread;
+	QtFontMetrics fMetrics{fThread};
 	// Qt thread only. Owned here, deleted on the Qt thread.
 	std::map<uint32, std::unique_ptr<QtWindow>> fWindows;
 	std::map<uint32, std::unique_ptr<QtTrayItem>> fTrayItems;

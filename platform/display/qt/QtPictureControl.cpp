@@ -1,11 +1,11 @@
 #include <QtPictureControl.h>
 
-#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 
 #include <InterfaceDefs.h>
+#include <QtViewImage.h>
 
 namespace BPrivate {
 
@@ -54,18 +54,6 @@ QtPictureControl::QtPictureControl(QWidget* window, QtInputSink sink) :
 {
 }
 
-QImage
-QtPictureControl::ImageOf(const ViewImage& image)
-{
-	if (image.width <= 0 || image.height <= 0
-		|| image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
-		return QImage();
-	}
-	QImage view(image.rgba.data(), image.width, image.height, image.width * 4,
-		QImage::Format_RGBA8888);
-	return view.copy();
-}
-
 void
 QtPictureControl::ApplyState(const ViewSnapshot& view)
 {
@@ -73,7 +61,7 @@ QtPictureControl::ApplyState(const ViewSnapshot& view)
 		return;
 	fShown = view.image;
 	if (fShown)
-		fLabel->setPixmap(QPixmap::fromImage(ImageOf(*fShown)));
+		fLabel->setPixmap(QPixmap::fromImage(QtViewImage::ImageOf(*fShown)));
 	else
 		fLabel->clear();
 }

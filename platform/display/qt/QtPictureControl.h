@@ -7,7 +7,6 @@
 
 #include <QtControl.h>
 
-class QImage;
 class QLabel;
 
 namespace BPrivate {
@@ -15,9 +14,6 @@ namespace BPrivate {
 class QtPictureControl : public QtControl {
 public:
 	QtPictureControl(QWidget* window, QtInputSink sink);
-
-	// The view's drawing as an image that shares no memory with it.
-	static QImage ImageOf(const ViewImage& image);
 
 protected:
 	void ApplyState(const ViewSnapshot& view) override;

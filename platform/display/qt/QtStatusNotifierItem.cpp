@@ -122,7 +122,9 @@ QtStatusNotifierItem::PixmapsOf(const QImage& image)
 	for (int size : kPixmapSizes) {
 		QImage scaled = image.size() == QSize(size, size)
 			? image
-			: image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+			// Pixel art: each pixel is repeated, never blended into its
+			// neighbours (a smooth scale turns the disc's edge and the Z grey).
+			: image.scaled(size, size, Qt::KeepAspectRatio, Qt::FastTransformation);
 		scaled = scaled.convertToFormat(QImage::Format_ARGB32);
 		StatusNotifierPixmap pixmap;
 		pixmap.width = scaled.width();

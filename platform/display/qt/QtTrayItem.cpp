@@ -7,8 +7,9 @@
 #include <QSystemTrayIcon>
 
 #include <InterfaceDefs.h>
-#include <QtPictureControl.h>
+#include <QtApplicationIdentity.h>
 #include <QtStatusNotifierItem.h>
+#include <QtViewImage.h>
 
 namespace BPrivate {
 
@@ -67,7 +68,7 @@ void
 QtTrayItem::Apply(const TrayItemSnapshot& item)
 {
 	if (item.image) {
-		fImage = QtPictureControl::ImageOf(*item.image);
+		fImage = QtViewImage::ImageOf(*item.image);
 		if (fIcon)
 			fIcon->setIcon(QIcon(QPixmap::fromImage(fImage)));
 		if (fStatusNotifier)
@@ -90,7 +91,9 @@ QtTrayItem::Show(QtTrayWatcher::Kind kind)
 			fIcon.reset();
 		}
 		if (!fStatusNotifier) {
-			fStatusNotifier = std::make_unique<QtStatusNotifierItem>(fId, QString::fromUtf8(kTitle),
+			fStatusNotifier = std::make_unique<QtStatusNotifierItem>(fId, QtApplicationIdentity::DisplayName().isEmpty()
+					? QString::fromUtf8(kTitle)
+					: QtApplicationIdentity::DisplayName(),
 				[this](uint32 buttons, QPoint screenPoint) {
 					// The host gives the point, never the icon's place.
 					Clicked(buttons, BPoint(screenPoint.x(), screenPoint.y()), BRect());
@@ -114,6 +117,12 @@ QRect
 QtTrayItem::Place() const
 {
 	return fIcon ? fIcon->geometry() : QRect();
+}
+
+QIcon
+QtTrayItem::Icon() const
+{
+	return fIcon ? fIcon->icon() : QIcon(QPixmap::fromImage(fImage));
 }
 
 QPoint

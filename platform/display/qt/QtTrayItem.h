@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include <QIcon>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -48,8 +49,10 @@ public:
 	// The item on the session bus, while it is a StatusNotifierItem.
 	const QtStatusNotifierItem* StatusNotifier() const { return fStatusNotifier.get(); }
 
-	// The program's name, which a StatusNotifierItem host shows.
+	// The name a StatusNotifierItem host shows when the application gave none.
 	static const char* const kTitle;
+	// The icon as handed to the tray.
+	QIcon Icon() const;
 
 private:
 	void Clicked(uint32 buttons, BPoint screenWhere, BRect place);

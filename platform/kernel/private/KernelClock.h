@@ -13,15 +13,31 @@
 
 namespace BPrivate {
 
-// The wake-up state of one thread. `mutex` guards the flags; send_signal sets
-// `woken` only while `sleeping` is true, so a signal outside a sleep leaves
-// nothing behind, and several during one sleep count as one.
+// The wake-up state of one thread. `mutex` guards the flags and the
+// descriptors; send_signal sets `woken` (and `signalled`) only while
+// `sleeping` is true, so a signal outside a sleep leaves nothing behind, and
+// several during one sleep count as one. wake_thread sets `woken` during a
+// sleep and `wakePending` outside one, which ends the next sleep at once.
 struct SleepChannel {
+	SleepChannel() = default;
+	SleepChannel(const SleepChannel&) = delete;
+	SleepChannel& operator=(const SleepChannel&) = delete;
+	~SleepChannel();
+
+	// Sets `woken` and tells the sleeper, whichever way its clock waits.
+	void Wake();
+
 	std::mutex mutex;
 	std::condition_variable condition;
 	bool sleeping = false;
 	bool woken = false;
+	bool signalled = false;
+	bool wakePending = false;
 	thread_id thread = -1;
+	// The system clock's eventfd (written by Wake) and its boot-time timer,
+	// made on the thread's first sleep on that clock; -1 before.
+	int wakeFd = -1;
+	int timerFd = -1;
 };
 
 class KernelClock {

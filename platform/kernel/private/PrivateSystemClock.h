@@ -1,5 +1,6 @@
-// Private to the kernel kit: the default clock, the system's monotonic clock
-// (PrivateMonotonicTime.h), waiting on the thread's condition variable.
+// Private to the kernel kit: the default clock, the system's boot-time clock
+// (monotonic, and counting suspend), waiting on a boot-time timer and the
+// thread's eventfd.
 #ifndef PRIVATE_SYSTEM_CLOCK_H
 #define PRIVATE_SYSTEM_CLOCK_H
 

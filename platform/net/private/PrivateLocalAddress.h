@@ -17,19 +17,30 @@ struct InterfaceAddress {
 	bool loopback;
 };
 
+// Where the kernel would send a packet bound for the Internet.
+struct DefaultRoute {
+	int interfaceIndex = 0;
+	in_addr source{};
+
+	bool operator==(const DefaultRoute& other) const
+	{
+		return interfaceIndex == other.interfaceIndex && source.s_addr == other.source.s_addr;
+	}
+};
+
 class LocalAddress {
 public:
-	// The address of the interface carrying the default route, else of the
-	// first non-loopback interface that is up, else 127.0.0.1.
+	// The source address of the default route, else of the first
+	// non-loopback interface that is up, else 127.0.0.1.
 	static in_addr Find();
 
-	// The pure rule behind Find, given the routing table's text (the layout
-	// of /proc/net/route) and the interfaces' addresses.
-	static in_addr Choose(const std::string& routeTable,
-		const std::vector<InterfaceAddress>& interfaces);
+	// One routing query to the kernel (rtnetlink) for an address that only
+	// the default route covers; false when there is no such route or the
+	// query fails.
+	static bool FindDefaultRoute(DefaultRoute& route);
 
-	// The interface of the default route with the lowest metric, or "".
-	static std::string DefaultRouteInterface(const std::string& routeTable);
+	// The rule without a default route, given the interfaces' addresses.
+	static in_addr Fallback(const std::vector<InterfaceAddress>& interfaces);
 };
 
 }

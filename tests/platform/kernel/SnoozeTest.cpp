@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -200,11 +202,62 @@ TEST(SnoozeTest, SystemClockSleepEndsOnAWakeUp)
 	EXPECT_EQ(sleeper.results.Values()[0], B_INTERRUPTED);
 }
 
-TEST(SnoozeTest, SystemTimeIsMonotonicMicroseconds)
+TEST(SnoozeTest, WakeThreadIsKeptForTheNextSleepAndEndsOneSleepOnly)
 {
+	InstalledManualClock clock;
+	Sleeper sleeper({kTwoDaysSlider, kTwoDaysSlider, kOneMinute});
+	sleeper.fPauseBetweenSleeps = true;
+	ASSERT_TRUE(sleeper.WaitAtGate());
+
+	// Sent while the thread runs: the first sleep ends at once, unrecorded,
+	// and the second wake-up counts with the first.
+	ASSERT_EQ(wake_thread(sleeper.Thread()), B_OK);
+	ASSERT_EQ(wake_thread(sleeper.Thread()), B_OK);
+	sleeper.LeaveGate();
+	sleeper.OpenGate();
+	ASSERT_TRUE(sleeper.WaitAtGate());
+	EXPECT_EQ(clock.CountSleepRequests(sleeper.Thread()), 0);
+
+	// Sent during a sleep: it ends that sleep, and only that one.
+	sleeper.LeaveGate();
+	sleeper.OpenGate();
+	ASSERT_TRUE(clock.WaitForSleep(sleeper.Thread(), 1));
+	ASSERT_EQ(wake_thread(sleeper.Thread()), B_OK);
+	ASSERT_TRUE(sleeper.WaitAtGate());
+	sleeper.OpenGate();
+	ASSERT_TRUE(clock.WaitForSleep(sleeper.Thread(), 2));
+	clock.Advance(kOneMinute);
+	ASSERT_TRUE(sleeper.results.WaitForCount(3));
+	// B_OK throughout: unlike SIGCONT, wake_thread is not an interruption.
+	EXPECT_EQ(sleeper.results.Values(), (std::vector<status_t>{B_OK, B_OK, B_OK}));
+	EXPECT_EQ(wake_thread(-5), B_BAD_THREAD_ID);
+}
+
+TEST(SnoozeTest, SystemClockSleepEndsOnAKeptWakeUp)
+{
+	// No repetition needed: a wake-up before the sleep began is kept.
+	Sleeper sleeper({B_INFINITE_TIMEOUT});
+	ASSERT_EQ(wake_thread(sleeper.Thread()), B_OK);
+	sleeper.OpenGate();
+	ASSERT_TRUE(sleeper.results.WaitForCount(1));
+	EXPECT_EQ(sleeper.results.Values()[0], B_OK);
+}
+
+TEST(SnoozeTest, SystemTimeIsBootTimeMicroseconds)
+{
+	// Boot time goes on during a suspend, so a sleep that fell due then ends
+	// at the resume; monotonic time would stand still.
+	auto bootTime = [] {
+		timespec now;
+		clock_gettime(CLOCK_BOOTTIME, &now);
+		return (bigtime_t)now.tv_sec * 1000000 + now.tv_nsec / 1000;
+	};
+	bigtime_t bootBefore = bootTime();
 	bigtime_t before = system_time();
 	snooze(2000);
 	bigtime_t after = system_time();
+	bigtime_t bootAfter = bootTime();
 	EXPECT_GE(after - before, 2000);
-	EXPECT_GT(before, 0);
+	EXPECT_GE(before, bootBefore);
+	EXPECT_LE(after, bootAfter);
 }

@@ -296,19 +296,8 @@ TEST(NetEndpoint, DatagramBoundToAnyPortReportsAMachineAddress)
 	EXPECT_EQ(BPrivate::LocalAddress::Find().s_addr, address.s_addr);
 }
 
-TEST(LocalAddress, FollowsTheDefaultRouteThenAnyUpInterface)
+TEST(LocalAddress, WithoutADefaultRouteTakesAnyUpInterface)
 {
-	const std::string header =
-		"Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
-	const std::string twoDefaults = header
-		+ "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
-		"eth0\t00000000\t0100000A\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
-		"eth0\t0000000A\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n";
-	const std::string noDefault = header
-		+ "eth0\t0000000A\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n";
-	const std::string downDefault = header
-		+ "eth0\t00000000\t0100000A\t0002\t0\t0\t100\t00000000\t0\t0\t0\n";
-
 	const std::vector<BPrivate::InterfaceAddress> interfaces = {
 		{"lo", Address("127.0.0.1"), true, true},
 		{"docker0", Address("172.17.0.1"), false, false},
@@ -320,21 +309,16 @@ TEST(LocalAddress, FollowsTheDefaultRouteThenAnyUpInterface)
 
 	struct Case {
 		const char* name;
-		const std::string& routes;
 		const std::vector<BPrivate::InterfaceAddress>& interfaces;
 		const char* expected;
 	};
 	const Case cases[] = {
-		{"lowest-metric default route", twoDefaults, interfaces, "10.0.0.5"},
-		{"no default route", noDefault, interfaces, "192.168.1.20"},
-		{"default route not up", downDefault, interfaces, "192.168.1.20"},
-		{"unreadable table", "", interfaces, "192.168.1.20"},
-		{"route to an interface without IPv4", twoDefaults, loopbackOnly, "127.0.0.1"},
-		{"nothing but loopback", noDefault, loopbackOnly, "127.0.0.1"},
-		{"garbage", header + "eth0 zz\n\x01\x02\n", {}, "127.0.0.1"},
+		{"first up non-loopback interface", interfaces, "192.168.1.20"},
+		{"nothing but loopback", loopbackOnly, "127.0.0.1"},
+		{"no interfaces", {}, "127.0.0.1"},
 	};
 	for (const Case& entry : cases) {
-		in_addr chosen = BPrivate::LocalAddress::Choose(entry.routes, entry.interfaces);
+		in_addr chosen = BPrivate::LocalAddress::Fallback(entry.interfaces);
 		EXPECT_STREQ(entry.expected, inet_ntoa(chosen)) << entry.name;
 	}
 }

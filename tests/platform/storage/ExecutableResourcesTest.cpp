@@ -100,7 +100,7 @@ TEST(ExecutableResources, AppFileInfoReadsTheIdentity)
 	EXPECT_EQ(version.minor, 1u);
 	EXPECT_EQ(version.variety, static_cast<uint32>(B_DEVELOPMENT_VERSION));
 	EXPECT_EQ(version.internal, 0u);
-	EXPECT_STREQ(version.short_info, "");
+	EXPECT_STREQ(version.short_info, "Zephly Updater");
 	EXPECT_STREQ(version.long_info, "");
 
 	version_info system;

@@ -9,6 +9,7 @@
 
 #include <Bitmap.h>
 #include <ColorMap.h>
+#include <ColorMapBuilder.h>
 
 #include "RgbaPixel.h"
 
@@ -97,4 +98,30 @@ TEST(ColorMap, FixedMapWithOneTransparentEntry)
 	}
 	EXPECT_EQ(BPrivate::ColorMap::IndexForColor(make_color(1, 2, 3, 0)), B_TRANSPARENT_MAGIC_CMAP8);
 	EXPECT_EQ(map->color_list[map->inversion_map[0]], make_color(255, 255, 255));
+}
+
+TEST(ColorMap, TableCompiledInEqualsTheAlgorithmRunNow)
+{
+	auto built = std::make_unique<color_map>();
+	std::memset(built.get(), 0xA5, sizeof(color_map));
+	BPrivate::ColorMapBuilder::Build(*built);
+	const color_map* compiled = system_colors();
+	EXPECT_EQ(built->id, compiled->id);
+	for (int i = 0; i < 256; i++) {
+		EXPECT_EQ(built->color_list[i], compiled->color_list[i]) << "colour " << i;
+		EXPECT_EQ(built->inversion_map[i], compiled->inversion_map[i]) << "inversion " << i;
+	}
+	int differing = 0;
+	for (int i = 0; i < 32768; i++)
+		differing += built->index_map[i] != compiled->index_map[i];
+	EXPECT_EQ(differing, 0);
+	// The 15-bit table agrees with a full search of the map.
+	for (int rgb15 : {0, 0x7FFF, 0x7C00, 0x03E0, 0x001F, 0x4210, 0x1234}) {
+		const int red = ((rgb15 >> 10) & 31) * 255 / 31;
+		const int green = ((rgb15 >> 5) & 31) * 255 / 31;
+		const int blue = (rgb15 & 31) * 255 / 31;
+		EXPECT_EQ(compiled->index_map[rgb15],
+			BPrivate::ColorMap::IndexForColor(make_color(red, green, blue)))
+			<< rgb15;
+	}
 }

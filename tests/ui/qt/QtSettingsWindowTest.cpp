@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <DisplayConnection.h>
+#include <Font.h>
 #include <Message.h>
 #include <RecordingWindow.h>
 #include <SettingsLayout.h>
@@ -39,6 +45,38 @@ pixel_rect(float left, float top, float right, float bottom)
 {
 	return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left) + 1,
 		static_cast<int>(bottom - top) + 1);
+}
+
+// Qt thread only. Every label, button and check box of the window whose
+// text is wider or taller than the room its frame leaves for it; one line
+// for each.
+std::vector<std::string>
+texts_that_do_not_fit(QWidget* window)
+{
+	std::vector<std::string> cut;
+	auto check = [&](QWidget* widget, const QString& text, const QRect& room) {
+		if (text.isEmpty() || !widget->isVisible())
+			return;
+		QSize needed = widget->fontMetrics().size(Qt::TextShowMnemonic, text);
+		if (needed.width() > room.width() || needed.height() > room.height()) {
+			cut.push_back(window->windowTitle().toStdString() + ": \"" + text.toStdString()
+				+ "\" needs " + std::to_string(needed.width()) + "x"
+				+ std::to_string(needed.height()) + ", has " + std::to_string(room.width()) + "x"
+				+ std::to_string(room.height()));
+		}
+	};
+	for (QLabel* label : window->findChildren<QLabel*>())
+		check(label, label->text(), label->contentsRect());
+	for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+		QStyleOptionButton option;
+		option.initFrom(button);
+		option.text = button->text();
+		bool box = qobject_cast<QCheckBox*>(button) != nullptr;
+		QRect room = button->style()->subElementRect(
+			box ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, button);
+		check(button, button->text(), room);
+	}
+	return cut;
 }
 
 class QtSettingsWindow : public testing::Test {
@@ -162,6 +200,49 @@ TEST_F(QtSettingsWindow, WidgetsSitAtTheLayoutTableFrames)
 		EXPECT_EQ(slider->value(), 60);
 		EXPECT_EQ(slider->pageStep(), 60);
 	}));
+}
+
+TEST_F(QtSettingsWindow, EveryTextOfBothWindowsFitsItsFrame)
+{
+	Click(kSettingsTitle, "BtnAddHost");
+	ASSERT_NE(qt.WaitForWindow(kEditorTitle), 0u);
+	ASSERT_TRUE(qt.OnQt([] {
+		for (const char* title : {kSettingsTitle, kEditorTitle}) {
+			QWidget* shown = QtTestDriver::ShownWindow(title);
+			ASSERT_NE(shown, nullptr) << title;
+			// Something was looked at: labels, buttons and check boxes.
+			EXPECT_GE(shown->findChildren<QLabel*>().size(), 1) << title;
+			EXPECT_GE(shown->findChildren<QAbstractButton*>().size(), 2) << title;
+			for (const std::string& line : texts_that_do_not_fit(shown))
+				ADD_FAILURE() << line;
+		}
+	}));
+
+	// The model measures in the font the display draws with, at its size
+	// (fonts are measured on the Qt thread only: Qt keeps a font cache for
+	// each thread that touches them).
+	int pixelSize = 0;
+	qreal width = 0, ascent = 0, descent = 0;
+	ASSERT_TRUE(qt.OnQt([&] {
+		QFont drawn = QtTestDriver::ShownWindow(kEditorTitle)
+						  ->findChild<QWidget*>("TxtHostname")
+						  ->findChild<QLabel*>()
+						  ->font();
+		pixelSize = drawn.pixelSize();
+		QFontMetricsF metrics(drawn);
+		width = metrics.horizontalAdvance("Hostname:");
+		ascent = metrics.ascent();
+		descent = metrics.descent();
+	}));
+	EXPECT_EQ(pixelSize, 12);
+	EXPECT_EQ(be_plain_font->StringWidth("Hostname:"), std::ceil(width));
+	font_height height;
+	be_plain_font->GetHeight(&height);
+	EXPECT_EQ(height.ascent, std::ceil(ascent));
+	EXPECT_EQ(height.descent, std::ceil(descent));
+
+	Click(kEditorTitle, "BtnCancel");
+	ASSERT_TRUE(qt.WaitUntilHidden(kEditorTitle));
 }
 
 TEST_F(QtSettingsWindow, AddEditAndRemoveAHostByTheWidgets)

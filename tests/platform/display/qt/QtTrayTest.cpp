@@ -105,7 +105,7 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWhereTheyFell)
 	image->height = 16;
 	image->rgba.assign(16 * 16 * 4, 0);
 	for (size_t pixel = 0; pixel < 16 * 8; pixel++) {
-		image->rgba[pixel * 4] = 200;  // the upper half red, the rest transparent
+		image->rgba[pixel * 4] = 200;  // the upper half blue (B_RGBA32 order), the rest transparent
 		image->rgba[pixel * 4 + 3] = 255;
 	}
 	item.image = image;
@@ -264,7 +264,8 @@ TEST(QtTrayItem, AsAStatusNotifierItemCarriesTitleIconTipAndTakesTheHostsPoints)
 	image->width = 16;
 	image->height = 16;
 	image->rgba.assign(16 * 16 * 4, 0);
-	// The first pixel opaque (200, 10, 20); the others transparent.
+	// The first pixel opaque blue 200, green 10, red 20 (stored blue first);
+	// the others transparent.
 	image->rgba[0] = 200;
 	image->rgba[1] = 10;
 	image->rgba[2] = 20;
@@ -292,7 +293,7 @@ TEST(QtTrayItem, AsAStatusNotifierItemCarriesTitleIconTipAndTakesTheHostsPoints)
 		<< toolTip;
 	// ARGB in network byte order, at the view's own size and larger ones.
 	std::string pixmaps = item_property(busName, "IconPixmap");
-	EXPECT_NE(pixmaps.find("(16, 16, [byte 0xff, 0xc8, 0x0a, 0x14, 0x00,"), std::string::npos)
+	EXPECT_NE(pixmaps.find("(16, 16, [byte 0xff, 0x14, 0x0a, 0xc8, 0x00,"), std::string::npos)
 		<< pixmaps.substr(0, 200);
 	EXPECT_NE(pixmaps.find("(32, 32, ["), std::string::npos);
 	// The tooltip follows the view's.
