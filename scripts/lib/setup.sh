@@ -8,7 +8,7 @@ ZEPHLY_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3 iproute2 util-linux
-  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+  qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core
   xvfb xauth x11-utils x11-apps imagemagick trayer xdotool openbox
   dbus dbus-daemon libglib2.0-bin lxqt-panel weston qt6-wayland systemd
   dunst librsvg2-bin dpkg-dev lintian appstream desktop-file-utils man-db
