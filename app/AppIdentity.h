@@ -5,6 +5,9 @@
 #define APP_IDENTITY_H
 
 inline constexpr const char* kAppSignature = "application/x-vnd.Orsek-ZephlyUpdater";
+// The name a user knows the application by.
+inline constexpr const char* kAppName = "Zephly Updater";
+inline constexpr const char* kAppVersion = "1.0";
 // The tray view's name, by which the tray finds the application's item.
 inline constexpr const char* kTrayItemName = "Zephly";
 

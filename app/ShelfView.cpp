@@ -69,6 +69,8 @@ ShelfView::AttachedToWindow()
 	menu->SetTarget(messenger);
 	if (BView* parent = Parent())
 		SetViewColor(parent->ViewColor());
+	BMessage watch(kMsgWatchStatus);
+	BMessenger(kAppSignature, -1, nullptr).SendMessage(&watch, messenger, 0);
 }
 
 void
@@ -101,6 +103,12 @@ ShelfView::MessageReceived(BMessage* message)
 		case B_QUIT_REQUESTED:
 			SendMessageToApplication(message);
 			break;
+		case kMsgSetToolTip: {
+			const char* text = nullptr;
+			if (message->FindString("text", &text) == B_OK)
+				SetToolTip(text);
+			break;
+		}
 		default:
 			BView::MessageReceived(message);
 			break;

@@ -1,8 +1,9 @@
 // The application's icon in the desktop bar's tray. The application builds
 // one only to hand it over: the tray archives it and rebuilds its own copy
 // through Instantiate, which draws the mini icon, opens the menu on a
-// secondary-button click and forwards the menu's what-codes to the
-// application by its signature.
+// secondary-button click, forwards the menu's what-codes to the
+// application by its signature, and shows the application's update status
+// as its tooltip.
 #ifndef SHELF_VIEW_H
 #define SHELF_VIEW_H
 
@@ -14,6 +15,13 @@ class ZephlyPopupMenu;
 
 class ShelfView : public BView {
 public:
+	enum {
+		// To the application when the view is attached: each change of the
+		// update status comes back as a reply, kMsgSetToolTip with "text".
+		kMsgWatchStatus = 'STWT',
+		kMsgSetToolTip = 'TTIP',
+	};
+
 	ShelfView();
 	explicit ShelfView(BMessage* archive);
 	virtual ~ShelfView();

@@ -1,26 +1,28 @@
 #include "ZephlyApp.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <Alert.h>
 #include <Deskbar.h>
 #include <Message.h>
+#include <Notification.h>
 
 #include "AppIdentity.h"
 #include "SettingsWindow.h"
 #include "ShelfView.h"
+#include "UpdateResult.h"
 
 namespace {
 
-const char* const kAboutText =
-	"Zephly Updater\n"
-	"Version 1.0\n\n"
-	"Keeps your dynamic-DNS hosts pointed at this machine's address, "
-	"quietly, from the tray.";
+const std::string kAboutText = std::string(kAppName) + "\nVersion " + kAppVersion
+	+ "\n\nKeeps your dynamic-DNS hosts pointed at this machine's address, "
+	  "quietly, from the tray.";
 
 }  // namespace
 
-ZephlyApp::ZephlyApp() : BApplication(kAppSignature)
+ZephlyApp::ZephlyApp(bool showSettings) : BApplication(kAppSignature), fShowSettings(showSettings)
 {
 	settingsWindow = new SettingsWindow();
 }
@@ -40,6 +42,8 @@ ZephlyApp::~ZephlyApp()
 void
 ZephlyApp::ReadyToRun()
 {
+	if (fShowSettings)
+		settingsWindow->Show();
 	status_t status;
 	{
 		BDeskbar deskbar;
@@ -70,17 +74,83 @@ ZephlyApp::QuitRequested()
 void
 ZephlyApp::AboutRequested()
 {
-	BAlert* alert = new BAlert(nullptr, kAboutText, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
-		B_INFO_ALERT);
+	BAlert* alert = new BAlert(nullptr, kAboutText.c_str(), "OK", nullptr, nullptr,
+		B_WIDTH_AS_USUAL, B_INFO_ALERT);
 	alert->Go(nullptr);
 }
 
 void
 ZephlyApp::MessageReceived(BMessage* message)
 {
-	if (message->what == 'SHOW') {
-		settingsWindow->Show();
-		return;
+	switch (message->what) {
+		case 'SHOW':
+			settingsWindow->Show();
+			return;
+		case SettingsWindow::kMsgHostUpdated:
+			HostUpdated(message);
+			return;
+		case SettingsWindow::kMsgPassDone:
+			PassDone(message);
+			return;
+		case ShelfView::kMsgWatchStatus:
+			WatchStatus(message);
+			return;
+		default:
+			BApplication::MessageReceived(message);
+			return;
 	}
-	BApplication::MessageReceived(message);
+}
+
+void
+ZephlyApp::HostUpdated(BMessage* message)
+{
+	const char* host = nullptr;
+	const char* detail = nullptr;
+	UpdateResult result;
+	int64 when = 0;
+	if (message->FindString("host", &host) != B_OK || message->FindString("detail", &detail) != B_OK
+		|| message->FindBool("held", &result.held) != B_OK
+		|| message->FindBool("reached", &result.reached) != B_OK
+		|| message->FindInt64("when", &when) != B_OK)
+		return;
+	result.detail = detail;
+	std::optional<UpdateStatus::Notice> notice = fStatus.Take(host, result,
+		static_cast<std::time_t>(when));
+	SendToolTip();
+	if (!notice)
+		return;
+	BNotification notification(
+		notice->failure ? B_IMPORTANT_NOTIFICATION : B_INFORMATION_NOTIFICATION);
+	notification.SetGroup(kAppName);
+	notification.SetTitle(notice->title.c_str());
+	notification.SetContent(notice->content.c_str());
+	notification.Send();
+}
+
+void
+ZephlyApp::PassDone(BMessage* message)
+{
+	std::vector<std::string> hosts;
+	const char* host = nullptr;
+	for (int32 index = 0; message->FindString("host", index, &host) == B_OK; index++)
+		hosts.push_back(host);
+	fStatus.KeepOnly(hosts);
+	SendToolTip();
+}
+
+void
+ZephlyApp::WatchStatus(BMessage* message)
+{
+	fStatusWatch = *message;
+	SendToolTip();
+}
+
+void
+ZephlyApp::SendToolTip()
+{
+	if (!fStatusWatch)
+		return;
+	BMessage reply(ShelfView::kMsgSetToolTip);
+	reply.AddString("text", fStatus.ToolTip().c_str());
+	fStatusWatch->SendReply(&reply);
 }

@@ -1,16 +1,24 @@
 // The application object: owns the hidden settings window for the life of
 // the process, puts the tray icon up when its loop starts and takes it down
-// when it quits, and shows the About alert.
+// when it quits, and shows the About alert. It hears of every host's update,
+// keeps the tray icon's tooltip and sends the desktop notifications.
 #ifndef ZEPHLY_APP_H
 #define ZEPHLY_APP_H
 
+#include <optional>
+
 #include <Application.h>
+#include <Message.h>
+
+#include "UpdateStatus.h"
 
 class SettingsWindow;
 
 class ZephlyApp : public BApplication {
 public:
-	ZephlyApp();
+	// showSettings: the settings window is shown as soon as the loop runs,
+	// as "Show Settings" shows it.
+	explicit ZephlyApp(bool showSettings = false);
 	virtual ~ZephlyApp();
 
 	virtual void MessageReceived(BMessage* message) override;
@@ -19,8 +27,18 @@ public:
 	virtual void AboutRequested() override;
 
 private:
+	void HostUpdated(BMessage* message);
+	void PassDone(BMessage* message);
+	void WatchStatus(BMessage* message);
+	void SendToolTip();
+
 	// Owned; never null after construction.
 	SettingsWindow* settingsWindow;
+	bool fShowSettings;
+	UpdateStatus fStatus;
+	// The tray view's last request to watch the status; every change of the
+	// tooltip is a reply to it (the tray view rebuilt asks again).
+	std::optional<BMessage> fStatusWatch;
 };
 
 #endif

@@ -1,14 +1,112 @@
 #include <Archivable.h>
+#include <Message.h>
+#include <Messenger.h>
+
+#include <getopt.h>
 
 #include <csignal>
 #include <cstdio>
 
+#include "AppIdentity.h"
 #include "ShelfView.h"
 #include "ZephlyApp.h"
 
-int
-main()
+namespace {
+
+const char* const kUsage =
+	"Usage: zephly [--settings | --help | --version]\n"
+	"Keeps a dynamic-DNS service told of this machine's address, from the tray.\n"
+	"\n"
+	"  -s, --settings  show the settings window: the running program's, or start\n"
+	"                  the program and show it\n"
+	"  -h, --help      print this help and exit\n"
+	"  -V, --version   print the version and exit\n"
+	"\n"
+	"Without an option the program starts in the tray; while it runs, a second\n"
+	"start says so on standard error and ends.\n";
+
+// A running instance that does not take the message within this time is
+// taken for gone.
+const bigtime_t kShowTimeout = 5000000;
+
+enum class Launch {
+	kRun,
+	kShowSettings,
+	kHelp,
+	kVersion,
+	kUsageError,
+};
+
+Launch
+ParseOptions(int argc, char** argv)
 {
+	static const option kOptions[] = {
+		{"settings", no_argument, nullptr, 's'},
+		{"help", no_argument, nullptr, 'h'},
+		{"version", no_argument, nullptr, 'V'},
+		{nullptr, 0, nullptr, 0},
+	};
+	Launch launch = Launch::kRun;
+	// getopt_long names a bad option on stderr itself; the usage follows.
+	int option;
+	while ((option = getopt_long(argc, argv, "shV", kOptions, nullptr)) != -1) {
+		switch (option) {
+			case 's':
+				if (launch == Launch::kRun)
+					launch = Launch::kShowSettings;
+				break;
+			case 'h':
+				return Launch::kHelp;
+			case 'V':
+				if (launch != Launch::kHelp)
+					launch = Launch::kVersion;
+				break;
+			default:
+				return Launch::kUsageError;
+		}
+	}
+	if (optind < argc) {
+		std::fprintf(stderr, "%s: unexpected argument '%s'\n", argv[0], argv[optind]);
+		return Launch::kUsageError;
+	}
+	return launch;
+}
+
+// True when a running instance took the request to show its settings window.
+bool
+ShowRunningSettings()
+{
+	BMessenger running(kAppSignature, -1, nullptr);
+	if (!running.IsValid())
+		return false;
+	BMessage show('SHOW');
+	return running.SendMessage(&show, static_cast<BHandler*>(nullptr), kShowTimeout) == B_OK;
+}
+
+}  // namespace
+
+int
+main(int argc, char** argv)
+{
+	Launch launch = ParseOptions(argc, argv);
+	switch (launch) {
+		case Launch::kHelp:
+			std::fputs(kUsage, stdout);
+			return 0;
+		case Launch::kVersion:
+			std::printf("zephly (%s) %s\n", kAppName, kAppVersion);
+			return 0;
+		case Launch::kUsageError:
+			std::fputs(kUsage, stderr);
+			return 2;
+		case Launch::kShowSettings:
+			if (ShowRunningSettings())
+				return 0;
+			break;
+		case Launch::kRun:
+			break;
+	}
+
 	// Every line is written at once anyway (the update thread flushes each
 	// one). Without a buffer, exit() cannot write a line a second time: its
 	// final flush takes no stream lock, and could meet the update thread
@@ -22,7 +120,7 @@ main()
 	// The tray rebuilds its view by class name, and only classes the
 	// executable registered can be rebuilt.
 	BPrivate::register_archivable("ShelfView", &ShelfView::Instantiate);
-	ZephlyApp* application = new ZephlyApp();
+	ZephlyApp* application = new ZephlyApp(launch == Launch::kShowSettings);
 	application->Run();
 	return 0;
 }

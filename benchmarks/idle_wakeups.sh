@@ -8,7 +8,7 @@
 set -euo pipefail
 
 period=${1:-60}
-program=${2:-"$(dirname "$0")/../build/default/benchmarks/settings_window_idle"}
+program=${2:-"$(dirname "$0")/../build/default/bin/settings_window_idle"}
 
 snapshot() {
 	local pid=$1 task

@@ -88,7 +88,7 @@ def configure_service(hosts):
 def write_settings(build, directory, hosts):
     os.makedirs(directory, exist_ok=True)
     env = dict(os.environ, XDG_CONFIG_HOME=directory)
-    subprocess.run([os.path.join(build, "benchmarks", "many_host_settings"), str(hosts)],
+    subprocess.run([os.path.join(build, "bin", "many_host_settings"), str(hosts)],
                    env=env, check=True)
 
 
@@ -173,9 +173,9 @@ class Runner:
     def __init__(self, args):
         self.args = args
         self.build = args.build
-        self.zephly = os.path.join(self.build, "app", "zephly")
-        self.floor = os.path.join(self.build, "benchmarks", "floor_client")
-        self.tray_floor = os.path.join(self.build, "benchmarks", "tray_floor")
+        self.zephly = os.path.join(self.build, "bin", "zephly")
+        self.floor = os.path.join(self.build, "bin", "floor_client")
+        self.tray_floor = os.path.join(self.build, "bin", "tray_floor")
         self.service = Service()
         self.one = os.path.join(args.work, "one")
         self.many = os.path.join(args.work, "many")

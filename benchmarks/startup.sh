@@ -19,8 +19,8 @@ if [ "${ZEPHLY_NETNS:-}" != 1 ]; then
   exec "$root/tests/e2e/netns-run" -- bash "${BASH_SOURCE[0]}" "$runs"
 fi
 
-zephly="$build/app/zephly"
-writer="$build/benchmarks/two_host_settings"
+zephly="$build/bin/zephly"
+writer="$build/bin/two_host_settings"
 for program in "$zephly" "$writer" /usr/bin/time; do
   [ -x "$program" ] || { echo "startup.sh: $program is missing (build first)" >&2; exit 1; }
 done

@@ -28,8 +28,9 @@ UpdateExchange::Run(BNetEndpoint& endpoint, const std::string& request, bigtime_
 
 	bool firstData = true;
 	bigtime_t deadline = 0;
+	int32 received = 0;
 	while (reply.Size() < kMaxReply) {
-		int32 received = endpoint.Receive(reply, kMaxReply - reply.Size(), 0);
+		received = endpoint.Receive(reply, kMaxReply - reply.Size(), 0);
 		if (received <= 0)
 			break;
 		if (firstData) {
@@ -45,7 +46,7 @@ UpdateExchange::Run(BNetEndpoint& endpoint, const std::string& request, bigtime_
 	}
 	endpoint.SetTimeout(timeLimit);
 	if (reply.Size() == 0)
-		return ExchangeResult::kReceiveFailed;
+		return received == B_TIMED_OUT ? ExchangeResult::kTimedOut : ExchangeResult::kReceiveFailed;
 
 	size_t capacity = std::max(kTextCapacity, requestSize + 1);
 	replyText = UpdateReply::Text(reply.Data(), reply.Size(), capacity);

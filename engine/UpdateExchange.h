@@ -12,6 +12,8 @@ enum class ExchangeResult {
 	kDone,
 	kSendFailed,
 	kReceiveFailed,
+	// Nothing came within the time limit.
+	kTimedOut,
 };
 
 class UpdateExchange {
@@ -26,7 +28,7 @@ public:
 
 	// Sends request, then reads until the peer closes, kMaxReply bytes have
 	// come, or timeLimit has passed since the first bytes came. Only a first
-	// receive that brings nothing fails. replyText gets the reply as
+	// receive that brings nothing fails (kTimedOut when its time ran out). replyText gets the reply as
 	// UpdateReply::Text keeps it for a text buffer the request's size (at
 	// least kTextCapacity).
 	static ExchangeResult Run(BNetEndpoint& endpoint, const std::string& request,

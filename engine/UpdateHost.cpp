@@ -45,7 +45,47 @@ Print(const char* text)
 	std::fflush(stdout);
 }
 
+// Why the service could not be reached, in the words of the stderr line.
+std::string
+Unreached(status_t status)
+{
+	switch (status) {
+		case B_NET_CONNECTION_REFUSED:
+			return "connection refused";
+		case B_TIMED_OUT:
+		case B_WOULD_BLOCK:
+			return "time limit";
+		case B_NET_NAME_NOT_FOUND:
+		case B_NAME_NOT_FOUND:
+			return "name not found";
+		default:
+			return std::strerror(status);
+	}
 }
+
+const char*
+ExchangeFailure(ExchangeResult exchanged)
+{
+	switch (exchanged) {
+		case ExchangeResult::kSendFailed:
+			return "request not sent";
+		case ExchangeResult::kTimedOut:
+			return "time limit";
+		default:
+			return "no reply";
+	}
+}
+
+std::string
+WithoutLineFeed(const char* message)
+{
+	std::string text(message);
+	if (!text.empty() && text.back() == '\n')
+		text.pop_back();
+	return text;
+}
+
+}  // namespace
 
 UpdateHost::UpdateHost() :
 	BStringItem("", 0, true),
@@ -209,30 +249,36 @@ UpdateHost::SetDisplayName()
 }
 
 bool
-UpdateHost::FindAddress(char* address, size_t size) const
+UpdateHost::FindAddress(char* address, size_t size, UpdateResult& result) const
 {
 	if (nat) {
 		BNetEndpoint endpoint(SOCK_STREAM);
 		if (endpoint.InitCheck() < 0) {
 			Print("No Endpoint for NAT Resolver\n");
+			result.detail = std::strerror(endpoint.InitCheck());
 			return false;
 		}
 		bigtime_t timeLimit = UpdateExchange::TimeLimit(timeout);
 		endpoint.SetNonBlocking(false);
 		endpoint.SetTimeout(timeLimit);
-		if (endpoint.Connect(ServerName, port) != 0) {
+		status_t connected = endpoint.Connect(ServerName, port);
+		if (connected != B_OK) {
 			Print("Could Not Connect to resolve NAT address\n");
+			result.detail = Unreached(connected);
 			return false;
 		}
 		std::string reply;
-		ExchangeResult result = UpdateExchange::Run(endpoint, UpdateRequest::Echo(), timeLimit,
+		ExchangeResult exchanged = UpdateExchange::Run(endpoint, UpdateRequest::Echo(), timeLimit,
 			reply);
-		if (result == ExchangeResult::kSendFailed) {
+		if (exchanged == ExchangeResult::kSendFailed) {
 			Print("Request could not Send!\n");
+			result.detail = ExchangeFailure(exchanged);
 			return false;
 		}
-		if (result == ExchangeResult::kReceiveFailed)
+		if (exchanged != ExchangeResult::kDone) {
+			result.detail = ExchangeFailure(exchanged);
 			return false;
+		}
 		std::snprintf(address, size, "%s", UpdateReply::EchoAddress(reply).c_str());
 		endpoint.Close();
 		return true;
@@ -241,10 +287,13 @@ UpdateHost::FindAddress(char* address, size_t size) const
 	BNetEndpoint endpoint(SOCK_DGRAM);
 	if (endpoint.InitCheck() < 0) {
 		Print("Could not create Endpoint.\n");
+		result.detail = std::strerror(endpoint.InitCheck());
 		return false;
 	}
-	if (endpoint.Bind(0) < 0) {
+	status_t bound = endpoint.Bind(0);
+	if (bound < 0) {
 		Print("Could not bind to port.\n");
+		result.detail = std::strerror(bound);
 		return false;
 	}
 	BNetAddress local = endpoint.LocalAddr();
@@ -256,10 +305,24 @@ UpdateHost::FindAddress(char* address, size_t size) const
 }
 
 int
-UpdateHost::updateSettings()
+UpdateHost::updateSettings(UpdateResult* result)
+{
+	UpdateResult outcome;
+	int status = Update(outcome);
+	if (!outcome.held) {
+		std::fprintf(stderr, "Update of %s failed: %s\n", Text(), outcome.detail.c_str());
+		std::fflush(stderr);
+	}
+	if (result != nullptr)
+		*result = std::move(outcome);
+	return status;
+}
+
+int
+UpdateHost::Update(UpdateResult& result)
 {
 	char address[UpdateReply::kMaxAddressLength + 1] = {};
-	if (!FindAddress(address, sizeof(address)))
+	if (!FindAddress(address, sizeof(address), result))
 		return -1;
 	// The request carries the address as found; only the console sees it
 	// made safe.
@@ -269,20 +332,30 @@ UpdateHost::updateSettings()
 	BNetEndpoint endpoint(SOCK_STREAM);
 	if (endpoint.InitCheck() < 0) {
 		Print("No Endpoint for Update\n");
+		result.detail = std::strerror(endpoint.InitCheck());
 		return -1;
 	}
 	bigtime_t timeLimit = UpdateExchange::TimeLimit(timeout);
 	endpoint.SetNonBlocking(false);
 	endpoint.SetTimeout(timeLimit);
-	if (endpoint.Connect(ServerName, port) != 0)
+	status_t connected = endpoint.Connect(ServerName, port);
+	if (connected != B_OK) {
+		result.detail = Unreached(connected);
 		return -1;
+	}
 	std::string request = UpdateRequest::Update(login, password, hostname, domain, group, address);
 	std::string reply;
-	if (UpdateExchange::Run(endpoint, request, timeLimit, reply) != ExchangeResult::kDone)
+	ExchangeResult exchanged = UpdateExchange::Run(endpoint, request, timeLimit, reply);
+	if (exchanged != ExchangeResult::kDone) {
+		result.detail = ExchangeFailure(exchanged);
 		return -1;
+	}
 	endpoint.Close();
 
 	UpdateOutcome outcome = UpdateReply::Interpret(reply);
 	Print(outcome.message);
+	result.reached = true;
+	result.held = outcome.held;
+	result.detail = WithoutLineFeed(outcome.message);
 	return outcome.result;
 }

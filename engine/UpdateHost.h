@@ -6,6 +6,8 @@
 #include <StringItem.h>
 #include <SupportDefs.h>
 
+#include "UpdateResult.h"
+
 class UpdateHost : public BStringItem {
 public:
 	// Room of each text field, the terminating NUL included.
@@ -42,10 +44,13 @@ public:
 	void SetDisplayName();
 
 	// Reports this host's address to the service; 0 on success, else -1.
-	int updateSettings();
+	// A host the service does not hold afterwards also gets one line on
+	// standard error with the reason. result, when given, gets the outcome.
+	int updateSettings(UpdateResult* result = nullptr);
 
 private:
-	bool FindAddress(char* address, size_t size) const;
+	bool FindAddress(char* address, size_t size, UpdateResult& result) const;
+	int Update(UpdateResult& result);
 
 	char login[kTextSize];
 	char password[kTextSize];

@@ -11,8 +11,8 @@ struct ReplyCode {
 
 // In the service's order; the first whole match decides.
 const ReplyCode kReplyCodes[] = {
-	{"0", {"Already Set.\n", -1}},
-	{"1", {"Update Successful!\n", 0}},
+	{"0", {"Already Set.\n", -1, true}},
+	{"1", {"Update Successful!\n", 0, true}},
 	{"2", {"Bad Host Name.\n", -1}},
 	{"3", {"Bad Password.\n", -1}},
 	{"4", {"Bad Username.\n", -1}},
@@ -21,8 +21,8 @@ const ReplyCode kReplyCodes[] = {
 	{"8", {"Host Disabled.\n", -1}},
 	{"9", {"This host is a redirect.", -1}},
 	{"10", {"Bad Group.\n", -1}},
-	{"11", {"Group Update Successful!\n", 0}},
-	{"12", {"Group Already Set.\n", -1}},
+	{"11", {"Group Update Successful!\n", 0, true}},
+	{"12", {"Group Already Set.\n", -1, true}},
 	{"99", {"IP Release Disabled.\n", -1}},
 };
 

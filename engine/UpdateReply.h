@@ -9,6 +9,9 @@
 struct UpdateOutcome {
 	const char* message;
 	int result;
+	// The service holds the address afterwards: the update was made, or
+	// there was nothing to change ("Already Set.", which still gives -1).
+	bool held = false;
 };
 
 class UpdateReply {

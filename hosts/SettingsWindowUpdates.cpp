@@ -6,15 +6,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include <AddressWatcher.h>
 
 #include <ListView.h>
+#include <Message.h>
 #include <Slider.h>
 
 #include <Prefs.h>
 #include <SettingsLayout.h>
 #include <UpdateHost.h>
+#include <UpdateResult.h>
 
 namespace {
 
@@ -64,6 +67,7 @@ SettingsWindow::LockForUpdates()
 bool
 SettingsWindow::RunPass()
 {
+	BMessage pass(kMsgPassDone);
 	for (int32 index = 0;; index++) {
 		if (!LockForUpdates())
 			return false;
@@ -71,6 +75,7 @@ SettingsWindow::RunPass()
 		// pass is updated in it.
 		if (index >= hostList->CountItems()) {
 			Unlock();
+			ReportPass(pass);
 			return true;
 		}
 		// The copy is the thread's own: the exchange, which may block
@@ -82,7 +87,8 @@ SettingsWindow::RunPass()
 		savedHosts.erase(std::remove(savedHosts.begin(), savedHosts.end(), listed),
 			savedHosts.end());
 		Unlock();
-		host.updateSettings();
+		UpdateAndReport(host);
+		pass.AddString("host", host.Text());
 	}
 }
 
@@ -111,7 +117,7 @@ SettingsWindow::SleepUntilPassDue(bigtime_t deadline)
 		UpdateHost host(*savedHosts.front());
 		savedHosts.erase(savedHosts.begin());
 		Unlock();
-		host.updateSettings();
+		UpdateAndReport(host);
 	}
 }
 
@@ -128,6 +134,28 @@ SettingsWindow::threadFunc()
 		if (!SleepUntilPassDue(system_time() + wait))
 			return;
 	}
+}
+
+void
+SettingsWindow::UpdateAndReport(UpdateHost& host)
+{
+	UpdateResult result;
+	host.updateSettings(&result);
+	BMessage message(kMsgHostUpdated);
+	message.AddString("host", host.Text());
+	message.AddBool("held", result.held);
+	message.AddBool("reached", result.reached);
+	message.AddString("detail", result.detail.c_str());
+	message.AddInt64("when", static_cast<int64>(std::time(nullptr)));
+	// The application's queue has no fixed size, so this only queues.
+	statusTarget.SendMessage(&message, static_cast<BHandler*>(nullptr), 0);
+}
+
+void
+SettingsWindow::ReportPass(const BMessage& pass)
+{
+	BMessage message(pass);
+	statusTarget.SendMessage(&message, static_cast<BHandler*>(nullptr), 0);
 }
 
 void

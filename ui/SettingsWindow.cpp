@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <AddressWatcher.h>
+#include <Application.h>
 #include <Box.h>
 #include <Button.h>
 #include <InterfaceDefs.h>
@@ -45,6 +46,7 @@ SettingsWindow::SettingsWindow() :
 	editor(nullptr),
 	newHost(nullptr),
 	editing(false),
+	statusTarget(be_app_messenger),
 	stopUpdates(false),
 	updateThreadEnded(false),
 	passRequested(false)

@@ -41,6 +41,13 @@ public:
 		kMsgDelayChanged = 'SLDD',
 		kMsgHostSaved = 'EDSV',
 		kMsgHostCancelled = 'EDCN',
+		// To the application after each host's update: "host" (its name),
+		// "held" and "reached" (UpdateResult), "detail" and "when" (seconds
+		// since the epoch).
+		kMsgHostUpdated = 'HUPD',
+		// To the application after each pass: "host", one value for each
+		// host the pass updated (none for an empty list).
+		kMsgPassDone = 'PASD',
 	};
 
 	// Builds the window hidden, loads the hosts, the frame and the delay from
@@ -92,6 +99,10 @@ private:
 	// Asks the update thread to update host alone, soon.
 	void QueueSavedHost(UpdateHost* host);
 	void StopUpdateThread();
+	// Updates the copy and posts kMsgHostUpdated; ReportPass posts
+	// kMsgPassDone. Neither waits for the application.
+	void UpdateAndReport(UpdateHost& host);
+	void ReportPass(const BMessage& pass);
 
 	thread_id updateThread;
 	// Owned through the view tree: the box is the window's child, every
@@ -113,6 +124,9 @@ private:
 	// Reaches the last editor while it lives, so that the destructor can
 	// close one that is still open.
 	BMessenger editorMessenger;
+	// The application that was running when the window was made; it hears
+	// of every update. Invalid without one (sending then fails, harmlessly).
+	BMessenger statusTarget;
 	// Set by the destructor (under the window's lock when it can have it);
 	// the update thread reads it each time it has taken the lock.
 	std::atomic<bool> stopUpdates;

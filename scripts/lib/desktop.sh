@@ -244,6 +244,18 @@ zephly_tray_icon() {
     | grep .
 }
 
+# zephly_thread_wakeups PID NAME: how often the threads of PID named NAME
+# have gone to sleep of their own (each sleep ends in a wake-up).
+zephly_thread_wakeups() {
+  local task total=0 count
+  for task in /proc/"$1"/task/*; do
+    [ "$(cat "$task/comm" 2>/dev/null)" = "$2" ] || continue
+    count=$(awk '/^voluntary_ctxt_switches:/ { print $2 }' "$task/status" 2>/dev/null)
+    total=$(( total + ${count:-0} ))
+  done
+  echo "$total"
+}
+
 # A shown top-level window by its title.
 zephly_window() {
   zephly_x xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep .

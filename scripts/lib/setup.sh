@@ -8,9 +8,10 @@ ZEPHLY_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3 iproute2 util-linux
-  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+  qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core
   xvfb xauth x11-utils x11-apps imagemagick trayer xdotool openbox
   dbus dbus-daemon libglib2.0-bin lxqt-panel weston qt6-wayland systemd
+  dunst librsvg2-bin dpkg-dev lintian appstream desktop-file-utils man-db
 )
 # What scripts/test --lint needs on top.
 ZEPHLY_LINT_PACKAGES=(clang-tidy)
@@ -54,12 +55,11 @@ zephly_build() {
   cmake --build --preset "$preset" -j "$(nproc)"
 }
 
-# zephly_program PRESET: prints the path of the built zephly executable.
+# zephly_program PRESET: prints the path of the built zephly executable (every program of a
+# build lands in build/PRESET/bin/).
 zephly_program() {
-  local program
-  program=$(find "build/$1" -path '*/CMakeFiles' -prune -o -type f -name zephly -perm -u+x -print \
-    | head -n 1)
-  [ -n "$program" ] || { echo "no zephly executable in build/$1" >&2; return 1; }
+  local program="build/$1/bin/zephly"
+  [ -x "$program" ] || { echo "no zephly executable in build/$1/bin" >&2; return 1; }
   echo "$program"
 }
 

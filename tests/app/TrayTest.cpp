@@ -47,14 +47,17 @@ namespace {
 const uint32 kBarrier = '_TBR';
 
 // Stands in for the application the tray view talks to: records what
-// reaches it (hooks included) and quits only when allowed.
+// reaches it (hooks included; the view's requests to watch the update status
+// apart) and quits only when allowed.
 class RecordingApp : public BApplication {
 public:
 	RecordingApp() : BApplication(kAppSignature) {}
 
 	void MessageReceived(BMessage* message) override
 	{
-		if (message->what != kBarrier)
+		if (message->what == ShelfView::kMsgWatchStatus)
+			watches.Add(*message);
+		else if (message->what != kBarrier)
 			received.Add(*message);
 		BApplication::MessageReceived(message);
 	}
@@ -70,6 +73,7 @@ public:
 
 	std::atomic<bool> allowQuit{false};
 	WaitableLog<BMessage> received;
+	WaitableLog<BMessage> watches;
 };
 
 std::vector<uint8_t>
@@ -741,4 +745,33 @@ TEST_F(TrayTest, TheTrayItemCarriesTheViewsToolTip)
 
 	ASSERT_EQ(deskbar.RemoveItem("ToolTipProbe"), B_OK);
 	BPrivate::unregister_archivable("ToolTipProbeView");
+}
+
+TEST_F(TrayTest, TheViewWatchesTheStatusAndWearsEachReplyAsItsToolTip)
+{
+	AddTrayView();
+	ASSERT_TRUE(fApp->watches.WaitForCount(1));
+	auto toolTipIs = [this](const std::string& text) {
+		return eventually([&] {
+			for (const BPrivate::TrayItemSnapshot& item : fDriver->TrayItems()) {
+				if (item.name == kTrayItemName)
+					return item.toolTip == text;
+			}
+			return false;
+		});
+	};
+	BMessage watch = fApp->watches.Values()[0];
+	for (const char* text : {"No hosts yet", "a.example.org: Update Successful! (14:05)"}) {
+		BMessage reply(ShelfView::kMsgSetToolTip);
+		reply.AddString("text", text);
+		ASSERT_EQ(watch.SendReply(&reply), B_OK);
+		EXPECT_TRUE(toolTipIs(text)) << text;
+	}
+
+	// A view rebuilt for a tray that came back asks again.
+	BDeskbar deskbar;
+	ASSERT_EQ(deskbar.RemoveItem(kTrayItemName), B_OK);
+	AddTrayView();
+	EXPECT_TRUE(fApp->watches.WaitForCount(2));
+	EXPECT_EQ(fApp->received.Count(), 0u);
 }

@@ -16,6 +16,7 @@
 #include "StdoutCapture.h"
 #include "UpdateHost.h"
 #include "UpdateRequest.h"
+#include "UpdateResult.h"
 
 namespace {
 
@@ -87,6 +88,16 @@ protected:
 	{
 		SKIP_WITHOUT_PRIVATE_NETWORK();
 		ASSERT_TRUE(service.Ready()) << service.Error();
+	}
+
+	// Undoes a redirect of the service's name to a port without listener.
+	void RedirectToService()
+	{
+		BPrivate::NetRedirect::Clear();
+		if (!ReferenceService::InNamespace()) {
+			BPrivate::NetRedirect::Set(ServerName, 80, "127.0.0.1", service.RealPort(80));
+			BPrivate::NetRedirect::Set(ServerName, 8254, "127.0.0.1", service.RealPort(8254));
+		}
 	}
 
 	void Configure(const std::string& code, std::vector<ServiceFault> faults = {},
@@ -299,11 +310,62 @@ TEST_F(Exchange, FailuresPrintTheirMessageOnly)
 			expected = "Resolved IP address: " + address + "\n";
 		EXPECT_EQ(expected, run.output);
 		EXPECT_EQ(-1, run.result);
-		BPrivate::NetRedirect::Clear();
-		if (!ReferenceService::InNamespace()) {
-			BPrivate::NetRedirect::Set(ServerName, 80, "127.0.0.1", service.RealPort(80));
-			BPrivate::NetRedirect::Set(ServerName, 8254, "127.0.0.1", service.RealPort(8254));
+		RedirectToService();
+	}
+}
+
+// What the application hears of each update, and the one stderr line of a
+// host the service does not hold afterwards.
+TEST_F(Exchange, ResultAndErrorLineNameTheReason)
+{
+	enum Reach {
+		kService,
+		kNoListener,
+		// A name the resolver refuses at once (an empty label), without
+		// asking any name server.
+		kNoName,
+	};
+	struct Case {
+		const char* name;
+		const char* code;
+		std::vector<ServiceFault> faults;
+		Reach reach;
+		UpdateResult expected;
+	};
+	const std::vector<Case> cases = {
+		{"taken", "1", {}, kService, {true, true, "Update Successful!"}},
+		{"already set", "0", {}, kService, {true, true, "Already Set."}},
+		{"refused", "3", {}, kService, {false, true, "Bad Password."}},
+		{"no listener", "1", {}, kNoListener, {false, false, "connection refused"}},
+		{"no such name", "1", {}, kNoName, {false, false, "name not found"}},
+		{"closed without reply", "1", {{"close", "/update.php"}}, kService,
+			{false, false, "no reply"}},
+		{"stalled", "1", {{"stall", "/update.php"}}, kService, {false, false, "time limit"}},
+	};
+	for (const Case& entry : cases) {
+		SCOPED_TRACE(entry.name);
+		Configure(entry.code, entry.faults);
+		if (entry.reach == kNoListener)
+			BPrivate::NetRedirect::Set(ServerName, 80, "127.0.0.1", FreePortWithoutListener());
+		if (entry.reach == kNoName)
+			BPrivate::NetRedirect::Set(ServerName, 80, "no..such", 80);
+		UpdateHost host = MakeHost(false, false);
+		host.setTimeout(5);  // half a second, for the stalled service
+		UpdateResult result;
+		StdoutCapture errors(stderr);
+		{
+			StdoutCapture output;
+			host.updateSettings(&result);
 		}
+		std::string errorText = errors.Finish();
+		EXPECT_EQ(result.held, entry.expected.held);
+		EXPECT_EQ(result.reached, entry.expected.reached);
+		EXPECT_EQ(result.detail, entry.expected.detail);
+		EXPECT_EQ(errorText,
+			entry.expected.held
+				? std::string()
+				: "Update of home.example.org failed: " + entry.expected.detail + "\n");
+		RedirectToService();
 	}
 }
 

@@ -3,7 +3,7 @@
 // file loads, with either the hosts before the save or those after it.
 //
 // ctest runs a bounded campaign; the full one is run by hand:
-//   ZEPHLY_KILL_ROUNDS=1000 build/default/tests/robustness/test_robustness
+//   ZEPHLY_KILL_ROUNDS=1000 build/default/bin/test_robustness
 // (ZEPHLY_KILL_SEED=N repeats a campaign). docs/robustness.md has figures.
 #include "Prefs.h"
 #include "SettingsLayout.h"
@@ -173,7 +173,8 @@ TEST_F(KillCampaignTest, TheToolKilledWhileSavingLeavesTheOldOrTheNewHosts)
 	std::ofstream(passwordFile) << "pw\n";
 	auto command = [&](bool add) {
 		return add ? std::vector<std::string>{"add", "--login", Host(kHosts).login,
-						 "--password-file", passwordFile, "--hostname", Host(kHosts).hostname}
+						 "--password-file", passwordFile, "--hostname", Host(kHosts).hostname,
+						 "--domain", Host(kHosts).domain}
 				   : std::vector<std::string>{"remove", std::to_string(kHosts + 1)};
 	};
 	auto started = std::chrono::steady_clock::now();

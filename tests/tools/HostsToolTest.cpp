@@ -1,6 +1,7 @@
 // zephly-hosts: changes the settings file through the store and its layout,
 // keeps the seven host arrays in step, never prints or takes a password on
-// the command line, and keeps away while the application runs.
+// the command line, lists without writing, and changes nothing while the
+// application runs.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "ChildProcess.h"
 #include "DamagedSettingsCases.h"
+#include "MountNamespace.h"
 #include "RosterFixture.h"
 #include "RosterPrograms.h"
 #include "ScopedEnv.h"
@@ -111,8 +113,10 @@ TEST_F(HostsToolTest, AddListRemoveKeepTheSevenArraysInStep)
 	added = Run({"add", "--login=two@example.org", "--password-file", passwordFile, "--group",
 		"office", "--proxy", "--nat"});
 	ASSERT_EQ(added.status, 0) << added.errors;
+	EXPECT_EQ(added.output, "added host 2: group office\n");
 	added = Run({"add", "--login", "three@example.org", "--password-file=" + passwordFile,
 		"--hostname", "cabin", "--domain", "example.net"});
+	EXPECT_EQ(added.output, "added host 3: cabin.example.net\n");
 	ASSERT_EQ(added.status, 0) << added.errors;
 
 	BMessage stored = Stored();
@@ -131,10 +135,11 @@ TEST_F(HostsToolTest, AddListRemoveKeepTheSevenArraysInStep)
 	Result listed = Run({"list"});
 	ASSERT_EQ(listed.status, 0) << listed.errors;
 	EXPECT_EQ(listed.output,
-		"POS\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n"
-		"1\thome\texample.org\t\tno\tno\n"
-		"2\t\t\toffice\tyes\tyes\n"
-		"3\tcabin\texample.net\t\tno\tno\n");
+		"update delay: 60 minutes\n"
+		"POS\tLOGIN\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n"
+		"1\tone@example.org\thome\texample.org\t\tno\tno\n"
+		"2\ttwo@example.org\t\t\toffice\tyes\tyes\n"
+		"3\tthree@example.org\tcabin\texample.net\t\tno\tno\n");
 
 	Result removed = Run({"remove", "2"});
 	ASSERT_EQ(removed.status, 0) << removed.errors;
@@ -159,7 +164,9 @@ TEST_F(HostsToolTest, AddListRemoveKeepTheSevenArraysInStep)
 TEST_F(HostsToolTest, BadArgumentsChangeNothing)
 {
 	const std::string input = "pw\n";
-	ASSERT_EQ(Run({"add", "--login", "a@example.org", "--password-stdin"}, &input).status, 0);
+	ASSERT_EQ(
+		Run({"add", "--login", "a@example.org", "--password-stdin", "--group", "g"}, &input).status,
+		0);
 	ASSERT_EQ(Run({"delay", "90"}).status, 0);
 	EXPECT_EQ(SettingsLayout::ReadUpdateDelay(Stored()), 90);
 	const std::string before = FileBytes();
@@ -167,40 +174,135 @@ TEST_F(HostsToolTest, BadArgumentsChangeNothing)
 	const std::string empty;
 	const std::string tooLong(2000, 'p');
 	const std::string oneByteTooLong = std::string(1024, 'p') + "\n";
+	const std::vector<std::string> add = {"add", "--login", "b@example.org", "--group", "g"};
+	auto with = [](std::vector<std::string> arguments, std::vector<std::string> more) {
+		arguments.insert(arguments.end(), more.begin(), more.end());
+		return arguments;
+	};
+	// Usage errors exit 2, what the file or the input refuses exits 1.
 	const struct {
 		std::vector<std::string> arguments;
 		const std::string* input;
+		int status;
 		const char* says;
 	} cases[] = {
-		{{"add", "--login", "b@example.org", "--password", "visible"}, nullptr,
-			"never taken on the command line"},
-		{{"add", "--login", "b@example.org"}, nullptr, "--password-file"},
-		{{"add", "--password-stdin"}, &input, "--login"},
-		{{"add", "--login", "b@example.org", "--password-stdin"}, &empty, "empty"},
-		{{"add", "--login", "b@example.org", "--password-stdin"}, &tooLong, "longer"},
-		{{"add", "--login", "b@example.org", "--password-stdin"}, &oneByteTooLong, "longer"},
-		{{"add", "--login", "b@example.org", "--password-file", fRoot + "/missing"}, nullptr,
-			"cannot read"},
-		{{"add", "--login", std::string(1024, 'l'), "--password-stdin"}, &input, "longer"},
-		{{"add", "--login", "b", "--password-stdin", "--colour", "red"}, &input, "unknown"},
-		{{"remove", "0"}, nullptr, "not a host position"},
-		{{"remove", "2"}, nullptr, "there is no host 2"},
-		{{"remove", "1x"}, nullptr, "not a host position"},
-		{{"delay", "0"}, nullptr, "1 to 2800"},
-		{{"delay", "2801"}, nullptr, "1 to 2800"},
-		{{"delay", "60min"}, nullptr, "1 to 2800"},
-		{{"frobnicate"}, nullptr, "usage"},
-		{{}, nullptr, "usage"},
+		{with(add, {"--password", "visible"}), nullptr, 2, "never taken on the command line"},
+		{with(add, {"--password=visible"}), nullptr, 2, "never taken on the command line"},
+		{add, nullptr, 2, "--password-file"},
+		{with(add, {"--password-stdin", "--password-file", fRoot + "/pw"}), &input, 2,
+			"cannot both"},
+		{{"add", "--password-stdin", "--group", "g"}, &input, 2, "--login"},
+		{{"add", "--login", "b", "--password-stdin"}, &input, 2, "--hostname and --domain"},
+		{{"add", "--login", "b", "--password-stdin", "--hostname", "h"}, &input, 2,
+			"--hostname and --domain"},
+		{with(add, {"--password-stdin"}), &empty, 1, "empty"},
+		{with(add, {"--password-stdin"}), &tooLong, 1, "longer"},
+		{with(add, {"--password-stdin"}), &oneByteTooLong, 1, "longer"},
+		{with(add, {"--password-file", fRoot + "/missing"}), nullptr, 1, "No such file"},
+		{{"add", "--login", std::string(1024, 'l'), "--password-stdin", "--group", "g"}, &input, 2,
+			"--login is longer"},
+		{with(add, {"--password-stdin", "--colour", "red"}), &input, 2, "unknown option --colour"},
+		{with(add, {"--password-stdin", "--proxy=yes"}), &input, 2, "--proxy takes no value"},
+		{with(add, {"--password-stdin", "--proxy", "--no-proxy"}), &input, 2, "more than once"},
+		{with(add, {"--password-stdin", "extra"}), &input, 2, "no operands"},
+		{{"edit", "1"}, nullptr, 2, "at least one change"},
+		{{"edit", "1", "--group", ""}, nullptr, 2, "neither a host name and a domain nor a group"},
+		{{"edit", "1", "--login", ""}, nullptr, 2, "login cannot be empty"},
+		{{"edit", "2", "--nat"}, nullptr, 1, "there is no host 2; there is 1"},
+		{{"edit", "x", "--nat"}, nullptr, 2, "not a host position"},
+		{{"edit", "1", "--password", "visible"}, nullptr, 2, "never taken on the command line"},
+		{{"edit", "1", "--password-stdin"}, &empty, 1, "empty"},
+		{{"edit", "--nat"}, nullptr, 2, "position N"},
+		{{"remove", "0"}, nullptr, 2, "not a host position"},
+		{{"remove", "-1"}, nullptr, 2, "unknown option -1"},
+		{{"remove", "2"}, nullptr, 1, "there is no host 2"},
+		{{"remove", "1x"}, nullptr, 2, "not a host position"},
+		{{"remove"}, nullptr, 2, "needs one operand"},
+		{{"list", "1"}, nullptr, 2, "takes no operands"},
+		{{"delay", "0"}, nullptr, 2, "1 to 2800"},
+		{{"delay", "2801"}, nullptr, 2, "1 to 2800"},
+		{{"delay", "60min"}, nullptr, 2, "1 to 2800"},
+		{{"frobnicate"}, nullptr, 2, "unknown command \"frobnicate\""},
+		{{}, nullptr, 2, "a command is needed"},
 	};
 	for (const auto& test : cases) {
 		const Result result = Run(test.arguments, test.input);
-		EXPECT_NE(result.status, 0) << test.says;
+		EXPECT_EQ(result.status, test.status) << test.says;
 		EXPECT_NE(result.errors.find(test.says), std::string::npos) << result.errors;
+		EXPECT_EQ(result.output, "") << test.says;
 		EXPECT_EQ(result.errors.find("visible"), std::string::npos);
 		EXPECT_EQ(FileBytes(), before) << test.says;
 	}
 	EXPECT_EQ(Run({"delay", "2800"}).status, 0);
 	EXPECT_EQ(SettingsLayout::ReadUpdateDelay(Stored()), 2800);
+}
+
+
+// Each option of edit changes its own field of one host and leaves every
+// other field and host alone; the seven arrays stay in step.
+TEST_F(HostsToolTest, EditChangesOneHostInPlace)
+{
+	const std::string oldSecret = "old-secret\n";
+	const std::string newSecret = "new-secret\n";
+	const StoredHost first{"one@example.org", "old-secret", "home", "example.org", "", false,
+		false};
+	const StoredHost third{"three@example.org", "old-secret", "", "", "office", true, true};
+	ASSERT_EQ(Run({"add", "--login", first.login, "--password-stdin", "--hostname", "home",
+					  "--domain", "example.org"},
+				  &oldSecret)
+				  .status,
+		0);
+	ASSERT_EQ(
+		Run({"add", "--login", "two@example.org", "--password-stdin", "--group", "lab"}, &oldSecret)
+			.status,
+		0);
+	ASSERT_EQ(Run({"add", "--login", third.login, "--password-stdin", "--group", "office",
+					  "--proxy", "--nat"},
+				  &oldSecret)
+				  .status,
+		0);
+	StoredHost second{"two@example.org", "old-secret", "", "", "lab", false, false};
+
+	const struct {
+		std::vector<std::string> arguments;
+		const std::string* input;
+		const char* output;
+		void (*change)(StoredHost*);
+	} steps[] = {
+		{{"edit", "2", "--login", "new@example.org"}, nullptr, "changed host 2: group lab\n",
+			[](StoredHost* h) { h->login = "new@example.org"; }},
+		{{"edit", "2", "--proxy", "--nat"}, nullptr, "changed host 2: group lab\n",
+			[](StoredHost* h) { h->proxy = h->nat = true; }},
+		{{"edit", "2", "--no-nat"}, nullptr, "changed host 2: group lab\n",
+			[](StoredHost* h) { h->nat = false; }},
+		{{"edit", "2", "--hostname", "cabin", "--domain=example.net", "--group", ""}, nullptr,
+			"changed host 2: cabin.example.net\n",
+			[](StoredHost* h) {
+				h->hostname = "cabin";
+				h->domain = "example.net";
+				h->group = "";
+			}},
+		{{"edit", "--no-proxy", "2", "--password-stdin"}, &newSecret,
+			"changed host 2: cabin.example.net\n",
+			[](StoredHost* h) {
+				h->proxy = false;
+				h->password = "new-secret";
+			}},
+		{{"edit", "2", "--group", "lab2"}, nullptr, "changed host 2: group lab2\n",
+			[](StoredHost* h) { h->group = "lab2"; }},
+	};
+	for (const auto& step : steps) {
+		const Result result = Run(step.arguments, step.input);
+		ASSERT_EQ(result.status, 0) << result.errors;
+		EXPECT_EQ(result.output, step.output);
+		EXPECT_EQ(result.output.find("secret"), std::string::npos);
+		step.change(&second);
+		const BMessage stored = Stored();
+		ExpectArraysInStep(stored, 3);
+		EXPECT_EQ(SettingsLayout::ReadHost(stored, 0), first);
+		EXPECT_EQ(SettingsLayout::ReadHost(stored, 1), second) << step.output;
+		EXPECT_EQ(SettingsLayout::ReadHost(stored, 2), third);
+	}
 }
 
 
@@ -210,8 +312,8 @@ TEST_F(HostsToolTest, TextsAsLongAsAHostRecordHoldsAreStoredWhole)
 	const std::string login(1023, 'l');
 	const std::string password(1023, 'p');
 	const std::string input = password + "\n";
-	const Result added = Run(
-		{"add", "--login", login, "--password-stdin", "--hostname", std::string(1023, 'h')},
+	const Result added = Run({"add", "--login", login, "--password-stdin", "--hostname",
+								 std::string(1023, 'h'), "--domain", "example.org"},
 		&input);
 	ASSERT_EQ(added.status, 0) << added.errors;
 	const StoredHost host = SettingsLayout::ReadHost(Stored(), 0);
@@ -233,7 +335,8 @@ TEST_F(HostsToolTest, ADamagedFileIsLeftAsItIs)
 		ASSERT_TRUE(damaged.MakeAt(SettingsPath()));
 		for (const std::vector<std::string>& arguments :
 			std::vector<std::vector<std::string>>{{"list"}, {"delay", "5"},
-				{"add", "--login", "a@example.org", "--password-stdin"}, {"remove", "1"}}) {
+				{"add", "--login", "a@example.org", "--password-stdin", "--group", "g"},
+				{"edit", "1", "--nat"}, {"remove", "1"}}) {
 			const Result result = Run(arguments, &input);
 			ASSERT_EQ(result.status, 1) << arguments[0] << ": " << result.errors;
 			EXPECT_NE(result.errors.find(damaged.Regular() ? " is damaged and could not be read ("
@@ -241,14 +344,16 @@ TEST_F(HostsToolTest, ADamagedFileIsLeftAsItIs)
 				std::string::npos)
 				<< result.errors;
 			EXPECT_NE(result.errors.find("left unchanged"), std::string::npos) << result.errors;
-			if (damaged.Regular())
+			if (damaged.Regular()) {
 				EXPECT_EQ(FileBytes(), std::string(damaged.bytes.begin(), damaged.bytes.end()));
+			}
 		}
 		EXPECT_EQ(std::filesystem::symlink_status(SettingsPath()).type(),
-			damaged.kind == DamagedSettings::kBytes           ? std::filesystem::file_type::regular
-				: damaged.kind == DamagedSettings::kDirectory ? std::filesystem::file_type::directory
-				: damaged.kind == DamagedSettings::kFifo      ? std::filesystem::file_type::fifo
-															  : std::filesystem::file_type::symlink);
+			damaged.kind == DamagedSettings::kBytes ? std::filesystem::file_type::regular
+				: damaged.kind == DamagedSettings::kDirectory
+				? std::filesystem::file_type::directory
+				: damaged.kind == DamagedSettings::kFifo ? std::filesystem::file_type::fifo
+														 : std::filesystem::file_type::symlink);
 		EXPECT_FALSE(std::filesystem::exists(SettingsPath() + ".damaged"));
 	}
 }
@@ -274,8 +379,9 @@ TEST_F(HostsToolTest, AFailedAddLeavesTheFileByteForByte)
 	std::ofstream(SettingsPath(), std::ios::binary) << bytes;
 
 	const std::string input = "pw\n";
-	const Result result
-		= Run({"add", "--login", "b@example.org", "--password-stdin", "--domain", "d"}, &input);
+	const Result result = Run(
+		{"add", "--login", "b@example.org", "--password-stdin", "--hostname", "h", "--domain", "d"},
+		&input);
 	EXPECT_EQ(result.status, 1);
 	EXPECT_NE(result.errors.find("could not be added"), std::string::npos) << result.errors;
 	EXPECT_EQ(FileBytes(), bytes);
@@ -286,7 +392,9 @@ TEST_F(HostsToolTest, ListingWithoutASettingsFileCreatesNone)
 {
 	const Result result = Run({"list"});
 	EXPECT_EQ(result.status, 0) << result.errors;
-	EXPECT_EQ(result.output, "POS\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n");
+	EXPECT_EQ(result.output,
+		"update delay: 60 minutes (the default)\n"
+		"POS\tLOGIN\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n");
 	EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
 
 	// Without even the settings directory (a fresh account): listing shows
@@ -301,18 +409,30 @@ TEST_F(HostsToolTest, ListingWithoutASettingsFileCreatesNone)
 }
 
 
-TEST_F(HostsToolTest, RefusesWhileTheApplicationRuns)
+// Listing only reads: it works while the application runs, and on a file
+// that cannot be written; every change is refused while it runs.
+TEST_F(HostsToolTest, ListsWhileTheApplicationRunsButChangesNothing)
 {
 	const std::string input = "pw\n";
-	ASSERT_EQ(Run({"add", "--login", "a@example.org", "--password-stdin"}, &input).status, 0);
+	ASSERT_EQ(
+		Run({"add", "--login", "a@example.org", "--password-stdin", "--group", "g"}, &input).status,
+		0);
+	ASSERT_EQ(Run({"delay", "1"}).status, 0);
+	const std::string listing =
+		"update delay: 1 minute\n"
+		"POS\tLOGIN\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n"
+		"1\ta@example.org\t\t\tg\tno\tno\n";
 	const std::string before = FileBytes();
 
 	ChildProcess app;
 	ASSERT_TRUE(app.Start(kPlainApp, {kZephlySignature}));
 	ASSERT_TRUE(app.WaitForOutput("ready\n"));
-	for (const std::vector<std::string>& arguments :
-		std::vector<std::vector<std::string>>{{"list"}, {"remove", "1"}, {"delay", "5"},
-			{"add", "--login", "b@example.org", "--password-stdin"}}) {
+	const Result listed = Run({"list"});
+	EXPECT_EQ(listed.status, 0) << listed.errors;
+	EXPECT_EQ(listed.output, listing);
+	for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+			 {"remove", "1"}, {"delay", "5"}, {"edit", "1", "--nat"},
+			 {"add", "--login", "b@example.org", "--password-stdin", "--group", "g"}}) {
 		const Result result = Run(arguments, &input);
 		EXPECT_EQ(result.status, 1);
 		EXPECT_NE(result.errors.find("Zephly Updater is running"), std::string::npos)
@@ -321,5 +441,23 @@ TEST_F(HostsToolTest, RefusesWhileTheApplicationRuns)
 	EXPECT_EQ(FileBytes(), before);
 	app.Kill(SIGTERM);
 	EXPECT_EQ(app.Wait(), 0);
+
+	const NamespaceOutcome outcome = RunInMountNamespace([&]() -> std::string {
+		const std::string mounted = BindReadOnly(fConfig);
+		if (!mounted.empty())
+			return mounted;
+		ChildProcess tool;
+		if (!tool.Start(kHostsTool, {"list"}))
+			return "the tool did not start";
+		const int status = tool.Wait();
+		if (status != 0 || tool.Output() != listing)
+			return "list on a read-only file: status " + std::to_string(status) + ", "
+				+ tool.Errors() + tool.Output();
+		return "";
+	});
+	if (outcome.ran)
+		EXPECT_EQ(outcome.text, "");
+	else
+		std::printf("read-only listing not checked: %s\n", outcome.text.c_str());
 	EXPECT_EQ(Run({"remove", "1"}).status, 0);
 }

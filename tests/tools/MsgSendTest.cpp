@@ -1,4 +1,4 @@
-// msgsend: a message it sends from another process reaches this process's
+// zephly-msgsend: a message it sends from another process reaches this process's
 // application as if posted locally (its "SHOW" opens a window, which the
 // headless display then shows); bad what-codes and missing targets are
 // refused with a reason.
@@ -91,7 +91,7 @@ TEST_F(MsgSendTest, RefusesBadCodesAndMissingTargets)
 		{{kTestAppSignature, "SHOWS"}, 2, "\"SHOWS\" is not a four-character what-code"},
 		{{kTestAppSignature, "SHO"}, 2, "not a four-character what-code"},
 		{{kTestAppSignature, "SHOW", ""}, 2, "not a four-character what-code"},
-		{{kTestAppSignature}, 2, "usage: msgsend"},
+		{{kTestAppSignature}, 2, "a signature and at least one what-code"},
 	};
 	for (const auto& test : cases) {
 		std::string errors;

@@ -1,5 +1,7 @@
 // icon2png FILE OUTPUT.png [16|32]: writes an executable's icon (the large
 // one unless 16 is given) as a PNG with alpha, in the platform's colours.
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,31 +13,42 @@
 #include <GraphicsDefs.h>
 
 #include "PngWriter.h"
+#include "ToolCommandLine.h"
+
+namespace {
+
+const ToolCommandLine kCommandLine("icon2png",
+	"usage: icon2png FILE OUTPUT.png [16|32]\n"
+	"Writes the icon of an executable (the 32x32 one unless 16 is given) as a PNG\n"
+	"with alpha, in the platform's colours.\n");
+
+}  // namespace
 
 int
 main(int argc, char** argv)
 {
-	if (argc != 3 && argc != 4) {
-		std::fprintf(stderr, "usage: icon2png FILE OUTPUT.png [16|32]\n");
-		return 2;
-	}
+	const int parsed = kCommandLine.ParseStandardOptions(argc, argv);
+	if (parsed != ToolCommandLine::kContinue)
+		return parsed;
+	const int operands = argc - optind;
+	if (operands != 2 && operands != 3)
+		return kCommandLine.UsageError("FILE and OUTPUT.png are needed");
+	const char* input = argv[optind];
+	const char* output = argv[optind + 1];
 	icon_size size = B_LARGE_ICON;
-	if (argc == 4) {
-		if (std::strcmp(argv[3], "16") == 0)
+	if (operands == 3) {
+		if (std::strcmp(argv[optind + 2], "16") == 0)
 			size = B_MINI_ICON;
-		else if (std::strcmp(argv[3], "32") != 0) {
-			std::fprintf(stderr, "icon2png: the size is 16 or 32\n");
-			return 2;
-		}
+		else if (std::strcmp(argv[optind + 2], "32") != 0)
+			return kCommandLine.UsageError("the size is 16 or 32");
 	}
 	BAppFileInfo info;
-	status_t status = info.SetTo(argv[1]);
+	status_t status = info.SetTo(input);
 	BBitmap icon(BRect(0, 0, size - 1, size - 1), B_CMAP8);
 	if (status == B_OK)
 		status = info.GetIcon(&icon, size);
 	if (status != B_OK) {
-		std::fprintf(stderr, "icon2png: %s: no icon: %s\n", argv[1], std::strerror(status));
-		return 1;
+		return kCommandLine.Failure(printable(input) + ": no icon: " + std::strerror(status));
 	}
 
 	const color_map* map = system_colors();
@@ -47,9 +60,7 @@ main(int argc, char** argv)
 			rgba.insert(rgba.end(), {color.red, color.green, color.blue, color.alpha});
 		}
 	}
-	if (!PngWriter::Write(argv[2], size, size, rgba)) {
-		std::fprintf(stderr, "icon2png: %s: cannot be written\n", argv[2]);
-		return 1;
-	}
+	if (!PngWriter::Write(output, size, size, rgba))
+		return kCommandLine.Failure(printable(output) + ": cannot be written");
 	return 0;
 }

@@ -1,12 +1,21 @@
 // listres FILE: prints the resources of an executable (or a resource image),
 // one a line: type, id, size in bytes, name.
+#include <getopt.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include <Resources.h>
 
+#include "ToolCommandLine.h"
+
 namespace {
+
+const ToolCommandLine kCommandLine("listres",
+	"usage: listres FILE\n"
+	"Prints the resources of an executable or a resource image, one a line:\n"
+	"type, id, size in bytes, name.\n");
 
 void
 print_type(type_code type)
@@ -42,19 +51,20 @@ print_name(const char* name)
 int
 main(int argc, char** argv)
 {
-	if (argc != 2) {
-		std::fprintf(stderr, "usage: listres FILE\n");
-		return 2;
-	}
-	BResources resources(argv[1]);
+	const int parsed = kCommandLine.ParseStandardOptions(argc, argv);
+	if (parsed != ToolCommandLine::kContinue)
+		return parsed;
+	if (argc - optind != 1)
+		return kCommandLine.UsageError("one FILE is needed");
+	const char* path = argv[optind];
+	BResources resources(path);
 	const status_t status = resources.InitCheck();
 	if (status != B_OK) {
 		const char* reason = status == B_NAME_NOT_FOUND ? "the file has no resources"
 			: status == B_BAD_TYPE                      ? "not an executable or resource image"
 			: status == B_BAD_DATA                      ? "the resources are damaged"
 														: std::strerror(status);
-		std::fprintf(stderr, "listres: %s: %s\n", argv[1], reason);
-		return 1;
+		return kCommandLine.Failure(printable(path) + ": " + reason);
 	}
 	type_code type;
 	int32 id;

@@ -1,14 +1,22 @@
 // rescompile SCRIPT IMAGE [SOURCE]: compiles a resource script and the icons
 // it names into a resource image, and optionally into a C++ source that puts
 // the image into the ".zephly_rsrc" section of the program it is linked into.
+#include <getopt.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "PrivateResourceLocator.h"
 #include "ResourceScript.h"
+#include "ToolCommandLine.h"
 
 namespace {
+
+const ToolCommandLine kCommandLine("rescompile",
+	"usage: rescompile SCRIPT IMAGE [SOURCE]\n"
+	"Compiles a resource script and the icons it names into a resource image and,\n"
+	"when SOURCE is given, into a C++ source that links the image into a program.\n");
 
 // Written under a temporary name first, so that a failed run never leaves a
 // half file that a later build would take for a good one.
@@ -20,7 +28,7 @@ write_file(const std::string& path, const std::string& content)
 	out.write(content.data(), static_cast<std::streamsize>(content.size()));
 	out.close();
 	if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
-		std::fprintf(stderr, "rescompile: %s: cannot be written\n", path.c_str());
+		kCommandLine.Failure(printable(path) + ": cannot be written");
 		std::remove(temporary.c_str());
 		return false;
 	}
@@ -51,24 +59,25 @@ section_source(const std::vector<uint8_t>& image)
 int
 main(int argc, char** argv)
 {
-	if (argc != 3 && argc != 4) {
-		std::fprintf(stderr, "usage: rescompile SCRIPT IMAGE [SOURCE]\n");
-		return 2;
-	}
+	const int parsed = kCommandLine.ParseStandardOptions(argc, argv);
+	if (parsed != ToolCommandLine::kContinue)
+		return parsed;
+	const int operands = argc - optind;
+	if (operands != 2 && operands != 3)
+		return kCommandLine.UsageError("SCRIPT and IMAGE are needed");
+	const char* script = argv[optind];
+	const char* imagePath = argv[optind + 1];
+	const char* sourcePath = operands == 3 ? argv[optind + 2] : nullptr;
 	std::vector<BPrivate::ResourceImage::Resource> resources;
 	std::string error;
-	if (!ResourceScript::Read(argv[1], &resources, &error)) {
-		std::fprintf(stderr, "rescompile: %s\n", error.c_str());
-		return 1;
-	}
+	if (!ResourceScript::Read(script, &resources, &error))
+		return kCommandLine.Failure(error);
 	std::vector<uint8_t> image;
-	if (BPrivate::ResourceImage::Build(resources, &image) != B_OK) {
-		std::fprintf(stderr, "rescompile: %s: the resources do not fit in one image\n", argv[1]);
+	if (BPrivate::ResourceImage::Build(resources, &image) != B_OK)
+		return kCommandLine.Failure(printable(script) + ": the resources do not fit in one image");
+	if (!write_file(imagePath, std::string(image.begin(), image.end())))
 		return 1;
-	}
-	if (!write_file(argv[2], std::string(image.begin(), image.end())))
-		return 1;
-	if (argc == 4 && !write_file(argv[3], section_source(image)))
+	if (sourcePath != nullptr && !write_file(sourcePath, section_source(image)))
 		return 1;
 	return 0;
 }

@@ -1,16 +1,13 @@
 // zephly-hosts: lists and changes the hosts and the update delay in the
 // settings file, through the same store and layout code as the settings
-// window, while Zephly Updater is not running.
-//
-//   zephly-hosts list
-//   zephly-hosts add --login L (--password-file F | --password-stdin)
-//                    [--hostname H] [--domain D] [--group G] [--proxy] [--nat]
-//   zephly-hosts remove N
-//   zephly-hosts delay MINUTES
+// window. Listing only reads, also while Zephly Updater runs; a change is
+// refused then, since the program would write its own copy over it.
 //
 // Passwords are read from a file or standard input, never taken from the
 // command line (where every user of the machine could read them), and are
 // never printed.
+#include <getopt.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -33,6 +30,7 @@
 #include "Prefs.h"
 #include "SettingsLayout.h"
 #include "StoredHost.h"
+#include "ToolCommandLine.h"
 #include "UpdateHost.h"
 
 namespace {
@@ -40,36 +38,35 @@ namespace {
 // A host record's texts hold at most this many bytes before their NUL.
 constexpr size_t kMaxTextLength = UpdateHost::kTextSize - 1;
 
+const ToolCommandLine kCommandLine("zephly-hosts",
+	"usage: zephly-hosts list\n"
+	"       zephly-hosts add --login L (--password-stdin | --password-file F)\n"
+	"                        (--hostname H --domain D | --group G) [--proxy] [--nat]\n"
+	"       zephly-hosts edit N [--login L] [--hostname H] [--domain D] [--group G]\n"
+	"                        [--proxy | --no-proxy] [--nat | --no-nat]\n"
+	"                        [--password-stdin | --password-file F]\n"
+	"       zephly-hosts remove N\n"
+	"       zephly-hosts delay MINUTES\n"
+	"Lists and changes the hosts and the update delay that Zephly Updater keeps in\n"
+	"its settings file. N is a host's position as list shows it, from 1; MINUTES\n"
+	"is from 1 to 2800. A host has a host name and a domain, or a group (which is\n"
+	"then updated instead). Passwords are read from standard input or a file,\n"
+	"never from the command line. Changes are refused while Zephly Updater runs.\n");
+
+constexpr int kExitFailure = ToolCommandLine::kExitFailure;
+
+
 int
 fail(const std::string& text)
 {
-	std::fprintf(stderr, "zephly-hosts: %s\n", text.c_str());
-	return 1;
+	return kCommandLine.Failure(text);
 }
 
 
 int
-usage()
+usage_error(const std::string& text)
 {
-	std::fprintf(stderr,
-		"usage: zephly-hosts list\n"
-		"       zephly-hosts add --login L (--password-file F | --password-stdin)\n"
-		"                        [--hostname H] [--domain D] [--group G] [--proxy] [--nat]\n"
-		"       zephly-hosts remove N        (N as shown by list, from 1)\n"
-		"       zephly-hosts delay MINUTES   (1 to 2800)\n");
-	return 2;
-}
-
-
-// Texts read from the file are shown as they are, except that control
-// characters, which could drive the terminal, become '?'.
-std::string
-printable(const std::string& text)
-{
-	std::string shown;
-	for (unsigned char c : text)
-		shown += (c < 0x20 || c == 0x7f) ? '?' : char(c);
-	return shown;
+	return kCommandLine.UsageError(text);
 }
 
 
@@ -129,6 +126,197 @@ read_password(std::istream& input, const char* source, std::string* error)
 }
 
 
+// How a host is named in messages: by its group when it has one, as the
+// update request names it, else by host name and domain.
+std::string
+host_name(const StoredHost& host)
+{
+	if (!host.group.empty())
+		return "group " + printable(host.group);
+	return printable(host.hostname) + "." + printable(host.domain);
+}
+
+
+bool
+host_is_complete(const StoredHost& host)
+{
+	return !host.group.empty() || (!host.hostname.empty() && !host.domain.empty());
+}
+
+
+std::string
+minutes(long count)
+{
+	return std::to_string(count) + (count == 1 ? " minute" : " minutes");
+}
+
+
+// What the options of add and edit ask for; unset fields stay as they are.
+struct HostChange {
+	std::optional<std::string> login;
+	std::optional<std::string> hostname;
+	std::optional<std::string> domain;
+	std::optional<std::string> group;
+	std::optional<bool> proxy;
+	std::optional<bool> nat;
+	std::optional<std::string> passwordFile;
+	bool passwordStdin = false;
+
+	bool HasPassword() const { return passwordStdin || passwordFile.has_value(); }
+
+	void ApplyTo(StoredHost* host) const
+	{
+		host->login = login.value_or(host->login);
+		host->hostname = hostname.value_or(host->hostname);
+		host->domain = domain.value_or(host->domain);
+		host->group = group.value_or(host->group);
+		host->proxy = proxy.value_or(host->proxy);
+		host->nat = nat.value_or(host->nat);
+	}
+
+	bool IsEmpty() const
+	{
+		return !login && !hostname && !domain && !group && !proxy && !nat && !HasPassword();
+	}
+};
+
+
+// What getopt_long returns for each long option; of these only -h is also a
+// short option.
+enum HostOption {
+	kLoginOption = 'l',
+	kPasswordStdinOption = 's',
+	kPasswordFileOption = 'f',
+	kHostnameOption = 'H',
+	kDomainOption = 'd',
+	kGroupOption = 'g',
+	kProxyOption = 'p',
+	kNoProxyOption = 'P',
+	kNatOption = 'n',
+	kNoNatOption = 'N',
+	kPasswordOption = 'w',
+	kHelpOption = 'h',
+};
+
+
+// Parses the options of add or edit (argv[0] is the command). Returns
+// kContinue with the operands from optind on, or the exit status.
+int
+parse_host_options(int argc, char** argv, bool editing, HostChange* change)
+{
+	static const option kOptions[] = {
+		{"login", required_argument, nullptr, kLoginOption},
+		{"password-stdin", no_argument, nullptr, kPasswordStdinOption},
+		{"password-file", required_argument, nullptr, kPasswordFileOption},
+		{"hostname", required_argument, nullptr, kHostnameOption},
+		{"domain", required_argument, nullptr, kDomainOption},
+		{"group", required_argument, nullptr, kGroupOption},
+		{"proxy", no_argument, nullptr, kProxyOption},
+		{"no-proxy", no_argument, nullptr, kNoProxyOption},
+		{"nat", no_argument, nullptr, kNatOption},
+		{"no-nat", no_argument, nullptr, kNoNatOption},
+		// Known only to be refused with the reason.
+		{"password", optional_argument, nullptr, kPasswordOption},
+		{"help", no_argument, nullptr, kHelpOption},
+		{nullptr, 0, nullptr, 0},
+	};
+	opterr = 0;
+	optind = 0;
+	int result;
+	int index = -1;
+	while ((result = getopt_long(argc, argv, ":h", kOptions, &index)) != -1) {
+		std::optional<std::string>* text = nullptr;
+		switch (result) {
+			case kHelpOption:
+				return kCommandLine.Help();
+			case kLoginOption:
+				text = &change->login;
+				break;
+			case kHostnameOption:
+				text = &change->hostname;
+				break;
+			case kDomainOption:
+				text = &change->domain;
+				break;
+			case kGroupOption:
+				text = &change->group;
+				break;
+			case kPasswordFileOption:
+				change->passwordFile = optarg;
+				break;
+			case kPasswordStdinOption:
+				change->passwordStdin = true;
+				break;
+			case kProxyOption:
+			case kNoProxyOption:
+				if (change->proxy.has_value())
+					return usage_error("--proxy and --no-proxy are given more than once");
+				change->proxy = result == kProxyOption;
+				break;
+			case kNatOption:
+			case kNoNatOption:
+				if (change->nat.has_value())
+					return usage_error("--nat and --no-nat are given more than once");
+				change->nat = result == kNatOption;
+				break;
+			case kPasswordOption:
+				return usage_error(
+					"a password is never taken on the command line, where other users "
+					"can read it; use --password-file F or --password-stdin");
+			default:
+				return kCommandLine.OptionError(result, argv);
+		}
+		if (text != nullptr) {
+			const std::string value = optarg;
+			if (value.size() > kMaxTextLength)
+				return usage_error(std::string("--") + kOptions[index].name + " is longer than "
+					+ std::to_string(kMaxTextLength) + " bytes");
+			*text = value;
+		}
+	}
+	if (change->passwordStdin && change->passwordFile)
+		return usage_error("--password-file and --password-stdin cannot both be given");
+	if (!editing) {
+		if (!change->login || change->login->empty())
+			return usage_error("add needs --login");
+		if (!change->HasPassword())
+			return usage_error("add needs --password-file F or --password-stdin");
+		if (argc - optind != 0)
+			return usage_error("add takes no operands");
+	} else {
+		if (change->login && change->login->empty())
+			return usage_error("the login cannot be empty");
+		if (argc - optind != 1)
+			return usage_error("edit needs the position N of one host");
+		if (change->IsEmpty())
+			return usage_error("edit needs at least one change");
+	}
+	return ToolCommandLine::kContinue;
+}
+
+
+// The password the change asks for, read from its source.
+int
+read_new_password(const HostChange& change, std::string* password)
+{
+	std::string error;
+	std::optional<std::string> read;
+	if (change.passwordStdin) {
+		read = read_password(std::cin, "standard input", &error);
+	} else {
+		std::ifstream file(*change.passwordFile, std::ios::binary);
+		if (!file)
+			return fail("cannot read the password file " + printable(*change.passwordFile) + ": "
+				+ std::strerror(errno));
+		read = read_password(file, "the password file", &error);
+	}
+	if (!read)
+		return fail(error);
+	*password = *read;
+	return 0;
+}
+
+
 status_t
 settings_file_path(BPath* path)
 {
@@ -144,20 +332,22 @@ settings_file_path(BPath* path)
 // as it is, rather than written over (the application would keep a copy of
 // it first; here nothing is written at all).
 int
-check_settings_file(const BPath& path, bool* exists, BMessage* stored = nullptr)
+check_settings_file(const BPath& path, bool* exists, BMessage* stored = nullptr,
+	bool forWriting = true)
 {
 	BEntry entry(path.Path());
 	*exists = entry.Exists();
 	if (!*exists)
 		return 0;
-	BFile file(path.Path(), B_READ_WRITE);
+	// Listing needs no write access, so that a read-only file lists too.
+	BFile file(path.Path(), forWriting ? B_READ_WRITE : B_READ_ONLY);
 	const status_t opened = file.InitCheck();
 	if (opened == B_BAD_TYPE || opened == B_IS_A_DIRECTORY)
 		return fail(std::string("the settings file ") + path.Path()
 			+ " is not a regular file; it was left unchanged");
 	if (opened != B_OK)
 		return fail(std::string("cannot open ") + path.Path()
-			+ " for reading and writing: " + strerror(opened));
+			+ (forWriting ? " for reading and writing: " : " for reading: ") + strerror(opened));
 	BMessage message;
 	const status_t status = message.Unflatten(&file);
 	if (status != B_OK)
@@ -184,18 +374,23 @@ int
 list_hosts(const BPath& path)
 {
 	// Read as the store reads it, but without a store: listing writes
-	// nothing.
+	// nothing and needs no write access.
 	bool exists = false;
 	BMessage stored;
-	if (int failed = check_settings_file(path, &exists, &stored))
+	if (int failed = check_settings_file(path, &exists, &stored, false))
 		return failed;
-	std::printf("POS\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n");
+	const int32 delay = exists ? SettingsLayout::ReadUpdateDelay(stored) : 0;
+	if (delay > 0)
+		std::printf("update delay: %s\n", minutes(delay).c_str());
+	else
+		std::printf("update delay: %s (the default)\n", minutes(kFirstRunDelay).c_str());
+	std::printf("POS\tLOGIN\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n");
 	const int32 count = SettingsLayout::CountHosts(stored);
 	for (int32 i = 0; i < count; i++) {
 		const StoredHost host = SettingsLayout::ReadHost(stored, i);
-		std::printf("%d\t%s\t%s\t%s\t%s\t%s\n", int(i + 1), printable(host.hostname).c_str(),
-			printable(host.domain).c_str(), printable(host.group).c_str(),
-			host.proxy ? "yes" : "no", host.nat ? "yes" : "no");
+		std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\n", int(i + 1), printable(host.login).c_str(),
+			printable(host.hostname).c_str(), printable(host.domain).c_str(),
+			printable(host.group).c_str(), host.proxy ? "yes" : "no", host.nat ? "yes" : "no");
 	}
 	return 0;
 }
@@ -207,7 +402,7 @@ bool
 reread(const BPath& path, BMessage* stored)
 {
 	bool exists = false;
-	return check_settings_file(path, &exists, stored) == 0 && exists;
+	return check_settings_file(path, &exists, stored, false) == 0 && exists;
 }
 
 
@@ -220,87 +415,21 @@ stored_host_count(const BPath& path)
 
 
 int
-add_host(const BPath& path, int argc, char** argv)
+not_written(const BPath& path)
+{
+	return fail(std::string("the settings file ") + path.Path() + " could not be written");
+}
+
+
+int
+add_host(const BPath& path, const HostChange& change)
 {
 	StoredHost host;
-	bool haveLogin = false;
-	std::optional<std::string> passwordFile;
-	bool passwordStdin = false;
-
-	for (int i = 0; i < argc; i++) {
-		std::string option = argv[i];
-		std::optional<std::string> inlineValue;
-		const size_t equals = option.find('=');
-		if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
-			inlineValue = option.substr(equals + 1);
-			option.resize(equals);
-		}
-		auto value = [&](std::string* out) {
-			if (inlineValue) {
-				*out = *inlineValue;
-				return true;
-			}
-			if (i + 1 >= argc)
-				return false;
-			*out = argv[++i];
-			return true;
-		};
-		std::string text;
-		if (option == "--proxy" && !inlineValue) {
-			host.proxy = true;
-		} else if (option == "--nat" && !inlineValue) {
-			host.nat = true;
-		} else if (option == "--password-stdin" && !inlineValue) {
-			passwordStdin = true;
-		} else if (option == "--password" || option == "-p") {
-			return fail(
-				"a password is never taken on the command line, where other users "
-				"can read it; use --password-file F or --password-stdin");
-		} else if (option == "--login" || option == "--hostname" || option == "--domain"
-			|| option == "--group" || option == "--password-file") {
-			if (!value(&text))
-				return fail(option + " needs a value");
-			if (option == "--password-file") {
-				passwordFile = text;
-				continue;
-			}
-			if (text.size() > kMaxTextLength)
-				return fail(
-					option + " is longer than " + std::to_string(kMaxTextLength) + " bytes");
-			if (option == "--login") {
-				host.login = text;
-				haveLogin = true;
-			} else if (option == "--hostname") {
-				host.hostname = text;
-			} else if (option == "--domain") {
-				host.domain = text;
-			} else {
-				host.group = text;
-			}
-		} else {
-			std::fprintf(stderr, "zephly-hosts: unknown option \"%s\"\n",
-				printable(argv[i]).c_str());
-			return usage();
-		}
-	}
-	if (!haveLogin || host.login.empty())
-		return fail("add needs --login");
-	if (passwordStdin == passwordFile.has_value())
-		return fail("add needs exactly one of --password-file F and --password-stdin");
-
-	std::string error;
-	std::optional<std::string> password;
-	if (passwordStdin) {
-		password = read_password(std::cin, "standard input", &error);
-	} else {
-		std::ifstream file(*passwordFile, std::ios::binary);
-		if (!file)
-			return fail("cannot read the password file " + printable(*passwordFile));
-		password = read_password(file, "the password file", &error);
-	}
-	if (!password)
-		return fail(error);
-	host.password = *password;
+	change.ApplyTo(&host);
+	if (!host_is_complete(host))
+		return usage_error("a host needs --hostname and --domain, or --group");
+	if (int failed = read_new_password(change, &host.password))
+		return failed;
 
 	bool exists = false;
 	BMessage stored;
@@ -322,9 +451,78 @@ add_host(const BPath& path, int argc, char** argv)
 			return fail(std::string("the host could not be added: ") + strerror(status));
 	}
 	if (stored_host_count(path) != before + 1)
-		return fail(std::string("the settings file ") + path.Path() + " could not be written");
-	std::printf("added host %d: %s.%s\n", int(before + 1), printable(host.hostname).c_str(),
-		printable(host.domain).c_str());
+		return not_written(path);
+	std::printf("added host %d: %s\n", int(before + 1), host_name(host).c_str());
+	return 0;
+}
+
+
+// Reads a host position; a usage error unless it is a number from 1.
+bool
+parse_position(const char* text, long* number)
+{
+	return parse_number(text, 1, INT32_MAX, number);
+}
+
+
+int
+not_a_position(const char* text)
+{
+	return usage_error(std::string("\"") + printable(text) + "\" is not a host position");
+}
+
+
+int
+no_such_host(long number, int32 count)
+{
+	return fail("there is no host " + std::to_string(number) + "; there "
+		+ (count == 1 ? "is 1" : "are " + std::to_string(count)));
+}
+
+
+int
+edit_host(const BPath& path, const char* position, const HostChange& change)
+{
+	long number = 0;
+	if (!parse_position(position, &number))
+		return not_a_position(position);
+	bool exists = false;
+	BMessage stored;
+	if (int failed = check_settings_file(path, &exists, &stored))
+		return failed;
+	const int32 count = exists ? SettingsLayout::CountHosts(stored) : 0;
+	if (number > count)
+		return no_such_host(number, count);
+
+	StoredHost host = SettingsLayout::ReadHost(stored, int32(number - 1));
+	change.ApplyTo(&host);
+	if (!host_is_complete(host))
+		return usage_error("host " + std::to_string(number)
+			+ " would have neither a host name and a domain nor a group");
+	if (change.HasPassword()) {
+		if (int failed = read_new_password(change, &host.password))
+			return failed;
+	}
+	// Tried on the copy first, as add does: a change the file refuses is
+	// reported before any store is made.
+	const status_t refused = SettingsLayout::ReplaceHost(stored, int32(number - 1), host);
+	if (refused != B_OK)
+		return fail(std::string("the host could not be changed (") + strerror(refused)
+			+ "); the settings file was left unchanged");
+
+	{
+		Prefs prefs;
+		prepare(prefs);
+		if (SettingsLayout::CountHosts(prefs) != count)
+			return fail("the settings file changed while it was read; nothing was changed");
+		const status_t status = SettingsLayout::ReplaceHost(prefs, int32(number - 1), host);
+		if (status != B_OK)
+			return fail(std::string("the host could not be changed: ") + strerror(status));
+	}
+	BMessage check;
+	if (!reread(path, &check) || SettingsLayout::ReadHost(check, int32(number - 1)) != host)
+		return not_written(path);
+	std::printf("changed host %ld: %s\n", number, host_name(host).c_str());
 	return 0;
 }
 
@@ -332,14 +530,14 @@ add_host(const BPath& path, int argc, char** argv)
 int
 remove_host(const BPath& path, const char* position)
 {
+	long number = 0;
+	if (!parse_position(position, &number))
+		return not_a_position(position);
 	bool exists = false;
 	if (int failed = check_settings_file(path, &exists))
 		return failed;
-	long number = 0;
-	if (!parse_number(position, 1, INT32_MAX, &number))
-		return fail(std::string("\"") + printable(position) + "\" is not a host position");
 	if (!exists)
-		return fail("there is no host " + std::to_string(number));
+		return no_such_host(number, 0);
 
 	int32 before;
 	{
@@ -347,23 +545,22 @@ remove_host(const BPath& path, const char* position)
 		prepare(prefs);
 		before = SettingsLayout::CountHosts(prefs);
 		if (number > before)
-			return fail("there is no host " + std::to_string(number) + "; there are "
-				+ std::to_string(before));
+			return no_such_host(number, before);
 		SettingsLayout::RemoveHost(prefs, int32(number - 1));
 	}
 	if (stored_host_count(path) != before - 1)
-		return fail(std::string("the settings file ") + path.Path() + " could not be written");
+		return not_written(path);
 	std::printf("removed host %ld\n", number);
 	return 0;
 }
 
 
 int
-set_delay(const BPath& path, const char* minutes)
+set_delay(const BPath& path, const char* text)
 {
 	long delay = 0;
-	if (!parse_number(minutes, kMinUpdateDelay, kMaxUpdateDelay, &delay))
-		return fail(std::string("the delay must be a number of minutes from ")
+	if (!parse_number(text, kMinUpdateDelay, kMaxUpdateDelay, &delay))
+		return usage_error(std::string("the delay must be a number of minutes from ")
 			+ std::to_string(kMinUpdateDelay) + " to " + std::to_string(kMaxUpdateDelay));
 	bool exists = false;
 	if (int failed = check_settings_file(path, &exists))
@@ -375,9 +572,34 @@ set_delay(const BPath& path, const char* minutes)
 	}
 	BMessage check;
 	if (!reread(path, &check) || SettingsLayout::ReadUpdateDelay(check) != delay)
-		return fail(std::string("the settings file ") + path.Path() + " could not be written");
-	std::printf("update delay: %ld minutes\n", delay);
+		return not_written(path);
+	std::printf("update delay: %s\n", minutes(delay).c_str());
 	return 0;
+}
+
+
+// Parses the options of a command without options of its own (argv[0] is
+// the command): only --help. Returns kContinue or the exit status.
+int
+parse_plain_command(int argc, char** argv, int operands)
+{
+	static const option kOptions[] = {
+		{"help", no_argument, nullptr, kHelpOption},
+		{nullptr, 0, nullptr, 0},
+	};
+	opterr = 0;
+	optind = 0;
+	// Options end at the first operand: "remove -1" is a bad position.
+	int result;
+	while ((result = getopt_long(argc, argv, "+:h", kOptions, nullptr)) != -1) {
+		if (result == kHelpOption)
+			return kCommandLine.Help();
+		return kCommandLine.OptionError(result, argv);
+	}
+	if (argc - optind != operands)
+		return usage_error(
+			std::string(argv[0]) + (operands == 0 ? " takes no operands" : " needs one operand"));
+	return ToolCommandLine::kContinue;
 }
 
 }  // namespace
@@ -386,30 +608,46 @@ set_delay(const BPath& path, const char* minutes)
 int
 main(int argc, char** argv)
 {
-	if (argc < 2)
-		return usage();
-	const std::string command = argv[1];
-	if (command != "list" && command != "add" && command != "remove" && command != "delay")
-		return usage();
-	if ((command == "list" && argc != 2)
-		|| ((command == "remove" || command == "delay") && argc != 3))
-		return usage();
+	const int parsed = kCommandLine.ParseStandardOptions(argc, argv);
+	if (parsed != ToolCommandLine::kContinue)
+		return parsed;
+	if (optind >= argc)
+		return usage_error("a command is needed: list, add, edit, remove or delay");
+	const std::string command = argv[optind];
+	const int commandArgc = argc - optind;
+	char** commandArgv = argv + optind;
 
-	// The running application keeps its own copy of the hosts and would
-	// write it over any change made here.
-	if (be_roster->IsRunning(kAppSignature))
-		return fail("Zephly Updater is running; quit it first (msgsend "
-			+ std::string(kAppSignature) + " _QRQ)");
+	HostChange change;
+	int checked;
+	if (command == "list")
+		checked = parse_plain_command(commandArgc, commandArgv, 0);
+	else if (command == "remove" || command == "delay")
+		checked = parse_plain_command(commandArgc, commandArgv, 1);
+	else if (command == "add" || command == "edit")
+		checked = parse_host_options(commandArgc, commandArgv, command == "edit", &change);
+	else
+		return usage_error("unknown command \"" + printable(command) + "\"");
+	if (checked != ToolCommandLine::kContinue)
+		return checked;
+	const char* operand = optind < commandArgc ? commandArgv[optind] : nullptr;
 
 	BPath path;
 	if (settings_file_path(&path) != B_OK)
 		return fail("the user settings directory cannot be found (set HOME or XDG_CONFIG_HOME)");
-
 	if (command == "list")
 		return list_hosts(path);
+
+	// The running application keeps its own copy of the hosts and would
+	// write it over any change made here.
+	if (be_roster->IsRunning(kAppSignature))
+		return fail("Zephly Updater is running; quit it first (zephly-msgsend "
+			+ std::string(kAppSignature) + " _QRQ)");
+
 	if (command == "add")
-		return add_host(path, argc - 2, argv + 2);
+		return add_host(path, change);
+	if (command == "edit")
+		return edit_host(path, operand, change);
 	if (command == "remove")
-		return remove_host(path, argv[2]);
-	return set_delay(path, argv[2]);
+		return remove_host(path, operand);
+	return set_delay(path, operand);
 }

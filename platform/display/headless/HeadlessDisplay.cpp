@@ -134,6 +134,15 @@ HeadlessDisplay::CloseAlert(uint32 alertId)
 }
 
 void
+HeadlessDisplay::ShowNotification(NotificationSnapshot notification)
+{
+	Update update;
+	update.kind = Update::kNotification;
+	update.notification = std::move(notification);
+	Queue(std::move(update));
+}
+
+void
 HeadlessDisplay::Loop()
 {
 	std::unique_lock<std::mutex> lock(fLock);
@@ -208,6 +217,9 @@ HeadlessDisplay::Apply(Update& update)
 			break;
 		case Update::kCloseAlert:
 			erase_id(fShell.alerts, update.windowId);
+			break;
+		case Update::kNotification:
+			fShell.notifications.push_back(std::move(update.notification));
 			break;
 	}
 }

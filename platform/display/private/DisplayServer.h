@@ -15,6 +15,7 @@
 #include <DisplayHost.h>
 #include <FontMetrics.h>
 #include <MenuSnapshot.h>
+#include <NotificationSnapshot.h>
 #include <Rect.h>
 #include <SupportDefs.h>
 #include <TrayItemSnapshot.h>
@@ -64,6 +65,9 @@ public:
 	// Opens the alert; the pressed button comes back as AlertButtonPressed.
 	virtual void ShowAlert(AlertSnapshot alert) { (void)alert; }
 	virtual void CloseAlert(uint32 alertId) { (void)alertId; }
+	// Hands the notification to the desktop's notification service without
+	// waiting for it; dropped where there is none, as by this default.
+	virtual void ShowNotification(NotificationSnapshot notification) { (void)notification; }
 };
 
 }  // namespace BPrivate

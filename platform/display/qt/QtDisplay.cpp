@@ -12,6 +12,7 @@
 
 #include <QtAlertBox.h>
 #include <QtApplicationIdentity.h>
+#include <QtNotifier.h>
 #include <QtPopupMenu.h>
 #include <QtTrayItem.h>
 #include <QtTrayWatcher.h>
@@ -252,6 +253,13 @@ QtDisplay::CloseAlert(uint32 alertId)
 		if (box)
 			box->close();
 	});
+}
+
+void
+QtDisplay::ShowNotification(NotificationSnapshot notification)
+{
+	auto shared = std::make_shared<const NotificationSnapshot>(std::move(notification));
+	fThread.Post([shared] { QtNotifier::Send(*shared); });
 }
 
 bool

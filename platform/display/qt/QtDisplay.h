@@ -50,6 +50,7 @@ public:
 	void CloseMenu(uint32 menuId) override;
 	void ShowAlert(AlertSnapshot alert) override;
 	void CloseAlert(uint32 alertId) override;
+	void ShowNotification(NotificationSnapshot notification) override;
 
 	// For tests and tools. Runs work on the Qt thread and waits.
 	bool CallOnQtThread(const std::function<void()>& work);

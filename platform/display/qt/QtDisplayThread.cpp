@@ -1,5 +1,7 @@
 #include <QtDisplayThread.h>
 
+#include <pthread.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -83,6 +85,9 @@ QtDisplayThread::Start(const std::string& platforms, std::function<void()> setUp
 void
 QtDisplayThread::Main(std::string platforms, std::function<void()> setUp)
 {
+	// Named, as the loopers are, so that it can be told apart (a name is a
+	// help only: one that cannot be set changes nothing).
+	(void)pthread_setname_np(pthread_self(), "zephly-qt");
 	// QApplication keeps argc and argv for its whole life.
 	std::string program = "zephly";
 	std::string option = "-platform";

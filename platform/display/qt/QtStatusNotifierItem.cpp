@@ -14,8 +14,6 @@ namespace BPrivate {
 namespace {
 
 const char* const kItemPath = "/StatusNotifierItem";
-const char* const kWatcherPath = "/StatusNotifierWatcher";
-const char* const kWatcherInterface = "org.kde.StatusNotifierWatcher";
 
 // The sizes panels draw tray icons at; a host takes the one that fits best.
 const int kPixmapSizes[] = {16, 22, 24, 32, 48};
@@ -35,6 +33,9 @@ register_types()
 }  // namespace
 
 const QString QtStatusNotifierItem::kWatcherService = QStringLiteral(
+	"org.kde.StatusNotifierWatcher");
+const QString QtStatusNotifierItem::kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString QtStatusNotifierItem::kWatcherInterface = QStringLiteral(
 	"org.kde.StatusNotifierWatcher");
 
 QDBusArgument&

@@ -68,7 +68,10 @@ class QtStatusNotifierItem : public QObject {
 	Q_PROPERTY(QString IconThemePath READ IconThemePath)
 
 public:
+	// Where the StatusNotifierWatcher is on the bus.
 	static const QString kWatcherService;
+	static const QString kWatcherPath;
+	static const QString kWatcherInterface;
 
 	// A click from the host: the model's mouse buttons and its screen point.
 	using ClickHandler = std::function<void(uint32 buttons, QPoint screenPoint)>;

@@ -1,5 +1,7 @@
 #include <QtTrayWatcher.h>
 
+#include <cstdio>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -8,20 +10,13 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QSystemTrayIcon>
-#include <QTimer>
 
 #include <QtStatusNotifierItem.h>
+#include <QtXEmbedTrayMonitor.h>
 
 namespace BPrivate {
 
 namespace {
-
-// Well within the second in which a tray that comes must show the icon.
-const int kXEmbedPollMilliseconds = 250;
-// How often a watcher without a host is asked again.
-const int kHostPollMilliseconds = 500;
 
 // Whether the session has a bus to look on: its address in the environment,
 // or the socket where libdbus looks without one. Otherwise Qt would start
@@ -44,12 +39,8 @@ QtTrayWatcher::QtTrayWatcher(ChangeHandler changed) :
 {
 	if (session_bus_known())
 		WatchBus(QDBusConnection::sessionBus());
-	// Only an X server has XEmbed trays.
-	if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-		fXEmbedPoll = std::make_unique<QTimer>();
-		QObject::connect(fXEmbedPoll.get(), &QTimer::timeout, [this] { Update(); });
-		fXEmbedPoll->start(kXEmbedPollMilliseconds);
-	}
+	// Only an X server has XEmbed trays (null elsewhere).
+	fXEmbedTrays = QtXEmbedTrayMonitor::Make([this] { Update(); });
 	Update();
 }
 
@@ -61,6 +52,20 @@ QtTrayWatcher::WatchBus(const QDBusConnection& bus)
 	if (!bus.isConnected())
 		return;
 	fBus = bus;
+	// Heard before the first question is sent, so that a host that comes
+	// in between is not missed.
+	auto hear = [this](const char* signal, const char* slot) {
+		return fBus.connect(QtStatusNotifierItem::kWatcherService,
+			QtStatusNotifierItem::kWatcherPath, QtStatusNotifierItem::kWatcherInterface,
+			QString::fromLatin1(signal), this, slot);
+	};
+	bool heard = hear("StatusNotifierHostRegistered", SLOT(HostRegistered()))
+		&& hear("StatusNotifierHostUnregistered", SLOT(HostUnregistered()));
+	// The bus refused the match: a host that comes after the watcher is
+	// then seen only when the watcher comes again.
+	if (!heard)
+		std::fprintf(stderr,
+			"zephly: the tray watcher's signals cannot be heard on the session bus\n");
 	fBusWatcher = std::make_unique<QDBusServiceWatcher>(QtStatusNotifierItem::kWatcherService, fBus,
 		QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
 	QObject::connect(fBusWatcher.get(), &QDBusServiceWatcher::serviceRegistered,
@@ -82,12 +87,26 @@ QtTrayWatcher::WatcherCame()
 }
 
 void
+QtTrayWatcher::HostRegistered()
+{
+	fHost = Host::kRegistered;
+	Update();
+}
+
+void
+QtTrayWatcher::HostUnregistered()
+{
+	if (fHost != Host::kNoWatcher)
+		AskForHost();
+}
+
+void
 QtTrayWatcher::AskForHost()
 {
 	QDBusMessage question = QDBusMessage::createMethodCall(QtStatusNotifierItem::kWatcherService,
-		QStringLiteral("/StatusNotifierWatcher"), QStringLiteral("org.freedesktop.DBus.Properties"),
+		QtStatusNotifierItem::kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
 		QStringLiteral("Get"));
-	question << QStringLiteral("org.kde.StatusNotifierWatcher")
+	question << QtStatusNotifierItem::kWatcherInterface
 			 << QStringLiteral("IsStatusNotifierHostRegistered");
 	// Not waited for: a watcher that does not answer must not hold the
 	// display's thread.
@@ -102,27 +121,24 @@ QtTrayWatcher::AskForHost()
 			bool host = reply.isError() || reply.value().variant().toBool();
 			fHost = host ? Host::kRegistered : Host::kNone;
 			Update();
-			if (!host) {
-				QTimer::singleShot(kHostPollMilliseconds, fQuestions.get(), [this] {
-					if (fHost == Host::kNone)
-						AskForHost();
-				});
-			}
 		});
 }
 
 void
 QtTrayWatcher::Update()
 {
-	// Qt is not asked while a host may be there: on its first question Qt
-	// decides for good whether its own tray icons go over D-Bus, and the
-	// XEmbed items must stay XEmbed.
+	// Nothing is told while a host may be there: the items would make
+	// their QSystemTrayIcon, and on the first one Qt decides for good, by
+	// asking the watcher itself, whether its own tray icons go over D-Bus;
+	// the XEmbed items must stay XEmbed. (Qt's QSystemTrayIcon::
+	// isSystemTrayAvailable() makes that decision too, so it is never
+	// asked: the X server's own events say whether an XEmbed tray is there.)
 	if (fHost == Host::kAsking)
 		return;
 	Kind now = Kind::kNone;
 	if (fHost == Host::kRegistered)
 		now = Kind::kStatusNotifier;
-	else if (fXEmbedPoll && QSystemTrayIcon::isSystemTrayAvailable())
+	else if (fXEmbedTrays && fXEmbedTrays->HasTray())
 		now = Kind::kXEmbed;
 	if (now == fKind)
 		return;

@@ -27,6 +27,8 @@ struct HeadlessShell {
 	std::vector<TrayItem> tray;
 	std::vector<MenuSnapshot> menus;
 	std::vector<AlertSnapshot> alerts;
+	// Every notification sent, oldest first (a test's notification area).
+	std::vector<NotificationSnapshot> notifications;
 
 	const TrayItem* FindTrayItem(const std::string& name) const
 	{
@@ -56,6 +58,7 @@ public:
 	void CloseMenu(uint32 menuId) override;
 	void ShowAlert(AlertSnapshot alert) override;
 	void CloseAlert(uint32 alertId) override;
+	void ShowNotification(NotificationSnapshot notification) override;
 
 	BRect ScreenFrame() const override;
 	bool HasTray() const override;
@@ -101,7 +104,8 @@ private:
 			kMenu,
 			kCloseMenu,
 			kAlert,
-			kCloseAlert
+			kCloseAlert,
+			kNotification
 		};
 		Kind kind = kWindow;
 		uint32 windowId = 0;  // the window's, item's, menu's or alert's id
@@ -109,6 +113,7 @@ private:
 		TrayItemSnapshot trayItem;
 		MenuSnapshot menu;
 		AlertSnapshot alert;
+		NotificationSnapshot notification;
 	};
 
 	void Loop();

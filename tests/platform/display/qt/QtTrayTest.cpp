@@ -1,11 +1,13 @@
-// A tray item of the Qt display in a real XEmbed tray. Needs a desktop with
-// a tray: ctest runs it on Xvfb with trayer only (desktop.QtTrayItem); run by
-// hand elsewhere it is skipped.
+// A tray item of the Qt display in a real XEmbed tray, and how the display
+// follows trays that come and go. Needs a desktop with a tray: ctest runs it
+// on Xvfb with trayer only (desktop.QtTrayItem); run by hand elsewhere it is
+// skipped.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,6 +20,8 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+
+#include <xcb/xcb.h>
 
 #include <InterfaceDefs.h>
 #include <QtStatusNotifierItem.h>
@@ -332,7 +336,8 @@ TEST(QtTrayItem, AsAStatusNotifierItemCarriesTitleIconTipAndTakesTheHostsPoints)
 namespace {
 
 // A StatusNotifierWatcher whose host comes and goes when the test says: it
-// answers IsStatusNotifierHostRegistered and takes registrations.
+// answers IsStatusNotifierHostRegistered, takes registrations and signals
+// its hosts' coming and going, as the real ones do.
 class FakeStatusNotifierWatcher : public QDBusVirtualObject {
 public:
 	QString introspect(const QString&) const override { return QString(); }
@@ -340,8 +345,8 @@ public:
 	bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
 	{
 		if (message.member() == QLatin1String("Get")) {
-			questions++;
 			connection.send(message.createReply(QVariant::fromValue(QDBusVariant(host.load()))));
+			questions++;
 			return true;
 		}
 		if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
@@ -351,6 +356,16 @@ public:
 		return false;
 	}
 
+	// On the Qt thread, as the connection lives there.
+	void SetHost(bool now, const QDBusConnection& connection)
+	{
+		host = now;
+		connection.send(QDBusMessage::createSignal(BPrivate::QtStatusNotifierItem::kWatcherPath,
+			BPrivate::QtStatusNotifierItem::kWatcherInterface,
+			now ? QStringLiteral("StatusNotifierHostRegistered")
+				: QStringLiteral("StatusNotifierHostUnregistered")));
+	}
+
 	std::atomic<bool> host{false};
 	std::atomic<int> questions{0};
 };
@@ -358,7 +373,9 @@ public:
 }  // namespace
 
 // A watcher alone is no tray: its items show only once a host registers with
-// it, and until then the XEmbed tray holds them.
+// it, and until then (and after the host left) the XEmbed tray holds them.
+// The watcher is asked once when it comes and when a host leaves; the rest
+// it tells by its signals.
 TEST(QtTrayItem, AStatusNotifierWatcherCountsOnlyWithAHost)
 {
 	BPrivate::QtDisplay& display = SharedQtDisplay::Display();
@@ -392,13 +409,21 @@ TEST(QtTrayItem, AStatusNotifierWatcherCountsOnlyWithAHost)
 			&& bus.registerService(BPrivate::QtStatusNotifierItem::kWatcherService);
 	});
 	ASSERT_TRUE(registered);
-	// Asked again, so the first answer ("no host") was heard: still XEmbed.
-	ASSERT_TRUE(eventually([&] { return fake->questions.load() >= 2; }));
+	// Asked when it came; its "no host" keeps the XEmbed tray.
+	ASSERT_TRUE(eventually([&] { return fake->questions.load() >= 1; }));
 	EXPECT_EQ(kind.load(), Kind::kXEmbed);
 
-	fake->host = true;
+	// (Each signal is sent after the answers before it: the watcher hears
+	// them in that order.)
+	display.CallOnQtThread([&] { fake->SetHost(true, QDBusConnection(connectionName)); });
 	EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kStatusNotifier; }));
 
+	display.CallOnQtThread([&] { fake->SetHost(false, QDBusConnection(connectionName)); });
+	EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kXEmbed; }));
+	EXPECT_GE(fake->questions.load(), 2) << "the watcher was not asked whether a host is left";
+
+	display.CallOnQtThread([&] { fake->SetHost(true, QDBusConnection(connectionName)); });
+	EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kStatusNotifier; }));
 	display.CallOnQtThread([&] {
 		QDBusConnection bus(connectionName);
 		bus.unregisterService(BPrivate::QtStatusNotifierItem::kWatcherService);
@@ -406,4 +431,94 @@ TEST(QtTrayItem, AStatusNotifierWatcherCountsOnlyWithAHost)
 		QDBusConnection::disconnectFromBus(connectionName);
 	});
 	EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kXEmbed; }));
+}
+
+namespace {
+
+// An XEmbed tray manager of the test's own, on an X connection of its own: it
+// takes the screen's tray selection from whoever has it and announces itself
+// as managers do; it goes, with its window, when it is deleted.
+class FakeTrayManager {
+public:
+	FakeTrayManager()
+	{
+		int screenNumber = 0;
+		fConnection = xcb_connect(nullptr, &screenNumber);
+		if (xcb_connection_has_error(fConnection) != 0)
+			return;
+		xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(fConnection));
+		for (int index = 0; index < screenNumber && screens.rem > 0; index++)
+			xcb_screen_next(&screens);
+		xcb_window_t root = screens.data->root;
+		xcb_window_t window = xcb_generate_id(fConnection);
+		xcb_create_window(fConnection, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0,
+			XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+		xcb_atom_t selection = Atom("_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber));
+		xcb_set_selection_owner(fConnection, window, selection, XCB_CURRENT_TIME);
+		xcb_client_message_event_t announcement = {};
+		announcement.response_type = XCB_CLIENT_MESSAGE;
+		announcement.format = 32;
+		announcement.window = root;
+		announcement.type = Atom("MANAGER");
+		announcement.data.data32[0] = XCB_CURRENT_TIME;
+		announcement.data.data32[1] = selection;
+		announcement.data.data32[2] = window;
+		xcb_send_event(fConnection, 0, root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+			reinterpret_cast<const char*>(&announcement));
+		xcb_flush(fConnection);
+		fOwns = true;
+	}
+	~FakeTrayManager() { xcb_disconnect(fConnection); }
+
+	bool Owns() const { return fOwns; }
+
+private:
+	xcb_atom_t Atom(const std::string& name)
+	{
+		xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(fConnection,
+			xcb_intern_atom(fConnection, 0, name.size(), name.c_str()), nullptr);
+		xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+		std::free(reply);
+		return atom;
+	}
+
+	xcb_connection_t* fConnection = nullptr;
+	bool fOwns = false;
+};
+
+}  // namespace
+
+// An XEmbed tray is followed by the X server's events alone: a manager that
+// announces itself is the tray from then on (its end, not the old one's, is
+// the tray's end), and one that comes after none was there brings it back.
+// (Last in this file: the desktop's own tray is displaced for good.)
+TEST(QtTrayItem, AnXEmbedTrayIsFollowedFromManagerToManager)
+{
+	BPrivate::QtDisplay& display = SharedQtDisplay::Display();
+	if (!display.HasTray())
+		GTEST_SKIP() << "no XEmbed tray; ctest runs this on Xvfb with trayer";
+	using Kind = BPrivate::QtTrayWatcher::Kind;
+
+	std::atomic<Kind> kind{Kind::kNone};
+	std::unique_ptr<BPrivate::QtTrayWatcher> trays;
+	OnQtThreadAtEnd deleteWatcher([&] { trays.reset(); });
+	display.CallOnQtThread([&] {
+		trays = std::make_unique<BPrivate::QtTrayWatcher>([&](Kind now) { kind = now; });
+		kind = trays->Current();
+	});
+	ASSERT_EQ(kind.load(), Kind::kXEmbed);
+
+	for (int round = 0; round < 2; round++) {
+		SCOPED_TRACE(round);
+		auto manager = std::make_unique<FakeTrayManager>();
+		ASSERT_TRUE(manager->Owns());
+		// Round 0 takes over from the desktop's tray (nothing to see yet);
+		// round 1 comes to a screen without a tray.
+		if (round == 1) {
+			EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kXEmbed; }));
+		}
+		manager.reset();
+		EXPECT_TRUE(eventually([&] { return kind.load() == Kind::kNone; }))
+			<< "the end of the newest manager was not seen";
+	}
 }

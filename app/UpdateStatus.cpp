@@ -1,0 +1,81 @@
+#include "UpdateStatus.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string
+LocalClockTime(std::time_t when)
+{
+	char text[16] = {};
+	const std::tm* local = std::localtime(&when);
+	if (local == nullptr || std::strftime(text, sizeof(text), "%H:%M", local) == 0)
+		return "--:--";
+	return text;
+}
+
+}  // namespace
+
+UpdateStatus::HostEntry*
+UpdateStatus::Find(const std::string& host)
+{
+	for (HostEntry& entry : fHosts) {
+		if (entry.name == host)
+			return &entry;
+	}
+	return nullptr;
+}
+
+std::optional<UpdateStatus::Notice>
+UpdateStatus::Take(const std::string& host, const UpdateResult& result, std::time_t when)
+{
+	HostEntry* entry = Find(host);
+	// A host first heard of counts as held: only a failure is news.
+	HostState before = entry != nullptr ? entry->state : HostState::kHeld;
+	if (entry == nullptr) {
+		fHosts.push_back(HostEntry{host, HostState::kHeld, "", 0});
+		entry = &fHosts.back();
+	}
+	HostState now = result.held ? HostState::kHeld
+		: result.reached        ? HostState::kRefused
+								: HostState::kUnreached;
+	entry->state = now;
+	entry->detail = result.detail;
+	entry->when = when;
+
+	if (now == HostState::kUnreached) {
+		bool wasReached = fServiceReached;
+		fServiceReached = false;
+		if (wasReached)
+			return Notice{true, "Cannot reach the dynamic-DNS service", result.detail};
+		return std::nullopt;
+	}
+	fServiceReached = true;
+	if (now == HostState::kRefused && before != HostState::kRefused)
+		return Notice{true, host + ": update failed", result.detail};
+	if (now == HostState::kHeld && before != HostState::kHeld)
+		return Notice{false, host + ": updated again", result.detail};
+	return std::nullopt;
+}
+
+void
+UpdateStatus::KeepOnly(const std::vector<std::string>& hosts)
+{
+	std::erase_if(fHosts, [&](const HostEntry& entry) {
+		return std::find(hosts.begin(), hosts.end(), entry.name) == hosts.end();
+	});
+}
+
+std::string
+UpdateStatus::ToolTip() const
+{
+	if (fHosts.empty())
+		return "No hosts yet";
+	std::string text;
+	for (const HostEntry& entry : fHosts) {
+		if (!text.empty())
+			text += "\n";
+		text += entry.name + ": " + entry.detail + " (" + LocalClockTime(entry.when) + ")";
+	}
+	return text;
+}

@@ -1,0 +1,171 @@
+// What a desktop user sees of the updates: the notices for changes of state
+// (never for a pass that repeats the last), the tray tooltip, and the whole
+// road from the update thread through the application to the headless tray
+// and notification area.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <Archivable.h>
+#include <HeadlessDisplay.h>
+#include <Notification.h>
+
+#include "AppIdentity.h"
+#include "ApplicationThread.h"
+#include "ScopedEnv.h"
+#include "SettingsWindowHarness.h"
+#include "ShelfView.h"
+#include "StdoutCapture.h"
+#include "UpdateStatus.h"
+#include "ZephlyApp.h"
+
+using BPrivate::HeadlessDisplay;
+using BPrivate::HeadlessShell;
+using BPrivate::NotificationSnapshot;
+
+namespace {
+
+// 2026-12-24 14:05:00 UTC.
+const std::time_t kAt1405 = 1798121100;
+
+struct Step {
+	const char* host;
+	UpdateResult result;
+	const char* notice;  // the notice's title; null for none
+};
+
+const UpdateResult kTaken{true, true, "Update Successful!"};
+const UpdateResult kRefused{false, true, "Bad Password."};
+const UpdateResult kRefusedOut{false, false, "connection refused"};
+
+}  // namespace
+
+TEST(UpdateStatus, NoticesComeOncePerChangeOfState)
+{
+	struct Sequence {
+		const char* name;
+		std::vector<Step> steps;
+	};
+	const std::vector<Sequence> sequences = {
+		{"a host's first success is no news", {{"a", kTaken, nullptr}, {"a", kTaken, nullptr}}},
+		{"failure, the same again, recovery",
+			{{"b", kRefused, "b: update failed"}, {"b", kRefused, nullptr},
+				{"b", kTaken, "b: updated again"}}},
+		{"already set is held, not a failure", {{"a", {true, true, "Already Set."}, nullptr}}},
+		{"an outage is told once for every host",
+			{{"a", kRefusedOut, "Cannot reach the dynamic-DNS service"},
+				{"b", kRefusedOut, nullptr}, {"a", kRefusedOut, nullptr},
+				{"a", kTaken, "a: updated again"}, {"b", kTaken, "b: updated again"}}},
+		{"a refusal after an outage is news",
+			{{"a", kRefusedOut, "Cannot reach the dynamic-DNS service"},
+				{"a", kRefused, "a: update failed"}}},
+		{"a second outage is told again",
+			{{"a", kRefusedOut, "Cannot reach the dynamic-DNS service"},
+				{"a", kTaken, "a: updated again"},
+				{"a", kRefusedOut, "Cannot reach the dynamic-DNS service"}}},
+	};
+	for (const Sequence& sequence : sequences) {
+		SCOPED_TRACE(sequence.name);
+		UpdateStatus status;
+		for (size_t index = 0; index < sequence.steps.size(); index++) {
+			const Step& step = sequence.steps[index];
+			SCOPED_TRACE("step " + std::to_string(index + 1));
+			std::optional<UpdateStatus::Notice> notice = status.Take(step.host, step.result,
+				kAt1405);
+			if (step.notice == nullptr) {
+				EXPECT_FALSE(notice.has_value()) << notice->title;
+				continue;
+			}
+			ASSERT_TRUE(notice.has_value());
+			EXPECT_EQ(notice->title, step.notice);
+			EXPECT_EQ(notice->content, step.result.detail);
+			EXPECT_EQ(notice->failure, !step.result.held);
+		}
+	}
+}
+
+TEST(UpdateStatus, ToolTipListsEachListedHostsLastResultAndLocalTime)
+{
+	ScopedEnv zone("TZ", "UTC");
+	UpdateStatus status;
+	EXPECT_EQ(status.ToolTip(), "No hosts yet");
+	status.Take("home.example.org", kRefused, kAt1405 - 60);
+	status.Take("office.example.org", kTaken, kAt1405);
+	status.Take("home.example.org", kTaken, kAt1405 + 3600);
+	EXPECT_EQ(status.ToolTip(),
+		"home.example.org: Update Successful! (15:05)\n"
+		"office.example.org: Update Successful! (14:05)");
+
+	// A pass without the first host: it was removed or renamed.
+	status.KeepOnly({"office.example.org", "new.example.org"});
+	EXPECT_EQ(status.ToolTip(), "office.example.org: Update Successful! (14:05)");
+	status.KeepOnly({});
+	EXPECT_EQ(status.ToolTip(), "No hosts yet");
+}
+
+// The real application with the headless display: its update thread's first
+// pass over a host the service takes and one it refuses.
+class UpdateStatusApp : public SettingsWindowTestBase {
+protected:
+	void SetUp() override
+	{
+		SettingsWindowTestBase::SetUp();
+		if (IsSkipped())
+			return;
+		BPrivate::register_archivable("ShelfView", &ShelfView::Instantiate);
+	}
+
+	static const HeadlessShell::TrayItem* TrayItem(const HeadlessShell& shell)
+	{
+		return shell.FindTrayItem(kTrayItemName);
+	}
+
+	ApplicationThread<ZephlyApp> fAppThread;
+};
+
+TEST_F(UpdateStatusApp, PassShowsInTheToolTipNotificationsAndOnStandardError)
+{
+	const StoredHost taken = NamedHost("taken");
+	const StoredHost refused = NamedHost("refused");
+	harness.WriteSettings({{taken, refused}, std::nullopt, std::nullopt});
+	ServiceConfig config = SettingsWindowHarness::Config({taken}, "1", {});
+	config.accounts.push_back(ServiceAccount{refused.login, refused.password, "3"});
+	harness.service->Configure(config);
+
+	StdoutCapture errors(stderr);
+	fAppThread.Start();
+	ASSERT_EQ(fAppThread.Barrier(), B_OK);
+	harness.updateThread = find_thread("Update_thread");
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	// Both results were posted before the sleep; the barrier sees them handled.
+	ASSERT_EQ(fAppThread.Barrier(), B_OK);
+
+	HeadlessDisplay* display = HeadlessDisplay::Running();
+	ASSERT_NE(display, nullptr);
+	const std::string takenLine = RowOf(taken) + ": Update Successful! (";
+	const std::string refusedLine = RowOf(refused) + ": Bad Password. (";
+	ASSERT_TRUE(display->WaitForShell(
+		[&](const HeadlessShell& shell) {
+			const HeadlessShell::TrayItem* item = TrayItem(shell);
+			return item != nullptr && item->item.toolTip.find(refusedLine) != std::string::npos
+				&& !shell.notifications.empty();
+		},
+		20000000));
+	HeadlessShell shell = display->Shell();
+	const std::string toolTip = TrayItem(shell)->item.toolTip;
+	EXPECT_EQ(toolTip.rfind(takenLine, 0), 0U) << toolTip;
+	EXPECT_NE(toolTip.find("\n" + refusedLine), std::string::npos) << toolTip;
+
+	ASSERT_EQ(shell.notifications.size(), 1U);
+	const NotificationSnapshot& notice = shell.notifications[0];
+	EXPECT_EQ(notice.group, kAppName);
+	EXPECT_EQ(notice.title, RowOf(refused) + ": update failed");
+	EXPECT_EQ(notice.content, "Bad Password.");
+	EXPECT_EQ(notice.type, B_IMPORTANT_NOTIFICATION);
+
+	fAppThread.Stop();
+	EXPECT_EQ(errors.Finish(), "Update of " + RowOf(refused) + " failed: Bad Password.\n");
+}
