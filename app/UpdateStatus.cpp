@@ -1,6 +1,7 @@
 #include "UpdateStatus.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -19,11 +20,8 @@ LocalClockTime(std::time_t when)
 UpdateStatus::HostEntry*
 UpdateStatus::Find(const std::string& host)
 {
-	for (HostEntry& entry : fHosts) {
-		if (entry.name == host)
-			return &entry;
-	}
-	return nullptr;
+	auto found = fIndex.find(host);
+	return found != fIndex.end() ? &fHosts[found->second] : nullptr;
 }
 
 std::optional<UpdateStatus::Notice>
@@ -33,6 +31,7 @@ UpdateStatus::Take(const std::string& host, const UpdateResult& result, std::tim
 	// A host first heard of counts as held: only a failure is news.
 	HostState before = entry != nullptr ? entry->state : HostState::kHeld;
 	if (entry == nullptr) {
+		fIndex.emplace(host, fHosts.size());
 		fHosts.push_back(HostEntry{host, HostState::kHeld, "", 0});
 		entry = &fHosts.back();
 	}
@@ -61,9 +60,11 @@ UpdateStatus::Take(const std::string& host, const UpdateResult& result, std::tim
 void
 UpdateStatus::KeepOnly(const std::vector<std::string>& hosts)
 {
-	std::erase_if(fHosts, [&](const HostEntry& entry) {
-		return std::find(hosts.begin(), hosts.end(), entry.name) == hosts.end();
-	});
+	std::unordered_set<std::string> kept(hosts.begin(), hosts.end());
+	std::erase_if(fHosts, [&](const HostEntry& entry) { return kept.count(entry.name) == 0; });
+	fIndex.clear();
+	for (size_t index = 0; index < fHosts.size(); index++)
+		fIndex.emplace(fHosts[index].name, index);
 }
 
 std::string
@@ -72,10 +73,15 @@ UpdateStatus::ToolTip() const
 	if (fHosts.empty())
 		return "No hosts yet";
 	std::string text;
-	for (const HostEntry& entry : fHosts) {
+	size_t shown = std::min(fHosts.size(), kMostHostsShown);
+	for (size_t index = 0; index < shown; index++) {
+		const HostEntry& entry = fHosts[index];
 		if (!text.empty())
 			text += "\n";
 		text += entry.name + ": " + entry.detail + " (" + LocalClockTime(entry.when) + ")";
 	}
+	size_t others = fHosts.size() - shown;
+	if (others > 0)
+		text += "\n… and " + std::to_string(others) + (others == 1 ? " more host" : " more hosts");
 	return text;
 }

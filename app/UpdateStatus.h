@@ -8,6 +8,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "UpdateResult.h"
@@ -31,8 +32,11 @@ public:
 
 	// One line per host, in the order they were first heard of, with the
 	// last result and its local time, as "host: Update Successful! (14:05)";
-	// "No hosts yet" before the first result.
+	// "No hosts yet" before the first result. Past kMostHostsShown hosts a
+	// last line counts the others: a tooltip is read at a glance.
 	std::string ToolTip() const;
+
+	static const size_t kMostHostsShown = 10;
 
 private:
 	enum class HostState {
@@ -51,6 +55,9 @@ private:
 	HostEntry* Find(const std::string& host);
 
 	std::vector<HostEntry> fHosts;
+	// Where each host is in fHosts: a result is taken for every host of a
+	// pass, so finding it must not cost a walk of the whole list.
+	std::unordered_map<std::string, size_t> fIndex;
 	// False from the first result that could not reach the service until
 	// the service answers again, so an outage is told once, not per host.
 	bool fServiceReached = true;

@@ -142,6 +142,7 @@ void
 ZephlyApp::WatchStatus(BMessage* message)
 {
 	fStatusWatch = *message;
+	fToolTipSent.reset();
 	SendToolTip();
 }
 
@@ -150,7 +151,12 @@ ZephlyApp::SendToolTip()
 {
 	if (!fStatusWatch)
 		return;
+	// Most results of a pass change nothing the tooltip shows.
+	std::string toolTip = fStatus.ToolTip();
+	if (toolTip == fToolTipSent)
+		return;
 	BMessage reply(ShelfView::kMsgSetToolTip);
-	reply.AddString("text", fStatus.ToolTip().c_str());
-	fStatusWatch->SendReply(&reply);
+	reply.AddString("text", toolTip.c_str());
+	if (fStatusWatch->SendReply(&reply) == B_OK)
+		fToolTipSent = std::move(toolTip);
 }

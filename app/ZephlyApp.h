@@ -39,6 +39,8 @@ private:
 	// The tray view's last request to watch the status; every change of the
 	// tooltip is a reply to it (the tray view rebuilt asks again).
 	std::optional<BMessage> fStatusWatch;
+	// The tooltip the tray view was last sent; none since it asked.
+	std::optional<std::string> fToolTipSent;
 };
 
 #endif

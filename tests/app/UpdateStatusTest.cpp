@@ -4,6 +4,8 @@
 // and notification area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -102,8 +104,27 @@ TEST(UpdateStatus, ToolTipListsEachListedHostsLastResultAndLocalTime)
 	// A pass without the first host: it was removed or renamed.
 	status.KeepOnly({"office.example.org", "new.example.org"});
 	EXPECT_EQ(status.ToolTip(), "office.example.org: Update Successful! (14:05)");
+	// The host that moved up the list is still found by its name.
+	status.Take("office.example.org", kTaken, kAt1405 + 60);
+	EXPECT_EQ(status.ToolTip(), "office.example.org: Update Successful! (14:06)");
 	status.KeepOnly({});
 	EXPECT_EQ(status.ToolTip(), "No hosts yet");
+}
+
+TEST(UpdateStatus, ToolTipOfManyHostsShowsTheFirstAndCountsTheOthers)
+{
+	ScopedEnv zone("TZ", "UTC");
+	UpdateStatus status;
+	const size_t hosts = UpdateStatus::kMostHostsShown + 2;
+	for (size_t index = 0; index < hosts; index++)
+		status.Take("host" + std::to_string(index) + ".example.org", kTaken, kAt1405);
+	std::string toolTip = status.ToolTip();
+	EXPECT_EQ(std::count(toolTip.begin(), toolTip.end(), '\n'),
+		static_cast<long>(UpdateStatus::kMostHostsShown));
+	EXPECT_EQ(toolTip.rfind("\n… and 2 more hosts"),
+		toolTip.size() - std::strlen("\n… and 2 more hosts"));
+	EXPECT_NE(toolTip.find("host0.example.org: Update Successful! (14:05)"), std::string::npos);
+	EXPECT_EQ(toolTip.find("host10.example.org"), std::string::npos);
 }
 
 // The real application with the headless display: its update thread's first
