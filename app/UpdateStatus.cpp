@@ -1,6 +1,7 @@
 #include "UpdateStatus.h"
 
 #include <algorithm>
+#include <time.h>
 #include <unordered_set>
 
 namespace {
@@ -9,8 +10,11 @@ std::string
 LocalClockTime(std::time_t when)
 {
 	char text[16] = {};
-	const std::tm* local = std::localtime(&when);
-	if (local == nullptr || std::strftime(text, sizeof(text), "%H:%M", local) == 0)
+	// localtime_r, unlike localtime, does not look at the zone file again on
+	// every call: ToolTip reads it once for all its lines (tzset).
+	std::tm local = {};
+	if (localtime_r(&when, &local) == nullptr
+		|| std::strftime(text, sizeof(text), "%H:%M", &local) == 0)
 		return "--:--";
 	return text;
 }
@@ -72,6 +76,7 @@ UpdateStatus::ToolTip() const
 {
 	if (fHosts.empty())
 		return "No hosts yet";
+	tzset();
 	std::string text;
 	size_t shown = std::min(fHosts.size(), kMostHostsShown);
 	for (size_t index = 0; index < shown; index++) {
