@@ -309,8 +309,11 @@ TEST_F(PrefsTest, AFullDiskLeavesTheOldFileByteForByteAndIsTold)
 				SettingsLayout::AppendHost(prefs, Host(1000 + i));
 			return true;
 		};
-		if (!growBy(2000) || !growBy(2000))
-			return "the store did not load before the full save";
+		// Two saves in a row: the first fills the disk, the second must fail.
+		for (int save = 0; save < 2; save++) {
+			if (!growBy(2000))
+				return "the store did not load before the full save";
+		}
 		if (TempSettingsDir::ReadFile(dir + "/Zephly_Client_Settings") != before)
 			return "the settings file changed although the disk was full";
 		if (sNotices.size() != 2 || !sNotices[0].firstOfStreak || sNotices[1].firstOfStreak)

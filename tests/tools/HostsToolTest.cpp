@@ -443,7 +443,7 @@ TEST_F(HostsToolTest, ListsWhileTheApplicationRunsButChangesNothing)
 	EXPECT_EQ(app.Wait(), 0);
 
 	const NamespaceOutcome outcome = RunInMountNamespace([&]() -> std::string {
-		const std::string mounted = BindReadOnly(fConfig);
+		std::string mounted = BindReadOnly(fConfig);
 		if (!mounted.empty())
 			return mounted;
 		ChildProcess tool;
