@@ -36,7 +36,7 @@ public:
 	// last line counts the others: a tooltip is read at a glance.
 	std::string ToolTip() const;
 
-	static const size_t kMostHostsShown = 10;
+	static constexpr size_t kMostHostsShown = 10;
 
 private:
 	enum class HostState {

@@ -53,8 +53,6 @@ const ToolCommandLine kCommandLine("zephly-hosts",
 	"then updated instead). Passwords are read from standard input or a file,\n"
 	"never from the command line. Changes are refused while Zephly Updater runs.\n");
 
-constexpr int kExitFailure = ToolCommandLine::kExitFailure;
-
 
 int
 fail(const std::string& text)
