@@ -34,6 +34,9 @@ UpdateStatus::Take(const std::string& host, const UpdateResult& result, std::tim
 	HostEntry* entry = Find(host);
 	// A host first heard of counts as held: only a failure is news.
 	HostState before = entry != nullptr ? entry->state : HostState::kHeld;
+	// A new host adds a line or changes the count of the others.
+	if (entry == nullptr || static_cast<size_t>(entry - fHosts.data()) < kMostHostsShown)
+		fToolTipChanged = true;
 	if (entry == nullptr) {
 		fIndex.emplace(host, fHosts.size());
 		fHosts.push_back(HostEntry{host, HostState::kHeld, "", 0});
@@ -65,10 +68,20 @@ void
 UpdateStatus::KeepOnly(const std::vector<std::string>& hosts)
 {
 	std::unordered_set<std::string> kept(hosts.begin(), hosts.end());
-	std::erase_if(fHosts, [&](const HostEntry& entry) { return kept.count(entry.name) == 0; });
+	if (std::erase_if(fHosts, [&](const HostEntry& entry) { return kept.count(entry.name) == 0; })
+		> 0)
+		fToolTipChanged = true;
 	fIndex.clear();
 	for (size_t index = 0; index < fHosts.size(); index++)
 		fIndex.emplace(fHosts[index].name, index);
+}
+
+bool
+UpdateStatus::TakeToolTipChange()
+{
+	bool changed = fToolTipChanged;
+	fToolTipChanged = false;
+	return changed;
 }
 
 std::string

@@ -38,6 +38,10 @@ public:
 
 	static constexpr size_t kMostHostsShown = 10;
 
+	// Whether ToolTip may read otherwise than when this was last asked: a
+	// result of a host past the first kMostHostsShown changes nothing shown.
+	bool TakeToolTipChange();
+
 private:
 	enum class HostState {
 		kHeld,
@@ -58,6 +62,7 @@ private:
 	// Where each host is in fHosts: a result is taken for every host of a
 	// pass, so finding it must not cost a walk of the whole list.
 	std::unordered_map<std::string, size_t> fIndex;
+	bool fToolTipChanged = true;
 	// False from the first result that could not reach the service until
 	// the service answers again, so an outage is told once, not per host.
 	bool fServiceReached = true;

@@ -116,7 +116,8 @@ ZephlyApp::HostUpdated(BMessage* message)
 	result.detail = detail;
 	std::optional<UpdateStatus::Notice> notice = fStatus.Take(host, result,
 		static_cast<std::time_t>(when));
-	SendToolTip();
+	if (fStatus.TakeToolTipChange())
+		SendToolTip();
 	if (!notice)
 		return;
 	BNotification notification(
@@ -135,7 +136,8 @@ ZephlyApp::PassDone(BMessage* message)
 	for (int32 index = 0; message->FindString("host", index, &host) == B_OK; index++)
 		hosts.push_back(host);
 	fStatus.KeepOnly(hosts);
-	SendToolTip();
+	if (fStatus.TakeToolTipChange())
+		SendToolTip();
 }
 
 void

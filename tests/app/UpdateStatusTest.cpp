@@ -125,6 +125,26 @@ TEST(UpdateStatus, ToolTipOfManyHostsShowsTheFirstAndCountsTheOthers)
 		toolTip.size() - std::strlen("\n… and 2 more hosts"));
 	EXPECT_NE(toolTip.find("host0.example.org: Update Successful! (14:05)"), std::string::npos);
 	EXPECT_EQ(toolTip.find("host10.example.org"), std::string::npos);
+
+	// What the tooltip shows changes only with the hosts it lists and the
+	// count of the others.
+	EXPECT_TRUE(status.TakeToolTipChange());
+	EXPECT_FALSE(status.TakeToolTipChange());
+	status.Take("host11.example.org", kRefused, kAt1405 + 60);
+	EXPECT_FALSE(status.TakeToolTipChange());
+	EXPECT_EQ(status.ToolTip(), toolTip);
+	status.Take("host0.example.org", kTaken, kAt1405 + 60);
+	EXPECT_TRUE(status.TakeToolTipChange());
+	status.Take("host12.example.org", kTaken, kAt1405);
+	EXPECT_TRUE(status.TakeToolTipChange());
+	std::vector<std::string> all;
+	for (size_t index = 0; index <= hosts; index++)
+		all.push_back("host" + std::to_string(index) + ".example.org");
+	status.KeepOnly(all);
+	EXPECT_FALSE(status.TakeToolTipChange());
+	all.pop_back();
+	status.KeepOnly(all);
+	EXPECT_TRUE(status.TakeToolTipChange());
 }
 
 // The real application with the headless display: its update thread's first
