@@ -162,7 +162,11 @@ QtDisplay::UpdateTrayItem(TrayItemSnapshot item)
 			found = fTrayItems.emplace(itemId, std::move(tray)).first;
 		}
 		found->second->Apply(*shared);
-		found->second->Show(fTrayWatcher ? fTrayWatcher->Current() : QtTrayWatcher::Kind::kNone);
+		// While the watcher's answer is awaited the item waits too: the
+		// answer shows every item (the watcher's change handler).
+		if (!fTrayWatcher || fTrayWatcher->Settled())
+			found->second->Show(
+				fTrayWatcher ? fTrayWatcher->Current() : QtTrayWatcher::Kind::kNone);
 	});
 }
 

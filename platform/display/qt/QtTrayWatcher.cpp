@@ -1,5 +1,7 @@
 #include <QtTrayWatcher.h>
 
+#include <utility>
+
 #include <cstdio>
 
 #include <QDBusConnection>
@@ -83,6 +85,7 @@ void
 QtTrayWatcher::WatcherCame()
 {
 	fHost = Host::kAsking;
+	fTellAnswer = true;
 	AskForHost();
 }
 
@@ -140,7 +143,8 @@ QtTrayWatcher::Update()
 		now = Kind::kStatusNotifier;
 	else if (fXEmbedTrays && fXEmbedTrays->HasTray())
 		now = Kind::kXEmbed;
-	if (now == fKind)
+	bool tell = std::exchange(fTellAnswer, false);
+	if (now == fKind && !tell)
 		return;
 	fKind = now;
 	if (fChanged)

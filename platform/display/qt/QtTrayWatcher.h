@@ -26,11 +26,17 @@ public:
 	enum class Kind { kNone, kXEmbed, kStatusNotifier };
 	using ChangeHandler = std::function<void(Kind now)>;
 
-	// changed hears each change of Current(), on the Qt thread.
+	// changed hears each change of Current(), on the Qt thread, and the
+	// end of every wait for the watcher's answer (see Settled) even when
+	// Current() stays.
 	explicit QtTrayWatcher(ChangeHandler changed);
 	~QtTrayWatcher() override;
 
 	Kind Current() const { return fKind; }
+	// False while the watcher's answer on a host is awaited: an item shown
+	// then would make a QSystemTrayIcon, whose first one has Qt decide for
+	// good, by asking the watcher itself, that its tray icons go over D-Bus.
+	bool Settled() const { return fHost != Host::kAsking; }
 
 private Q_SLOTS:
 	// The watcher's own signals: a host came; a host went (others may
@@ -58,6 +64,9 @@ private:
 	std::unique_ptr<QtXEmbedTrayMonitor> fXEmbedTrays;
 	Host fHost = Host::kNoWatcher;
 	Kind fKind = Kind::kNone;
+	// Set when a wait for the watcher's answer begins; the answer is then
+	// told even if Current() stays, so that items held meanwhile show.
+	bool fTellAnswer = false;
 };
 
 }  // namespace BPrivate
