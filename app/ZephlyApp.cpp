@@ -101,31 +101,46 @@ ZephlyApp::MessageReceived(BMessage* message)
 	}
 }
 
-void
-ZephlyApp::HostUpdated(BMessage* message)
+bool
+ZephlyApp::TakeResult(const BMessage& message, int32 index)
 {
-	const char* host = nullptr;
+	const char* name = nullptr;
 	const char* detail = nullptr;
 	UpdateResult result;
 	int64 when = 0;
-	if (message->FindString("host", &host) != B_OK || message->FindString("detail", &detail) != B_OK
-		|| message->FindBool("held", &result.held) != B_OK
-		|| message->FindBool("reached", &result.reached) != B_OK
-		|| message->FindInt64("when", &when) != B_OK)
-		return;
+	if (message.FindString("host", index, &name) != B_OK
+		|| message.FindString("detail", index, &detail) != B_OK
+		|| message.FindBool("held", index, &result.held) != B_OK
+		|| message.FindBool("reached", index, &result.reached) != B_OK
+		|| message.FindInt64("when", index, &when) != B_OK)
+		return false;
 	result.detail = detail;
-	std::optional<UpdateStatus::Notice> notice = fStatus.Take(host, result,
+	std::optional<UpdateStatus::Notice> notice = fStatus.Take(name, result,
 		static_cast<std::time_t>(when));
+	if (notice)
+		Notify(*notice);
+	return true;
+}
+
+void
+ZephlyApp::Notify(const UpdateStatus::Notice& notice)
+{
+	BNotification notification(
+		notice.failure ? B_IMPORTANT_NOTIFICATION : B_INFORMATION_NOTIFICATION);
+	notification.SetGroup(kAppName);
+	notification.SetTitle(notice.title.c_str());
+	notification.SetContent(notice.content.c_str());
+	notification.Send();
+}
+
+void
+ZephlyApp::HostUpdated(BMessage* message)
+{
+	// Several results in one message, in the order they were made.
+	for (int32 index = 0; TakeResult(*message, index); index++) {
+	}
 	if (fStatus.TakeToolTipChange())
 		SendToolTip();
-	if (!notice)
-		return;
-	BNotification notification(
-		notice->failure ? B_IMPORTANT_NOTIFICATION : B_INFORMATION_NOTIFICATION);
-	notification.SetGroup(kAppName);
-	notification.SetTitle(notice->title.c_str());
-	notification.SetContent(notice->content.c_str());
-	notification.Send();
 }
 
 void

@@ -28,6 +28,10 @@ public:
 
 private:
 	void HostUpdated(BMessage* message);
+	// Takes the result at index of a "HUPD" message into the status and
+	// sends the notice it calls for; false when there is none at index.
+	bool TakeResult(const BMessage& message, int32 index);
+	void Notify(const UpdateStatus::Notice& notice);
 	void PassDone(BMessage* message);
 	void WatchStatus(BMessage* message);
 	void SendToolTip();

@@ -7,6 +7,7 @@
 #include <NetAddress.h>
 #include <NetEndpoint.h>
 
+#include "ServiceAddress.h"
 #include "UpdateExchange.h"
 #include "UpdateReply.h"
 #include "UpdateRequest.h"
@@ -249,7 +250,8 @@ UpdateHost::SetDisplayName()
 }
 
 bool
-UpdateHost::FindAddress(char* address, size_t size, UpdateResult& result) const
+UpdateHost::FindAddress(char* address, size_t size, UpdateResult& result,
+	ServiceAddress& service) const
 {
 	if (nat) {
 		BNetEndpoint endpoint(SOCK_STREAM);
@@ -261,7 +263,7 @@ UpdateHost::FindAddress(char* address, size_t size, UpdateResult& result) const
 		bigtime_t timeLimit = UpdateExchange::TimeLimit(timeout);
 		endpoint.SetNonBlocking(false);
 		endpoint.SetTimeout(timeLimit);
-		status_t connected = endpoint.Connect(ServerName, port);
+		status_t connected = service.Connect(endpoint, port, timeLimit);
 		if (connected != B_OK) {
 			Print("Could Not Connect to resolve NAT address\n");
 			result.detail = Unreached(connected);
@@ -305,10 +307,16 @@ UpdateHost::FindAddress(char* address, size_t size, UpdateResult& result) const
 }
 
 int
-UpdateHost::updateSettings(UpdateResult* result)
+UpdateHost::updateSettings(UpdateResult* result, ServiceAddress* service)
 {
 	UpdateResult outcome;
-	int status = Update(outcome);
+	int status;
+	if (service != nullptr) {
+		status = Update(outcome, *service);
+	} else {
+		ServiceAddress ownLookup(ServerName);
+		status = Update(outcome, ownLookup);
+	}
 	if (!outcome.held) {
 		std::fprintf(stderr, "Update of %s failed: %s\n", Text(), outcome.detail.c_str());
 		std::fflush(stderr);
@@ -319,10 +327,10 @@ UpdateHost::updateSettings(UpdateResult* result)
 }
 
 int
-UpdateHost::Update(UpdateResult& result)
+UpdateHost::Update(UpdateResult& result, ServiceAddress& service)
 {
 	char address[UpdateReply::kMaxAddressLength + 1] = {};
-	if (!FindAddress(address, sizeof(address), result))
+	if (!FindAddress(address, sizeof(address), result, service))
 		return -1;
 	// The request carries the address as found; only the console sees it
 	// made safe.
@@ -338,7 +346,7 @@ UpdateHost::Update(UpdateResult& result)
 	bigtime_t timeLimit = UpdateExchange::TimeLimit(timeout);
 	endpoint.SetNonBlocking(false);
 	endpoint.SetTimeout(timeLimit);
-	status_t connected = endpoint.Connect(ServerName, port);
+	status_t connected = service.Connect(endpoint, port, timeLimit);
 	if (connected != B_OK) {
 		result.detail = Unreached(connected);
 		return -1;

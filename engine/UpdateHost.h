@@ -8,6 +8,8 @@
 
 #include "UpdateResult.h"
 
+class ServiceAddress;
+
 class UpdateHost : public BStringItem {
 public:
 	// Room of each text field, the terminating NUL included.
@@ -46,11 +48,14 @@ public:
 	// Reports this host's address to the service; 0 on success, else -1.
 	// A host the service does not hold afterwards also gets one line on
 	// standard error with the reason. result, when given, gets the outcome.
-	int updateSettings(UpdateResult* result = nullptr);
+	// service, when given, is the pass's address of the service (kept from
+	// one host to the next); without it the service's name is looked up.
+	int updateSettings(UpdateResult* result = nullptr, ServiceAddress* service = nullptr);
 
 private:
-	bool FindAddress(char* address, size_t size, UpdateResult& result) const;
-	int Update(UpdateResult& result);
+	bool FindAddress(char* address, size_t size, UpdateResult& result,
+		ServiceAddress& service) const;
+	int Update(UpdateResult& result, ServiceAddress& service);
 
 	char login[kTextSize];
 	char password[kTextSize];

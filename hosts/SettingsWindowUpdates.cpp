@@ -15,8 +15,10 @@
 #include <Slider.h>
 
 #include <Prefs.h>
+#include <ServiceAddress.h>
 #include <SettingsLayout.h>
 #include <UpdateHost.h>
+#include <UpdateRequest.h>
 #include <UpdateResult.h>
 
 namespace {
@@ -68,6 +70,8 @@ bool
 SettingsWindow::RunPass()
 {
 	BMessage pass(kMsgPassDone);
+	// One lookup of the service's name serves the whole pass.
+	ServiceAddress service(ServerName);
 	for (int32 index = 0;; index++) {
 		if (!LockForUpdates())
 			return false;
@@ -75,6 +79,8 @@ SettingsWindow::RunPass()
 		// pass is updated in it.
 		if (index >= hostList->CountItems()) {
 			Unlock();
+			ReportResults();
+			ForgetHostsNotIn(pass);
 			ReportPass(pass);
 			return true;
 		}
@@ -87,8 +93,7 @@ SettingsWindow::RunPass()
 		savedHosts.erase(std::remove(savedHosts.begin(), savedHosts.end(), listed),
 			savedHosts.end());
 		Unlock();
-		UpdateAndReport(host);
-		pass.AddString("host", host.Text());
+		UpdateAndReport(host, service, &pass);
 	}
 }
 
@@ -117,7 +122,8 @@ SettingsWindow::SleepUntilPassDue(bigtime_t deadline)
 		UpdateHost host(*savedHosts.front());
 		savedHosts.erase(savedHosts.begin());
 		Unlock();
-		UpdateAndReport(host);
+		ServiceAddress service(ServerName);
+		UpdateAndReport(host, service, nullptr);
 	}
 }
 
@@ -137,18 +143,51 @@ SettingsWindow::threadFunc()
 }
 
 void
-SettingsWindow::UpdateAndReport(UpdateHost& host)
+SettingsWindow::UpdateAndReport(UpdateHost& host, ServiceAddress& service, BMessage* pass)
 {
 	UpdateResult result;
-	host.updateSettings(&result);
-	BMessage message(kMsgHostUpdated);
-	message.AddString("host", host.Text());
-	message.AddBool("held", result.held);
-	message.AddBool("reached", result.reached);
-	message.AddString("detail", result.detail.c_str());
-	message.AddInt64("when", static_cast<int64>(std::time(nullptr)));
+	host.updateSettings(&result, &service);
+	if (pass != nullptr)
+		pass->AddString("host", host.Text());
+	unreported.AddString("host", host.Text());
+	unreported.AddBool("held", result.held);
+	unreported.AddBool("reached", result.reached);
+	unreported.AddString("detail", result.detail.c_str());
+	unreported.AddInt64("when", static_cast<int64>(std::time(nullptr)));
+	bool wasFailing = failingHosts.count(host.Text()) > 0;
+	if (result.held)
+		failingHosts.erase(host.Text());
+	else
+		failingHosts.insert(host.Text());
+	// A result like the last, in a pass, waits for the next one that is news
+	// or for the pass's end: a message per host would cost the application
+	// more than the update itself.
+	if (pass == nullptr || !result.held || wasFailing)
+		ReportResults();
+}
+
+void
+SettingsWindow::ReportResults()
+{
+	if (unreported.IsEmpty())
+		return;
 	// The application's queue has no fixed size, so this only queues.
-	statusTarget.SendMessage(&message, static_cast<BHandler*>(nullptr), 0);
+	statusTarget.SendMessage(&unreported, static_cast<BHandler*>(nullptr), 0);
+	unreported.MakeEmpty();
+}
+
+void
+SettingsWindow::ForgetHostsNotIn(const BMessage& pass)
+{
+	// Hosts removed or renamed since they failed.
+	if (failingHosts.empty())
+		return;
+	std::unordered_set<std::string> updated;
+	const char* name = nullptr;
+	for (int32 index = 0; pass.FindString("host", index, &name) == B_OK; index++)
+		updated.insert(name);
+	std::erase_if(failingHosts,
+		[&](const std::string& failing) { return updated.count(failing) == 0; });
 }
 
 void

@@ -49,7 +49,8 @@ SettingsWindow::SettingsWindow() :
 	statusTarget(be_app_messenger),
 	stopUpdates(false),
 	updateThreadEnded(false),
-	passRequested(false)
+	passRequested(false),
+	unreported(kMsgHostUpdated)
 {
 	editing = false;
 	Lock();

@@ -15,8 +15,11 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
+#include <Message.h>
 #include <Messenger.h>
 #include <OS.h>
 #include <Window.h>
@@ -29,6 +32,7 @@ class BScrollView;
 class BSlider;
 class HostEditor;
 class Prefs;
+class ServiceAddress;
 class UpdateHost;
 
 class SettingsWindow : public BWindow {
@@ -41,12 +45,16 @@ public:
 		kMsgDelayChanged = 'SLDD',
 		kMsgHostSaved = 'EDSV',
 		kMsgHostCancelled = 'EDCN',
-		// To the application after each host's update: "host" (its name),
-		// "held" and "reached" (UpdateResult), "detail" and "when" (seconds
-		// since the epoch).
+		// To the application with one or more results, in update order:
+		// "host" (its name), "held" and "reached" (UpdateResult), "detail"
+		// and "when" (seconds since the epoch), one value of each per host.
+		// Sent at once for news (a host that fails, or one that was failing)
+		// and for a saved host updated alone; other results of a pass
+		// follow with the next news or at the pass's end.
 		kMsgHostUpdated = 'HUPD',
-		// To the application after each pass: "host", one value for each
-		// host the pass updated (none for an empty list).
+		// To the application after each pass, after its last results:
+		// "host", one value for each host the pass updated (none for an
+		// empty list).
 		kMsgPassDone = 'PASD',
 	};
 
@@ -99,10 +107,16 @@ private:
 	// Asks the update thread to update host alone, soon.
 	void QueueSavedHost(UpdateHost* host);
 	void StopUpdateThread();
-	// Updates the copy and posts kMsgHostUpdated; ReportPass posts
-	// kMsgPassDone. Neither waits for the application.
-	void UpdateAndReport(UpdateHost& host);
+	// Updates the copy and adds its result to the unreported ones, and its
+	// name to pass (when in a pass); posts them when the result is news or
+	// there is no pass. service keeps the service's address for the pass.
+	// ReportResults posts kMsgHostUpdated with the unreported results,
+	// ReportPass posts kMsgPassDone. None waits for the application.
+	void UpdateAndReport(UpdateHost& host, ServiceAddress& service, BMessage* pass);
+	void ReportResults();
 	void ReportPass(const BMessage& pass);
+	// Drops from failingHosts the names that pass did not update.
+	void ForgetHostsNotIn(const BMessage& pass);
 
 	thread_id updateThread;
 	// Owned through the view tree: the box is the window's child, every
@@ -142,6 +156,11 @@ private:
 	// atomic, as the watcher never takes the window's lock.
 	std::atomic<bool> passRequested;
 	std::unique_ptr<BAddressWatcher> addressWatcher;
+	// Names of the hosts whose last update failed: their next result is
+	// news either way. The update thread's own, so unguarded, as is
+	// unreported: results not yet sent to the application.
+	std::unordered_set<std::string> failingHosts;
+	BMessage unreported;
 };
 
 #endif

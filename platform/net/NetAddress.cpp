@@ -4,8 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <NetRedirect.h>
 
 #include "PrivateErrno.h"
+#include "PrivateNameLookup.h"
 #include "PrivateNetErrors.h"
 
 BNetAddress::BNetAddress(const char* hostName, unsigned short port) : fAddress(), fStatus(B_NO_INIT)
@@ -40,6 +44,28 @@ BNetAddress::SetTo(const char* hostName, unsigned short port)
 		return SetTo(resolved, port);
 	}
 	status_t status = BPrivate::ResolveIPv4(hostName, resolved);
+	if (status != B_OK) {
+		fStatus = status;
+		return status;
+	}
+	return SetTo(resolved, port);
+}
+
+status_t
+BNetAddress::SetTo(const char* hostName, int port, bigtime_t timeout)
+{
+	if (hostName == nullptr) {
+		fStatus = B_BAD_VALUE;
+		return fStatus;
+	}
+	std::string host(hostName);
+	BPrivate::NetRedirect::Apply(host, port);
+	if (port < 0 || port > 65535) {
+		fStatus = B_BAD_VALUE;
+		return fStatus;
+	}
+	in_addr resolved;
+	status_t status = BPrivate::NameLookup::ResolveIPv4(host.c_str(), resolved, timeout);
 	if (status != B_OK) {
 		fStatus = status;
 		return status;

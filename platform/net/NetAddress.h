@@ -21,6 +21,12 @@ public:
 	status_t InitCheck() const;
 
 	status_t SetTo(const char* hostName, unsigned short port = 0);
+	// Resolves hostName (IPv4) for a connection to port within timeout
+	// microseconds (B_TIMED_OUT when the limit passed first; negative or
+	// B_INFINITE_TIMEOUT waits as long as the resolver does), as
+	// BNetEndpoint::Connect(name, port) does. B_BAD_VALUE for a port outside
+	// 0-65535.
+	status_t SetTo(const char* hostName, int port, bigtime_t timeout);
 	status_t SetTo(const struct sockaddr_in& address);
 	status_t SetTo(in_addr address, int port);
 

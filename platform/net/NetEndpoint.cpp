@@ -5,14 +5,10 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <string>
-
-#include <NetRedirect.h>
 
 #include "PrivateErrno.h"
 #include "PrivateLocalAddress.h"
 #include "PrivateMonotonicTime.h"
-#include "PrivateNameLookup.h"
 
 BNetEndpoint::BNetEndpoint(int type) : BNetEndpoint(AF_INET, type, 0)
 {
@@ -193,18 +189,12 @@ BNetEndpoint::Connect(const char* name, int port)
 {
 	if (fSocket < 0)
 		return B_NO_INIT;
-	if (name == nullptr)
-		return B_BAD_VALUE;
-	std::string host(name);
-	BPrivate::NetRedirect::Apply(host, port);
-	if (port < 0 || port > 65535)
-		return B_BAD_VALUE;
 	// The lookup is a blocking call like any other: it gets the time limit.
-	in_addr resolved;
-	status_t status = BPrivate::NameLookup::ResolveIPv4(host.c_str(), resolved, fTimeout);
+	BNetAddress target;
+	status_t status = target.SetTo(name, port, fTimeout);
 	if (status != B_OK)
 		return status;
-	return Connect(BNetAddress(resolved, port));
+	return Connect(target);
 }
 
 status_t

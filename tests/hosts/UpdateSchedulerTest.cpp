@@ -4,12 +4,16 @@
 // reference service; a stalled reply holds an exchange in progress.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <Application.h>
 #include <ListView.h>
 
+#include "ApplicationThread.h"
+#include "Eventually.h"
 #include "SettingsWindowHarness.h"
 #include "UpdateHost.h"
 
@@ -315,4 +319,85 @@ TEST_F(UpdateSchedulerTest, DestroyingTheWindowStopsTheThreadAfterItsExchange)
 	ASSERT_TRUE(harness.WaitForSleep(1));
 	harness.Close();
 	EXPECT_LT(find_thread("Update_thread"), 0);
+}
+
+namespace {
+
+// Stands in for the application: keeps a line for each update report it
+// hears, "HUPD a b" (the hosts of one message, in order) or "PASD a b".
+class ReportRecorder : public BApplication {
+public:
+	ReportRecorder() : BApplication("application/x-vnd.zephly-report-recorder") {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != SettingsWindow::kMsgHostUpdated
+			&& message->what != SettingsWindow::kMsgPassDone) {
+			BApplication::MessageReceived(message);
+			return;
+		}
+		std::string line = message->what == SettingsWindow::kMsgPassDone ? "PASD" : "HUPD";
+		const char* host = nullptr;
+		for (int32 index = 0; message->FindString("host", index, &host) == B_OK; index++)
+			line += " " + std::string(host).substr(0, std::string(host).find('.'));
+		// The test thread reads what the application's thread writes.
+		std::lock_guard<std::mutex> hold(fLock);
+		fLines.push_back(line);
+	}
+
+	// Waits (generously) for count lines and takes them.
+	std::vector<std::string> Take(size_t count)
+	{
+		eventually([&] {
+			std::lock_guard<std::mutex> hold(fLock);
+			return fLines.size() >= count;
+		});
+		std::lock_guard<std::mutex> hold(fLock);
+		std::vector<std::string> taken;
+		taken.swap(fLines);
+		return taken;
+	}
+
+private:
+	std::mutex fLock;
+	std::vector<std::string> fLines;
+};
+
+}  // namespace
+
+// Results that repeat the last wait for the next one that is news (a
+// failure, or a host that was failing), or for the pass's end; a saved host
+// is reported at once.
+TEST_F(UpdateSchedulerTest, ResultsReachTheApplicationWithNewsOrAtThePassEnd)
+{
+	ApplicationThread<ReportRecorder> app;
+	ReportRecorder* recorder = app.Start();
+	const StoredHost unknown = NamedHost("unknown");
+	OpenWith({kA, unknown, kB, NamedHost("gamma")});
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	EXPECT_EQ(recorder->Take(3),
+		(std::vector<std::string>{"HUPD alpha unknown", "HUPD beta gamma",
+			"PASD alpha unknown beta gamma"}));
+
+	std::vector<StoredHost> accounts = kAccounts;
+	accounts.push_back(unknown);
+	harness.Accept(accounts);
+	MoveSlider(61);
+	ASSERT_TRUE(harness.WaitForSleep(2));
+	EXPECT_EQ(recorder->Take(3),
+		(std::vector<std::string>{"HUPD alpha unknown", "HUPD beta gamma",
+			"PASD alpha unknown beta gamma"}));
+
+	MoveSlider(62);
+	ASSERT_TRUE(harness.WaitForSleep(3));
+	EXPECT_EQ(recorder->Take(2),
+		(std::vector<std::string>{"HUPD alpha unknown beta gamma",
+			"PASD alpha unknown beta gamma"}));
+
+	harness.Select(2);
+	harness.ClickAndSync("BtnEditHost");
+	harness.FinishEditor(harness.WaitForEditor(), {"", "", "", "", "", false, false}, false, false,
+		true);
+	EXPECT_EQ(recorder->Take(1), (std::vector<std::string>{"HUPD beta"}));
+	harness.Close();
 }
