@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace BPrivate {
 
@@ -73,6 +75,101 @@ ReadRouteReply(const char* buffer, ssize_t length, DefaultRoute& route)
 	return haveInterface && haveSource;
 }
 
+// The last answer of Find, kept while the kernel reports no change: a
+// socket subscribed to IPv4 address, route and link messages hears of every
+// change that could move the answer, so a kept answer costs one look at
+// that socket instead of a routing query.
+class KeptAnswer {
+public:
+	// Whether the kept answer still holds; when it does, address gets it.
+	bool Take(in_addr& address)
+	{
+		if (!Subscribed())
+			return false;
+		bool changed = Drain();
+		if (!fValid || changed) {
+			fValid = false;
+			return false;
+		}
+		address = fAddress;
+		return true;
+	}
+
+	// Keeps address, found after the last Take looked at the socket: a
+	// change during the search shows at the next Take.
+	void Keep(in_addr address)
+	{
+		if (fSocket < 0)
+			return;
+		fAddress = address;
+		fValid = true;
+	}
+
+private:
+	bool Subscribed()
+	{
+		if (fSocket >= 0)
+			return true;
+		if (fFailed)
+			return false;
+		// Kept for the process, like the answer it watches over.
+		int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+		if (fd < 0) {
+			fFailed = true;
+			return false;
+		}
+		sockaddr_nl groups{};
+		groups.nl_family = AF_NETLINK;
+		groups.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE;
+		if (bind(fd, reinterpret_cast<sockaddr*>(&groups), sizeof(groups)) != 0) {
+			close(fd);
+			fFailed = true;
+			return false;
+		}
+		fSocket = fd;
+		return true;
+	}
+
+	// Empties the socket; true when anything (a message, or a lost one)
+	// came since the last look.
+	bool Drain()
+	{
+		bool changed = false;
+		alignas(nlmsghdr) char buffer[8192];
+		for (;;) {
+			ssize_t length = recv(fSocket, buffer, sizeof(buffer), MSG_DONTWAIT);
+			if (length > 0) {
+				changed = true;
+				continue;
+			}
+			if (length < 0 && errno == EINTR)
+				continue;
+			// EAGAIN: nothing more. ENOBUFS: messages were dropped, which
+			// is a change like any other.
+			if (length < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+				changed = true;
+			return changed;
+		}
+	}
+
+	int fSocket = -1;
+	bool fFailed = false;
+	bool fValid = false;
+	in_addr fAddress{};
+};
+
+// Find runs on any thread (the update thread, tests): the lock guards the
+// kept answer and its socket, and is held only for the look and the query,
+// which never wait.
+std::mutex sKeptLock;
+
+KeptAnswer&
+Kept()
+{
+	static KeptAnswer kept;
+	return kept;
+}
+
 }
 
 bool
@@ -123,10 +220,14 @@ LocalAddress::Fallback(const std::vector<InterfaceAddress>& interfaces)
 in_addr
 LocalAddress::Find()
 {
+	std::lock_guard<std::mutex> hold(sKeptLock);
+	in_addr address;
+	if (Kept().Take(address))
+		return address;
 	DefaultRoute route;
-	if (FindDefaultRoute(route))
-		return route.source;
-	return Fallback(ListInterfaces());
+	address = FindDefaultRoute(route) ? route.source : Fallback(ListInterfaces());
+	Kept().Keep(address);
+	return address;
 }
 
 }

@@ -31,7 +31,9 @@ struct DefaultRoute {
 class LocalAddress {
 public:
 	// The source address of the default route, else of the first
-	// non-loopback interface that is up, else 127.0.0.1.
+	// non-loopback interface that is up, else 127.0.0.1. The answer is kept
+	// until the kernel reports an IPv4 address, route or link change, so
+	// asking again without one makes no query.
 	static in_addr Find();
 
 	// One routing query to the kernel (rtnetlink) for an address that only
