@@ -228,6 +228,9 @@ TrayHost::AddItem(BMessage* archive, int32* id)
 	fItems.push_back(item);
 	fTray->AddChild(view);
 	*id = static_cast<int32>(item.id);
+	// Handed to the display before the question below, which waits while
+	// the display still starts: the display shows the icon as soon as it can.
+	PublishItems();
 	// Without a tray the item is held, and shows when one comes.
 	return display_server()->HasTray() ? B_OK : B_NO_TRAY;
 }

@@ -48,18 +48,17 @@ QtDisplay::Start(DisplayHost* host)
 {
 	fHost = host;
 	std::string reason;
-	status_t status = fThread.Start(fPlatforms, nullptr, &reason);
+	// Returns while Qt still starts: what the program hands the display
+	// meanwhile waits in the thread's queue.
+	status_t status = fThread.Start(fPlatforms, [this] {
+		// A Wayland compositor places every window itself and tells no
+		// client where; the frames the program keeps are wishes there.
+		if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+			std::fprintf(stderr, "zephly: on Wayland, windows are placed by the compositor\n");
+		WatchTrayOnQtThread();
+	}, &reason);
 	if (status != B_OK)
 		return status;
-	bool wayland = false;
-	fThread.Call([this, &wayland] {
-		wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-		WatchTrayOnQtThread();
-	});
-	// A Wayland compositor places every window itself and tells no client
-	// where; the frames the program keeps are wishes there.
-	if (wayland)
-		std::fprintf(stderr, "zephly: on Wayland, windows are placed by the compositor\n");
 	sRunning.store(this);
 	return B_OK;
 }

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <condition_variable>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -70,15 +72,14 @@ status_t
 QtDisplayThread::Start(const std::string& platforms, std::function<void()> setUp,
 	std::string* reason)
 {
-	std::unique_lock<std::mutex> hold(fLock);
+	std::lock_guard<std::mutex> hold(fLock);
 	if (fThread.joinable()) {
 		*reason = "the Qt display thread was started before";
 		return B_NOT_ALLOWED;
 	}
+	fRunning = true;
 	fThread = std::thread(&QtDisplayThread::Main, this, platforms, std::move(setUp));
-	// Waiting here is safe: the new thread only builds QApplication and the
-	// backend's own objects; it never waits for the starter.
-	fStartedCondition.wait(hold, [this] { return fStarted; });
+	fQtThreadId = fThread.get_id();
 	return B_OK;
 }
 
@@ -99,21 +100,26 @@ QtDisplayThread::Main(std::string platforms, std::function<void()> setUp)
 	Dispatcher dispatcher(this);
 	if (setUp)
 		setUp();
+	// What came while Qt started runs before the loop does: QApplication's
+	// exec first starts the accessibility bridge (a few milliseconds on the
+	// session bus), and the program's first tray icon need not wait for it.
+	Drain();
+	bool stopRequested;
 	{
 		std::lock_guard<std::mutex> hold(fLock);
-		fQtThreadId = std::this_thread::get_id();
 		fDispatcher = &dispatcher;
-		fRunning = true;
-		fStarted = true;
-		// Work queued before the loop ran still needs its wake-up.
+		stopRequested = fStopRequested;
+		// Work queued since needs its wake-up.
 		if (!fQueue.empty() && !fWakePending) {
 			fWakePending = true;
 			QCoreApplication::postEvent(fDispatcher, new QEvent(kDrainEvent));
 		}
 	}
-	fStartedCondition.notify_all();
 
-	application.exec();
+	// A stop that came before the loop could not end it (exit before exec
+	// is forgotten); from here on the stop's own work ends it.
+	if (!stopRequested)
+		application.exec();
 
 	std::function<void()> tearDown;
 	std::deque<std::function<void()>> dropped;
@@ -145,17 +151,22 @@ QtDisplayThread::Drain()
 }
 
 void
-QtDisplayThread::Post(std::function<void()> work)
+QtDisplayThread::EnqueueLocked(std::function<void()> work)
 {
-	std::lock_guard<std::mutex> hold(fLock);
-	if (!fRunning)
-		return;
 	fQueue.push_back(std::move(work));
-	if (!fWakePending) {
+	if (fDispatcher != nullptr && !fWakePending) {
 		fWakePending = true;
 		// Posting an event to an object of another thread is thread-safe.
 		QCoreApplication::postEvent(fDispatcher, new QEvent(kDrainEvent));
 	}
+}
+
+void
+QtDisplayThread::Post(std::function<void()> work)
+{
+	std::lock_guard<std::mutex> hold(fLock);
+	if (fRunning)
+		EnqueueLocked(std::move(work));
 }
 
 bool
@@ -171,15 +182,13 @@ QtDisplayThread::Call(std::function<void()> work)
 		std::lock_guard<std::mutex> hold(fLock);
 		if (!fRunning)
 			return false;
-		fQueue.push_back([guard, work = std::move(work)]() {
+		EnqueueLocked([guard, work = std::move(work)]() {
 			work();
 			guard->MarkRan();
 		});
-		if (!fWakePending) {
-			fWakePending = true;
-			QCoreApplication::postEvent(fDispatcher, new QEvent(kDrainEvent));
-		}
 	}
+	// Ends: the work runs, or is dropped when the thread ends, and the Qt
+	// thread never waits for the caller.
 	std::unique_lock<std::mutex> wait(completion->lock);
 	completion->condition.wait(wait, [&] { return completion->finished; });
 	return completion->ran;
@@ -192,14 +201,11 @@ QtDisplayThread::Stop(std::function<void()> tearDown)
 		std::lock_guard<std::mutex> hold(fLock);
 		if (fRunning) {
 			fTearDown = std::move(tearDown);
+			fStopRequested = true;
 			// exit, not quit: quit asks every window to close, and ours
 			// refuse (only their model windows may close them).
-			fQueue.push_back([] { QCoreApplication::exit(0); });
+			EnqueueLocked([] { QCoreApplication::exit(0); });
 			fRunning = false;
-			if (!fWakePending) {
-				fWakePending = true;
-				QCoreApplication::postEvent(fDispatcher, new QEvent(kDrainEvent));
-			}
 		}
 	}
 	if (fThread.joinable() && std::this_thread::get_id() != fThread.get_id())
@@ -210,7 +216,7 @@ bool
 QtDisplayThread::IsQtThread() const
 {
 	std::lock_guard<std::mutex> hold(fLock);
-	return fStarted && std::this_thread::get_id() == fQtThreadId;
+	return std::this_thread::get_id() == fQtThreadId;
 }
 
 bool

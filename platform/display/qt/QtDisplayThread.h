@@ -5,7 +5,6 @@
 #ifndef QT_DISPLAY_THREAD_H
 #define QT_DISPLAY_THREAD_H
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -28,9 +27,12 @@ public:
 	QtDisplayThread(const QtDisplayThread&) = delete;
 	QtDisplayThread& operator=(const QtDisplayThread&) = delete;
 
-	// Starts the thread, which creates QApplication on the given platform list
-	// (as for -platform) and then runs setUp before the event loop; returns
-	// once that is done.
+	// Starts the thread and returns at once. The thread creates
+	// QApplication on the given platform list (as for -platform), runs setUp,
+	// then the work queued meanwhile, and only then its event loop: what the
+	// caller queues while Qt starts (the first windows and tray items) is on
+	// the screen before the loop's own start-up work (the accessibility
+	// bridge) runs.
 	status_t Start(const std::string& platforms, std::function<void()> setUp, std::string* reason);
 
 	// Queues work for the Qt thread and returns at once. Work queued after
@@ -39,11 +41,12 @@ public:
 	// Runs work on the Qt thread and waits until it has run (at once when
 	// called on the Qt thread). False when the thread stopped before running
 	// it. Only for short questions: the Qt thread never waits for a looper,
-	// so this wait always ends.
+	// so this wait always ends (at the latest once QApplication is made).
 	bool Call(std::function<void()> work);
 
-	// Ends the event loop, runs tearDown on the Qt thread (widgets must die
-	// there, before QApplication), and joins the thread. Harmless twice.
+	// Ends the event loop (or keeps it from starting), runs tearDown on the
+	// Qt thread (widgets must die there, before QApplication), and joins the
+	// thread. Harmless twice.
 	void Stop(std::function<void()> tearDown = nullptr);
 
 	bool IsQtThread() const;
@@ -56,19 +59,27 @@ private:
 	// Qt thread: runs the work queued so far, in order.
 	void Drain();
 
+	// Queues work: wakes the loop once it runs (before, Main runs the
+	// queue itself). Called with fLock held.
+	void EnqueueLocked(std::function<void()> work);
+
 	// Guards the queue and the state below. Posting threads and the Qt
 	// thread meet only here, so every hand-over is ordered by this lock
 	// (Qt's own queue carries nothing but a wake-up). Held only to move work
 	// in or out of the queue, never while work runs.
 	mutable std::mutex fLock;
-	std::condition_variable fStartedCondition;
 	std::deque<std::function<void()>> fQueue;
 	bool fWakePending = false;
+	// Set once QApplication and the dispatcher exist (the loop is about to
+	// run): from then on queued work needs a wake-up.
 	QObject* fDispatcher = nullptr;  // lives on the Qt thread, in Main's frame
-	bool fStarted = false;
+	// Work is taken from Start until Stop.
 	bool fRunning = false;
+	// Stop came before the loop ran: Main does not start it.
+	bool fStopRequested = false;
 	std::function<void()> fTearDown;
 	std::thread fThread;
+	// Set with the thread; no other thread has this id.
 	std::thread::id fQtThreadId;
 };
 
