@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -100,26 +101,30 @@ QtDisplayThread::Main(std::string platforms, std::function<void()> setUp)
 	Dispatcher dispatcher(this);
 	if (setUp)
 		setUp();
-	// What came while Qt started runs before the loop does: QApplication's
-	// exec first starts the accessibility bridge (a few milliseconds on the
-	// session bus), and the program's first tray icon need not wait for it.
-	Drain();
 	bool stopRequested;
 	{
 		std::lock_guard<std::mutex> hold(fLock);
 		fDispatcher = &dispatcher;
 		stopRequested = fStopRequested;
-		// Work queued since needs its wake-up.
+		// Work queued before the loop ran still needs its wake-up.
 		if (!fQueue.empty() && !fWakePending) {
 			fWakePending = true;
 			QCoreApplication::postEvent(fDispatcher, new QEvent(kDrainEvent));
 		}
 	}
+#if QT_CONFIG(accessibility)
+	// What QApplication::exec does before its loop, done here once the
+	// loop has run the work queued while Qt started: the accessibility
+	// bridge takes a few milliseconds on the session bus, and the program's
+	// first tray icon and windows need not wait for it.
+	QMetaObject::invokeMethod(
+		&application, [] { QAccessible::setRootObject(qApp); }, Qt::QueuedConnection);
+#endif
 
-	// A stop that came before the loop could not end it (exit before exec
-	// is forgotten); from here on the stop's own work ends it.
+	// A stop that came before the loop could not end it (an exit before
+	// the loop runs is forgotten); from here on the stop's own work ends it.
 	if (!stopRequested)
-		application.exec();
+		QCoreApplication::exec();
 
 	std::function<void()> tearDown;
 	std::deque<std::function<void()>> dropped;

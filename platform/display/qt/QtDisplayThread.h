@@ -29,10 +29,9 @@ public:
 
 	// Starts the thread and returns at once. The thread creates
 	// QApplication on the given platform list (as for -platform), runs setUp,
-	// then the work queued meanwhile, and only then its event loop: what the
-	// caller queues while Qt starts (the first windows and tray items) is on
-	// the screen before the loop's own start-up work (the accessibility
-	// bridge) runs.
+	// and starts its event loop, whose first work is what the caller queued
+	// meanwhile (the first windows and tray items), before the accessibility
+	// bridge starts.
 	status_t Start(const std::string& platforms, std::function<void()> setUp, std::string* reason);
 
 	// Queues work for the Qt thread and returns at once. Work queued after
@@ -70,8 +69,8 @@ private:
 	mutable std::mutex fLock;
 	std::deque<std::function<void()>> fQueue;
 	bool fWakePending = false;
-	// Set once QApplication and the dispatcher exist (the loop is about to
-	// run): from then on queued work needs a wake-up.
+	// Set once QApplication and the dispatcher exist: from then on queued
+	// work needs a wake-up.
 	QObject* fDispatcher = nullptr;  // lives on the Qt thread, in Main's frame
 	// Work is taken from Start until Stop.
 	bool fRunning = false;
