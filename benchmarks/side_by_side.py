@@ -17,8 +17,8 @@ Figures:
                          at the service, and the process's CPU as above
   VmHWM, PSS             /proc/PID/status and smaps_rollup once the one-host
                          pass is done
-  exec -> tray icon      until the icon's window is embedded in the tray
-                         panel (xwininfo)
+  exec -> tray icon      until the icon's window is reparented into the tray
+                         panel's tree (benchmarks/tray_watch.c, X events)
   idle wake-ups          context switches of every thread over the idle
                          window, after the first pass
   address change         the default-route link's address moves
@@ -30,6 +30,7 @@ import argparse
 import json
 import os
 import resource
+import select
 import signal
 import statistics
 import subprocess
@@ -149,14 +150,24 @@ def tray_panel():
     return None
 
 
-def tray_icon_shown(panel, class_name):
-    """True once a window of that class is embedded in the panel."""
-    try:
-        tree = subprocess.run(["xwininfo", "-tree", "-id", panel], capture_output=True,
-                              text=True, timeout=10).stdout
-    except subprocess.TimeoutExpired:
-        return False
-    return ('("%s" ' % class_name) in tree
+class TrayWatch:
+    """benchmarks/tray_watch.c on the panel: the wall-clock time at which a
+    window of the class docks, from X events rather than polls."""
+
+    def __init__(self, build, panel, class_name):
+        self.process = subprocess.Popen([os.path.join(build, "bin", "tray_watch"), panel,
+                                         class_name], stdout=subprocess.PIPE, text=True)
+        self.ready = self.process.stdout.readline().strip() == "ready"
+
+    def docked(self, limit=60.0):
+        """The time it docked, or None."""
+        readable, _, _ = select.select([self.process.stdout], [], [], limit)
+        line = self.process.stdout.readline() if readable else ""
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        words = line.split()
+        return float(words[1]) if len(words) == 2 and words[0] == "docked" else None
 
 
 def wait_for_output(path, text, limit=60.0):
@@ -198,18 +209,11 @@ class Runner:
         out_path = os.path.join(self.args.work, "out%d" % (self.runs + 1))
         out = os.open(out_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
         self.service.mark()
+        watch = TrayWatch(self.build, self.panel, "zephly") if want_icon else None
         pid, stamp = spawn([self.zephly], self.env(settings, display), stdout=out)
         os.close(out)
-        icon = None
-        give_up = time.time() + 120
-        entries = []
-        while time.time() < give_up:
-            entries = self.service.entries()
-            if want_icon and icon is None and tray_icon_shown(self.panel, "zephly"):
-                icon = time.time()
-            if len(entries) >= requests and (not want_icon or icon is not None):
-                break
-            time.sleep(0.0005)
+        entries = self.service.wait_for(requests)
+        icon = watch.docked() if watch is not None and watch.ready else None
         # The pass ends with the last reply's message on standard output.
         wait_for_output(out_path, b"Update Successful!\n" if requests == 1 else b"\n")
         hwm, pss = memory(pid)
@@ -240,17 +244,11 @@ class Runner:
                 "raw": [bytes.fromhex(e["raw_hex"]) for e in entries]}
 
     def tray_floor_icon(self):
-        env = dict(os.environ)
-        pid, stamp = spawn([self.tray_floor], env)
-        give_up = time.time() + 60
-        icon = float("nan")
-        while time.time() < give_up:
-            if tray_icon_shown(self.panel, "tray_floor"):
-                icon = (time.time() - stamp) * 1000
-                break
-            time.sleep(0.0005)
+        watch = TrayWatch(self.build, self.panel, "tray_floor")
+        pid, stamp = spawn([self.tray_floor], dict(os.environ))
+        docked = watch.docked() if watch.ready else None
         end(pid)
-        return icon
+        return (docked - stamp) * 1000 if docked else float("nan")
 
     def address_change(self):
         """From moving the link's address to the update carrying it."""
@@ -311,7 +309,8 @@ def main():
     configure_service(args.hosts)
     write_settings(runner.build, runner.one, 1)
     write_settings(runner.build, runner.many, args.hosts)
-    qt = runner.panel is not None and os.path.exists(runner.tray_floor)
+    qt = runner.panel is not None and os.path.exists(runner.tray_floor) and os.path.exists(
+        os.path.join(runner.build, "bin", "tray_watch"))
 
     # The floor sends what zephly sent: one warm-up pass of each settings
     # file gives the bytes.
