@@ -106,10 +106,13 @@ QtDisplayThread::Main(std::string platforms, std::function<void()> setUp)
 		std::lock_guard<std::mutex> hold(fLock);
 		fDispatcher = &dispatcher;
 		stopRequested = fStopRequested;
-		// Work queued before the loop ran still needs its wake-up.
+		// Work queued before the loop ran still needs its wake-up, which
+		// goes before everything Qt and setUp posted meanwhile, as widgets
+		// made before a Qt program's loop would.
 		if (!fQueue.empty() && !fWakePending) {
 			fWakePending = true;
-			QCoreApplication::postEvent(fDispatcher, new QEvent(kDrainEvent));
+			QCoreApplication::postEvent(
+				fDispatcher, new QEvent(kDrainEvent), Qt::HighEventPriority);
 		}
 	}
 #if QT_CONFIG(accessibility)

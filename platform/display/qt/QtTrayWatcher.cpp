@@ -54,8 +54,34 @@ QtTrayWatcher::WatchBus(const QDBusConnection& bus)
 	if (!bus.isConnected())
 		return;
 	fBus = bus;
-	// Heard before the first question is sent, so that a host that comes
+	// Asked again once heard, in both cases: a watcher that comes or goes
 	// in between is not missed.
+	auto hearAndAsk = [this] {
+		HearWatcher();
+		if (fHost == Host::kNoWatcher && WatcherRegistered())
+			WatcherCame();
+	};
+	if (WatcherRegistered()) {
+		hearAndAsk();
+		return;
+	}
+	// No watcher now: the items show at once, and its comings and goings
+	// are heard from the loop's first turn on, after the items queued while
+	// Qt started (hearing takes a few round trips through Qt's bus thread).
+	QMetaObject::invokeMethod(this, hearAndAsk, Qt::QueuedConnection);
+}
+
+bool
+QtTrayWatcher::WatcherRegistered() const
+{
+	return fBus.interface()->isServiceRegistered(QtStatusNotifierItem::kWatcherService);
+}
+
+void
+QtTrayWatcher::HearWatcher()
+{
+	// Heard before the watcher is asked, so that a host that comes in
+	// between is not missed.
 	auto hear = [this](const char* signal, const char* slot) {
 		return fBus.connect(QtStatusNotifierItem::kWatcherService,
 			QtStatusNotifierItem::kWatcherPath, QtStatusNotifierItem::kWatcherInterface,
@@ -77,8 +103,6 @@ QtTrayWatcher::WatchBus(const QDBusConnection& bus)
 			fHost = Host::kNoWatcher;
 			Update();
 		});
-	if (fBus.interface()->isServiceRegistered(QtStatusNotifierItem::kWatcherService))
-		WatcherCame();
 }
 
 void

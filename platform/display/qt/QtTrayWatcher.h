@@ -51,6 +51,9 @@ private:
 	enum class Host { kNoWatcher, kAsking, kNone, kRegistered };
 
 	void WatchBus(const QDBusConnection& bus);
+	bool WatcherRegistered() const;
+	// Follows the watcher's comings and goings and its hosts' signals.
+	void HearWatcher();
 	void WatcherCame();
 	void AskForHost();
 	void Update();
