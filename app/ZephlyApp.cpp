@@ -137,8 +137,9 @@ void
 ZephlyApp::HostUpdated(BMessage* message)
 {
 	// Several results in one message, in the order they were made.
-	for (int32 index = 0; TakeResult(*message, index); index++) {
-	}
+	int32 index = 0;
+	while (TakeResult(*message, index))
+		index++;
 	if (fStatus.TakeToolTipChange())
 		SendToolTip();
 }

@@ -310,13 +310,8 @@ int
 UpdateHost::updateSettings(UpdateResult* result, ServiceAddress* service)
 {
 	UpdateResult outcome;
-	int status;
-	if (service != nullptr) {
-		status = Update(outcome, *service);
-	} else {
-		ServiceAddress ownLookup(ServerName);
-		status = Update(outcome, ownLookup);
-	}
+	ServiceAddress ownLookup(ServerName);
+	int status = Update(outcome, service != nullptr ? *service : ownLookup);
 	if (!outcome.held) {
 		std::fprintf(stderr, "Update of %s failed: %s\n", Text(), outcome.detail.c_str());
 		std::fflush(stderr);

@@ -93,7 +93,7 @@ SettingsWindow::RunPass()
 		savedHosts.erase(std::remove(savedHosts.begin(), savedHosts.end(), listed),
 			savedHosts.end());
 		Unlock();
-		UpdateAndReport(host, service, &pass);
+		UpdateAndReport(host, &service, &pass);
 	}
 }
 
@@ -122,8 +122,7 @@ SettingsWindow::SleepUntilPassDue(bigtime_t deadline)
 		UpdateHost host(*savedHosts.front());
 		savedHosts.erase(savedHosts.begin());
 		Unlock();
-		ServiceAddress service(ServerName);
-		UpdateAndReport(host, service, nullptr);
+		UpdateAndReport(host, nullptr, nullptr);
 	}
 }
 
@@ -143,10 +142,10 @@ SettingsWindow::threadFunc()
 }
 
 void
-SettingsWindow::UpdateAndReport(UpdateHost& host, ServiceAddress& service, BMessage* pass)
+SettingsWindow::UpdateAndReport(UpdateHost& host, ServiceAddress* service, BMessage* pass)
 {
 	UpdateResult result;
-	host.updateSettings(&result, &service);
+	host.updateSettings(&result, service);
 	if (pass != nullptr)
 		pass->AddString("host", host.Text());
 	unreported.AddString("host", host.Text());
@@ -154,11 +153,8 @@ SettingsWindow::UpdateAndReport(UpdateHost& host, ServiceAddress& service, BMess
 	unreported.AddBool("reached", result.reached);
 	unreported.AddString("detail", result.detail.c_str());
 	unreported.AddInt64("when", static_cast<int64>(std::time(nullptr)));
-	bool wasFailing = failingHosts.count(host.Text()) > 0;
-	if (result.held)
-		failingHosts.erase(host.Text());
-	else
-		failingHosts.insert(host.Text());
+	bool wasFailing = result.held ? failingHosts.erase(host.Text()) > 0
+								  : !failingHosts.insert(host.Text()).second;
 	// A result like the last, in a pass, waits for the next one that is news
 	// or for the pass's end: a message per host would cost the application
 	// more than the update itself.

@@ -109,10 +109,11 @@ private:
 	void StopUpdateThread();
 	// Updates the copy and adds its result to the unreported ones, and its
 	// name to pass (when in a pass); posts them when the result is news or
-	// there is no pass. service keeps the service's address for the pass.
+	// there is no pass. service, in a pass, keeps the service's address
+	// from one host to the next.
 	// ReportResults posts kMsgHostUpdated with the unreported results,
 	// ReportPass posts kMsgPassDone. None waits for the application.
-	void UpdateAndReport(UpdateHost& host, ServiceAddress& service, BMessage* pass);
+	void UpdateAndReport(UpdateHost& host, ServiceAddress* service, BMessage* pass);
 	void ReportResults();
 	void ReportPass(const BMessage& pass);
 	// Drops from failingHosts the names that pass did not update.
