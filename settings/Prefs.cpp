@@ -120,6 +120,14 @@ Prefs::Save()
 				" kept in " + copy.Path() + ", and the settings start afresh.");
 	}
 
+	// A store that changed nothing (the settings window's at every start)
+	// leaves the file as it is: a replacement would cost two syncs on the
+	// program's way to its window and tray icon, and change no byte.
+	if (file_holds_contents(file.c_str(), flat.data(), flat.size())) {
+		sSaveFailing.store(false);
+		return;
+	}
+
 	status_t saved = replace_file_contents(file.c_str(), flat.data(), flat.size());
 	if (saved != B_OK) {
 		Tell(PrefsNotice::kSaveFailed, "The settings were not saved to " + file + " ("

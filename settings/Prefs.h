@@ -1,8 +1,9 @@
 // The settings store: a message that loads itself from the settings file
 // when it is made and writes itself back when it ends. Each settings
 // operation makes one in a local scope and tests `status` after the
-// constructor. A save replaces the whole file in one step; a file that did
-// not load is kept aside first; what goes wrong is told (PrefsNotice.h).
+// constructor. A save replaces the whole file in one step (unless the file
+// holds those very bytes already); a file that did not load is kept aside
+// first; what goes wrong is told (PrefsNotice.h).
 #ifndef PREFS_H
 #define PREFS_H
 

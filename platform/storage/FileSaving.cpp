@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -267,6 +268,36 @@ replace_file_contents(const char* path, const void* data, size_t size)
 		return status;
 
 	return ReplaceThroughNamedFile(directory, target, prefix, data, size);
+}
+
+bool
+file_holds_contents(const char* path, const void* data, size_t size)
+{
+	if (path == nullptr || (data == nullptr && size > 0))
+		return false;
+	int descriptor;
+	do {
+		descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	} while (descriptor < 0 && errno == EINTR);
+	if (descriptor < 0)
+		return false;
+	struct stat status;
+	bool same = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)
+		&& (status.st_mode & 07777) == kOwnerOnly && status.st_uid == geteuid()
+		&& status.st_size == static_cast<off_t>(size);
+	// One byte more than expected tells a file that grew meanwhile.
+	std::vector<char> held(same ? size + 1 : 0);
+	size_t got = 0;
+	while (same && got < held.size()) {
+		ssize_t count = read(descriptor, held.data() + got, held.size() - got);
+		if (count < 0 && errno == EINTR)
+			continue;
+		if (count <= 0)
+			break;
+		got += static_cast<size_t>(count);
+	}
+	CloseDescriptor(descriptor);
+	return same && got == size && (size == 0 || std::memcmp(held.data(), data, size) == 0);
 }
 
 status_t

@@ -21,6 +21,12 @@ class BPath;
 // other than a regular file (a symbolic link to nothing included).
 status_t replace_file_contents(const char* path, const void* data, size_t size);
 
+// True when the file at `path` (a symbolic link followed) is a regular,
+// owner-only (0600) file of this user that holds exactly the `size` bytes
+// at `data`: replacing it with them would change nothing. False on any
+// doubt (a read that fails, another mode or owner).
+bool file_holds_contents(const char* path, const void* data, size_t size);
+
 // Copies the regular file at `path`, byte for byte, to a new owner-only file
 // named `path` + `suffix`, or, where that exists, the first free of
 // `path` + `suffix` + "-1", "-2" ...; an existing file is never replaced.

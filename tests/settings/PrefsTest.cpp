@@ -93,6 +93,34 @@ TEST_F(PrefsTest, AChangeIsSavedWhenTheStoreEnds)
 	EXPECT_EQ(loaded.FindInt32(kUpdateDelayKey), 90);
 }
 
+// A store that changed nothing leaves the very file (same inode, no sync);
+// one that changed a value replaces it.
+TEST_F(PrefsTest, AStoreThatChangedNothingLeavesTheFileAsItIs)
+{
+	SaveHosts(2);
+	auto inode = [this] {
+		struct stat status {};
+		EXPECT_EQ(stat(fDir.SettingsFile().c_str(), &status), 0);
+		return status.st_ino;
+	};
+	ino_t before = inode();
+	std::vector<char> bytes = TempSettingsDir::ReadFile(fDir.SettingsFile());
+	{
+		Prefs prefs;
+		ASSERT_EQ(prefs.status, B_OK);
+		EXPECT_EQ(SettingsLayout::CountHosts(prefs), 2);
+	}
+	EXPECT_EQ(inode(), before);
+	EXPECT_EQ(TempSettingsDir::ReadFile(fDir.SettingsFile()), bytes);
+	{
+		Prefs prefs;
+		prefs.SetInt32(kUpdateDelayKey, 90);
+	}
+	EXPECT_NE(inode(), before);
+	Prefs loaded;
+	EXPECT_EQ(loaded.FindInt32(kUpdateDelayKey), 90);
+}
+
 TEST_F(PrefsTest, ASaveNarrowsAnOpenFileToItsOwner)
 {
 	ScopedUmask scoped(0);
