@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include <AddressWatcher.h>
+#include <NetAddress.h>
 
 #include <ListView.h>
 #include <Message.h>
@@ -30,6 +31,10 @@ const bigtime_t kMicrosecondsPerMinute = 60 * 1000000LL;
 void
 SettingsWindow::StartUpdateThread()
 {
+	// The pass's first lookup could otherwise have to make its thread while
+	// the display's start holds the loader's lock, and wait for its end.
+	// Without the worker the lookup makes one itself when it comes.
+	BNetAddress::PrepareTimedLookups();
 	updateThread = spawn_thread(thread_func, "Update_thread", B_LOW_PRIORITY, this);
 	resume_thread(updateThread);
 	// wake_thread keeps a wake-up that finds the thread in a pass, so a new

@@ -74,6 +74,12 @@ BNetAddress::SetTo(const char* hostName, int port, bigtime_t timeout)
 }
 
 status_t
+BNetAddress::PrepareTimedLookups()
+{
+	return BPrivate::NameLookup::Prepare();
+}
+
+status_t
 BNetAddress::SetTo(const struct sockaddr_in& address)
 {
 	if (address.sin_family != AF_INET) {

@@ -30,6 +30,12 @@ public:
 	status_t SetTo(const struct sockaddr_in& address);
 	status_t SetTo(in_addr address, int port);
 
+	// Makes now what a lookup with a time limit runs on (a worker thread),
+	// so that the first one makes no thread. A thread cannot be made while
+	// the process loads a library, and the display's start loads one: a
+	// program that looks a name up soon after its start calls this first.
+	static status_t PrepareTimedLookups();
+
 	// Dotted-decimal text of the address into hostName (at most size bytes,
 	// always terminated); either pointer may be null.
 	status_t GetAddr(char* hostName, size_t size, unsigned short* port = nullptr) const;

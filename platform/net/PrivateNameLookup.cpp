@@ -39,6 +39,7 @@ struct Request {
 class LookupPool {
 public:
 	status_t Resolve(const char* hostName, in_addr& address, bigtime_t timeout);
+	status_t Prepare();
 	int Running();
 
 private:
@@ -196,6 +197,18 @@ LookupPool::Resolve(const char* hostName, in_addr& address, bigtime_t timeout)
 	return request->status;
 }
 
+status_t
+LookupPool::Prepare()
+{
+	std::lock_guard<std::mutex> hold(fLock);
+	if (fWorkers > 0)
+		return B_OK;
+	const status_t started = StartWorker();
+	if (started == B_OK)
+		fWorkers++;
+	return started;
+}
+
 int
 LookupPool::Running()
 {
@@ -215,6 +228,12 @@ NameLookup::ResolveIPv4(const char* hostName, in_addr& address, bigtime_t timeou
 	if (timeout < 0 || timeout > kLongestLimit)
 		return BPrivate::ResolveIPv4(hostName, address);
 	return Pool().Resolve(hostName, address, timeout);
+}
+
+status_t
+NameLookup::Prepare()
+{
+	return Pool().Prepare();
 }
 
 int

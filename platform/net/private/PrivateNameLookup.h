@@ -28,6 +28,10 @@ public:
 	// does, on the calling thread; a dotted address needs no lookup.
 	static status_t ResolveIPv4(const char* hostName, in_addr& address, bigtime_t timeout);
 
+	// Makes the first worker if there is none, so that a lookup made
+	// later (while the loader's lock is held, say) needs no new thread.
+	static status_t Prepare();
+
 	// Lookups running now, given up on or not.
 	static int Running();
 };

@@ -12,6 +12,7 @@
 #include <NetEndpoint.h>
 
 #include "Eventually.h"
+#include "ForkedCheck.h"
 #include "MountNamespace.h"
 #include "PrivateNameLookup.h"
 #include "StalledResolver.h"
@@ -95,6 +96,34 @@ TEST(NameLookup, ConsecutiveLookupsAreServedByTheSameWorkers)
 	EXPECT_LE(int(workers.size()), NameLookup::kMaxRunning);
 }
 
+// A program prepares its lookups before the display's start holds the
+// loader's lock, which making a thread needs too: the first lookup then makes
+// none.
+TEST(NameLookup, APreparedWorkerServesTheFirstLookup)
+{
+	// In a forked child, which starts with no workers of its own.
+	ForkedOutcome outcome = RunForked([]() -> std::string {
+		std::string failures;
+		if (!LookupWorkers().empty())
+			failures += "a worker before any lookup; ";
+		if (NameLookup::Prepare() != B_OK || NameLookup::Prepare() != B_OK)
+			failures += "the preparation failed; ";
+		// A worker names itself once it runs.
+		if (!eventually([] { return LookupWorkers().size() == 1; }))
+			failures += "workers after preparing twice: " + std::to_string(LookupWorkers().size())
+				+ "; ";
+		const std::set<std::string> workers = LookupWorkers();
+		in_addr address{};
+		const status_t status = NameLookup::ResolveIPv4("localhost", address, kLookupLimit);
+		if (status != B_OK || address.s_addr != htonl(INADDR_LOOPBACK))
+			failures += std::string("localhost gave ") + strerror(status) + "; ";
+		if (LookupWorkers() != workers)
+			failures += "the lookup made a worker of its own; ";
+		return failures;
+	});
+	ASSERT_TRUE(outcome.finished) << outcome.errors;
+	EXPECT_EQ(outcome.report, "") << outcome.errors;
+}
 
 TEST(NameLookup, TheWorkerOfALookupGivenUpOnServesTheNextOne)
 {
