@@ -3,9 +3,11 @@
 #include <Messenger.h>
 
 #include <getopt.h>
+#include <malloc.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "AppIdentity.h"
 #include "ShelfView.h"
@@ -112,6 +114,10 @@ main(int argc, char** argv)
 	// final flush takes no stream lock, and could meet the update thread
 	// between its write and the reset of the buffer.
 	std::setvbuf(stdout, nullptr, _IONBF, 0);
+	// A handful of threads that seldom allocate at the same time share one
+	// heap: a heap of its own costs each thread a 64 MB reservation and the
+	// faults of its first pages, for no contention worth avoiding.
+	mallopt(M_ARENA_MAX, 1);
 	// Standard output may be a pipe whose reader went away (zephly | head):
 	// a write there is an error to drop, never the end of the program.
 	// Set before any thread starts, so it holds for all of them.
@@ -122,5 +128,10 @@ main(int argc, char** argv)
 	BPrivate::register_archivable("ShelfView", &ShelfView::Instantiate);
 	ZephlyApp* application = new ZephlyApp(launch == Launch::kShowSettings);
 	application->Run();
-	return 0;
+	// Run has stopped the display and left the roster; the libraries'
+	// exit-time destructors are not run. Qt's would free what its D-Bus
+	// thread, which is still ending then, uses as it ends: one exit in some
+	// hundred with the Qt display died of a corrupted heap.
+	std::fflush(nullptr);
+	std::_Exit(0);
 }

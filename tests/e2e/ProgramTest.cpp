@@ -248,6 +248,10 @@ TEST(Program, SigintEndsItCleanlyToo)
 		GTEST_SKIP() << "only inside tests/e2e/netns-run";
 	TempSettingsDir settingsDir;
 	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
+	// The program ends without the libraries' exit-time destructors: Qt's
+	// free memory that Qt's D-Bus thread, still ending, uses, and some exits
+	// died of a corrupted heap. A library of the test's tells when they run.
+	ScopedEnv canary("LD_PRELOAD", EXIT_CANARY_PATH);
 	ChildProcess program;
 	ASSERT_TRUE(program.Start(ZEPHLY_PATH, {})) << program.Errors();
 	// A first-run start (no hosts) prints nothing and quits on SIGINT.
@@ -255,4 +259,5 @@ TEST(Program, SigintEndsItCleanlyToo)
 	program.Kill(SIGINT);
 	EXPECT_EQ(program.Wait(), 0) << program.Errors();
 	EXPECT_EQ(program.Output(), "");
+	EXPECT_EQ(program.Errors(), "");
 }
