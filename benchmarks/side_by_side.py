@@ -112,7 +112,14 @@ def end(pid, sig=signal.SIGTERM):
             os.kill(pid, sig)
         except ProcessLookupError:
             pass
-    _, _, usage = os.wait4(pid, 0)
+    _, status, usage = os.wait4(pid, 0)
+    # A figure of a run that crashed is no figure: say so where it is seen.
+    if os.WIFSIGNALED(status) and os.WTERMSIG(status) != sig:
+        print("side_by_side: process %d ended by signal %d" % (pid, os.WTERMSIG(status)),
+              file=sys.stderr)
+    elif os.WIFEXITED(status) and os.WEXITSTATUS(status) != 0:
+        print("side_by_side: process %d exited with %d" % (pid, os.WEXITSTATUS(status)),
+              file=sys.stderr)
     return (usage.ru_utime + usage.ru_stime) * 1000.0
 
 
