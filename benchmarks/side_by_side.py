@@ -57,17 +57,24 @@ class Service:
     """The reference service's request log, read from where it was left."""
 
     def __init__(self):
-        self.offset = os.path.getsize(LOG)
+        self.mark()
 
     def mark(self):
+        # Each look reads and parses only what was added since the last one:
+        # the harness's polls must cost little while a program is timed.
         self.offset = os.path.getsize(LOG)
+        self.found = []
+        self.partial = b""
 
     def entries(self):
         with open(LOG, "rb") as log:
             log.seek(self.offset)
             data = log.read()
-        lines = data.split(b"\n")
-        return [json.loads(line) for line in lines[:-1] if line.strip()]
+        self.offset += len(data)
+        lines = (self.partial + data).split(b"\n")
+        self.partial = lines[-1]
+        self.found.extend(json.loads(line) for line in lines[:-1] if line.strip())
+        return list(self.found)
 
     def wait_for(self, count, limit=120.0):
         give_up = time.time() + limit
@@ -219,8 +226,11 @@ class Runner:
         watch = TrayWatch(self.build, self.panel, "zephly") if want_icon else None
         pid, stamp = spawn([self.zephly], self.env(settings, display), stdout=out)
         os.close(out)
-        entries = self.service.wait_for(requests)
+        # The icon first: the service stamps each request itself, and a poll
+        # of its log while the icon comes would take processor time from the
+        # program being timed, which the tray floor's run does not lose.
         icon = watch.docked() if watch is not None and watch.ready else None
+        entries = self.service.wait_for(requests)
         # The pass ends with the last reply's message on standard output.
         wait_for_output(out_path, b"Update Successful!\n" if requests == 1 else b"\n")
         hwm, pss = memory(pid)
