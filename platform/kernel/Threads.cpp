@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -22,7 +24,7 @@ namespace BPrivate {
 
 namespace {
 
-struct ThreadRecord {
+struct ThreadRecord : std::enable_shared_from_this<ThreadRecord> {
 	enum State { kSuspended, kRunning, kExited };
 
 	thread_id id = -1;
@@ -63,28 +65,41 @@ kernel_thread_id()
 	return (pid_t)syscall(SYS_gettid);
 }
 
-// Removes the record of a thread that the platform did not create when that
-// thread ends.
-struct AdoptedThread {
-	thread_id id = -1;
-	~AdoptedThread()
-	{
-		if (id < 0)
-			return;
-		Registry& reg = registry();
-		std::lock_guard<std::mutex> guard(reg.mutex);
-		reg.threads.erase(id);
-	}
-};
+// The calling thread's record, owned by the registry (and, for a spawned
+// thread, by thread_main as long as it runs). A plain pointer: a thread_local
+// with a destructor is registered at its first use in a thread under the
+// dynamic loader's lock, which dlopen holds for as long as it loads a library,
+// and the display's start loads Qt. A thread starting then waited for it.
+thread_local ThreadRecord* tCurrent = nullptr;
 
-thread_local std::shared_ptr<ThreadRecord> tCurrent;
-thread_local AdoptedThread tAdopted;
+// Removes the record of a thread that the platform did not create when that
+// thread ends. A thread-specific key's destructor needs no loader lock.
+void
+forget_adopted_thread(void* value)
+{
+	const thread_id id = static_cast<thread_id>(reinterpret_cast<intptr_t>(value));
+	tCurrent = nullptr;
+	Registry& reg = registry();
+	std::lock_guard<std::mutex> guard(reg.mutex);
+	reg.threads.erase(id);
+}
+
+// Made once; when the key cannot be made, the records of adopted threads
+// stay for the process, which loses nothing but their memory.
+bool
+adopted_thread_key(pthread_key_t* key)
+{
+	static pthread_key_t made;
+	static const bool ready = pthread_key_create(&made, forget_adopted_thread) == 0;
+	*key = made;
+	return ready;
+}
 
 std::shared_ptr<ThreadRecord>
 current_record()
 {
-	if (tCurrent)
-		return tCurrent;
+	if (tCurrent != nullptr)
+		return tCurrent->shared_from_this();
 	auto record = std::make_shared<ThreadRecord>();
 	char name[16] = "";
 	if (pthread_getname_np(pthread_self(), name, sizeof(name)) != 0)
@@ -98,8 +113,11 @@ current_record()
 		record->kernelThread = kernel_thread_id();
 		reg.threads[record->id] = record;
 	}
-	tCurrent = record;
-	tAdopted.id = record->id;
+	tCurrent = record.get();
+	// Without the key, or its value, the record stays for the process.
+	pthread_key_t key;
+	if (adopted_thread_key(&key))
+		(void)pthread_setspecific(key, reinterpret_cast<void*>(static_cast<intptr_t>(record->id)));
 	return record;
 }
 
@@ -125,7 +143,7 @@ apply_priority(pid_t kernelThread, int32 priority)
 void
 thread_main(std::shared_ptr<ThreadRecord> record)
 {
-	tCurrent = record;
+	tCurrent = record.get();
 	Registry& reg = registry();
 	thread_func entry;
 	void* data;
@@ -147,6 +165,9 @@ thread_main(std::shared_ptr<ThreadRecord> record)
 
 	status_t result = entry(data);
 
+	// The record may go with this function; what runs on the thread after
+	// it (another thread_local's destructor) gets a record of its own.
+	tCurrent = nullptr;
 	std::lock_guard<std::mutex> guard(reg.mutex);
 	record->state = ThreadRecord::kExited;
 	record->exitValue = result;
@@ -252,7 +273,7 @@ status_t
 wait_for_thread(thread_id thread, status_t* returnValue)
 {
 	std::shared_ptr<ThreadRecord> record = find_record(thread);
-	if (!record || !record->spawned || record == tCurrent)
+	if (!record || !record->spawned || record.get() == tCurrent)
 		return B_BAD_THREAD_ID;
 	Registry& reg = registry();
 	std::unique_lock<std::mutex> lock(reg.mutex);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -13,7 +14,9 @@
 
 #include <OS.h>
 
+#include "Eventually.h"
 #include "PrivateThreads.h"
+#include "ScopedEnv.h"
 
 namespace {
 
@@ -148,4 +151,39 @@ TEST(ThreadTest, BadArgumentsAreRefused)
 	char name[8];
 	EXPECT_EQ(get_thread_name(987654321, name, sizeof(name)), B_BAD_THREAD_ID);
 	EXPECT_EQ(get_thread_name(find_thread(nullptr), nullptr, 0), B_BAD_VALUE);
+}
+
+// dlopen holds the dynamic loader's lock for as long as it loads a library,
+// and the display's start loads Qt: a thread made meanwhile, spawned or not,
+// runs at once instead of waiting for the load's end.
+TEST(ThreadTest, ThreadsRunWhileALibraryLoads)
+{
+	int entered[2];
+	int release[2];
+	ASSERT_EQ(pipe(entered), 0);
+	ASSERT_EQ(pipe(release), 0);
+	ScopedEnv enteredFd("ZEPHLY_STALL_ENTERED", std::to_string(entered[1]).c_str());
+	ScopedEnv releaseFd("ZEPHLY_STALL_RELEASE", std::to_string(release[0]).c_str());
+	void* library = nullptr;
+	std::thread loader([&] { library = dlopen(STALLING_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL); });
+	char byte = 0;
+	ASSERT_EQ(read(entered[0], &byte, 1), 1) << "the library's constructor did not run";
+
+	Observation observation;
+	thread_id spawned = spawn_thread(observe, "while loading", B_NORMAL_PRIORITY, &observation);
+	ASSERT_GT(spawned, 0);
+	ASSERT_EQ(resume_thread(spawned), B_OK);
+	std::atomic<thread_id> foreignId{-1};
+	std::thread foreign([&] { foreignId = find_thread(nullptr); });
+	EXPECT_TRUE(eventually([&] { return observation.ran.load() && foreignId.load() > 0; }))
+		<< "a thread waited for the library's load";
+
+	ASSERT_EQ(write(release[1], "x", 1), 1);
+	loader.join();
+	foreign.join();
+	EXPECT_EQ(wait_for_thread(spawned, nullptr), B_OK);
+	ASSERT_NE(library, nullptr) << dlerror();
+	dlclose(library);
+	for (int descriptor : {entered[0], entered[1], release[0], release[1]})
+		close(descriptor);
 }
