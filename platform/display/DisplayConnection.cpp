@@ -25,8 +25,11 @@ bool sStopped = false;
 // Set when an application is made: the next caller (the application's Run,
 // or whoever needs the display before) starts a fresh server. The start
 // waits for Run because dlopen, while it loads a toolkit, holds the loader's
-// lock, which making a thread needs too: the threads the application's
-// constructor starts (one talks to the network) must not wait for it.
+// locks for tens of milliseconds, and whatever needs them meanwhile waits
+// (making a thread, while the library is mapped and relocated; a thread's
+// first thread_local with a destructor, until its constructors have run): the
+// threads the application's constructor starts (one talks to the network)
+// get going first.
 bool sStartPending = false;
 
 // The Qt module, once loaded, stays for the life of the process.
