@@ -395,6 +395,18 @@ def main():
               m("qt", "first") - m("headless", "first"),
               median(icons["qt"]) / median(icons["tray_floor"]),
               m("headless", "cpu") / m("floor", "cpu")))
+    # Each round's own ratio, of runs made one right after the other: what
+    # drifts over the minutes of a run (the machine's other load) cancels.
+    def paired(ours, floors):
+        ratios = sorted(a / b for a, b in zip(ours, floors) if a == a and b == b and b > 0)
+        if not ratios:
+            return "-"
+        return "%.2f (%.2f-%.2f)" % (median(ratios), ratios[0], ratios[-1])
+    print("Per round (median, range): %d-host wall %s, CPU %s; tray icon %s" % (
+        args.hosts,
+        paired([row["span"] for row in rows["many"]], [row["span"] for row in rows["floor_many"]]),
+        paired([row["cpu"] for row in rows["many"]], [row["cpu"] for row in rows["floor_many"]]),
+        paired(icons["qt"], icons["tray_floor"]) if qt else "-"))
     print("Address changes: worst %.0f ms of %d" % (
         max([c for c in changes if c == c] or [float("nan")]), len(changes)))
     print("The floor sent zephly's bytes: %s" % ("yes" if same_bytes else "NO"))
