@@ -106,7 +106,9 @@ TEST(NameLookup, APreparedWorkerServesTheFirstLookup)
 		std::string failures;
 		if (!LookupWorkers().empty())
 			failures += "a worker before any lookup; ";
-		if (NameLookup::Prepare() != B_OK || NameLookup::Prepare() != B_OK)
+		const status_t first = NameLookup::Prepare();
+		const status_t second = NameLookup::Prepare();
+		if (first != B_OK || second != B_OK)
 			failures += "the preparation failed; ";
 		// A worker names itself once it runs.
 		if (!eventually([] { return LookupWorkers().size() == 1; }))
