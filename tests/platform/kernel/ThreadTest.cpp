@@ -165,9 +165,20 @@ TEST(ThreadTest, ThreadsRunWhileALibraryLoads)
 	ScopedEnv enteredFd("ZEPHLY_STALL_ENTERED", std::to_string(entered[1]).c_str());
 	ScopedEnv releaseFd("ZEPHLY_STALL_RELEASE", std::to_string(release[0]).c_str());
 	void* library = nullptr;
-	std::thread loader([&] { library = dlopen(STALLING_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL); });
+	std::string loadError;
+	std::thread loader([&] {
+		library = dlopen(STALLING_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+		// A library that did not load ran no constructor to say so.
+		if (library == nullptr) {
+			loadError = dlerror();
+			(void)!write(entered[1], "-", 1);
+		}
+	});
 	char byte = 0;
-	ASSERT_EQ(read(entered[0], &byte, 1), 1) << "the library's constructor did not run";
+	if (read(entered[0], &byte, 1) != 1 || byte != 'x') {
+		loader.join();
+		FAIL() << "the library did not load: " << loadError;
+	}
 
 	Observation observation;
 	thread_id spawned = spawn_thread(observe, "while loading", B_NORMAL_PRIORITY, &observation);
@@ -182,7 +193,7 @@ TEST(ThreadTest, ThreadsRunWhileALibraryLoads)
 	loader.join();
 	foreign.join();
 	EXPECT_EQ(wait_for_thread(spawned, nullptr), B_OK);
-	ASSERT_NE(library, nullptr) << dlerror();
+	ASSERT_NE(library, nullptr) << loadError;
 	dlclose(library);
 	for (int descriptor : {entered[0], entered[1], release[0], release[1]})
 		close(descriptor);
