@@ -34,7 +34,7 @@ SettingsWindow::StartUpdateThread()
 	// The pass's first lookup could otherwise have to make its thread while
 	// the display's start holds the loader's lock, and wait for its end.
 	// Without the worker the lookup makes one itself when it comes.
-	BNetAddress::PrepareTimedLookups();
+	(void)BNetAddress::PrepareTimedLookups();
 	updateThread = spawn_thread(thread_func, "Update_thread", B_LOW_PRIORITY, this);
 	resume_thread(updateThread);
 	// wake_thread keeps a wake-up that finds the thread in a pass, so a new

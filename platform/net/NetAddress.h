@@ -31,8 +31,8 @@ public:
 	status_t SetTo(in_addr address, int port);
 
 	// Makes now what a lookup with a time limit runs on (a worker thread),
-	// so that the first one makes no thread. A thread cannot be made while
-	// the process loads a library, and the display's start loads one: a
+	// so that the first one makes no thread. Making a thread waits while
+	// the process maps a library, and the display's start loads one: a
 	// program that looks a name up soon after its start calls this first.
 	static status_t PrepareTimedLookups();
 
