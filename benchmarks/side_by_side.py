@@ -66,7 +66,7 @@ class Service:
         self.found = []
         self.partial = b""
 
-    def entries(self):
+    def read_new(self):
         with open(LOG, "rb") as log:
             log.seek(self.offset)
             data = log.read()
@@ -74,14 +74,17 @@ class Service:
         lines = (self.partial + data).split(b"\n")
         self.partial = lines[-1]
         self.found.extend(json.loads(line) for line in lines[:-1] if line.strip())
+
+    def entries(self):
+        self.read_new()
         return list(self.found)
 
     def wait_for(self, count, limit=120.0):
         give_up = time.time() + limit
         while True:
-            found = self.entries()
-            if len(found) >= count or time.time() > give_up:
-                return found
+            self.read_new()
+            if len(self.found) >= count or time.time() > give_up:
+                return list(self.found)
             time.sleep(0.0005)
 
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <NetAddress.h>
@@ -310,8 +311,11 @@ int
 UpdateHost::updateSettings(UpdateResult* result, ServiceAddress* service)
 {
 	UpdateResult outcome;
-	ServiceAddress ownLookup(ServerName);
-	int status = Update(outcome, service != nullptr ? *service : ownLookup);
+	// Made only for a host updated alone: a pass hands its own.
+	std::optional<ServiceAddress> ownLookup;
+	if (service == nullptr)
+		service = &ownLookup.emplace(ServerName);
+	int status = Update(outcome, *service);
 	if (!outcome.held) {
 		std::fprintf(stderr, "Update of %s failed: %s\n", Text(), outcome.detail.c_str());
 		std::fflush(stderr);

@@ -145,7 +145,8 @@ LookupPool::Serve()
 }
 
 // Starts a worker with every signal blocked, so process signals such as
-// SIGTERM keep reaching the threads that wait for them.
+// SIGTERM keep reaching the threads that wait for them, and counts it.
+// Called with fLock held.
 status_t
 LookupPool::StartWorker()
 {
@@ -159,6 +160,7 @@ LookupPool::StartWorker()
 	if (started != 0)
 		return started == EAGAIN ? B_NO_MORE_THREADS : status_from_errno(started);
 	pthread_detach(thread);
+	fWorkers++;
 	return B_OK;
 }
 
@@ -182,7 +184,6 @@ LookupPool::Resolve(const char* hostName, in_addr& address, bigtime_t timeout)
 		const status_t started = StartWorker();
 		if (started != B_OK)
 			return started;
-		fWorkers++;
 	}
 	fQueue[(fFirst + fWaiting) % NameLookup::kMaxRunning] = request;
 	fWaiting++;
@@ -201,12 +202,7 @@ status_t
 LookupPool::Prepare()
 {
 	std::lock_guard<std::mutex> hold(fLock);
-	if (fWorkers > 0)
-		return B_OK;
-	const status_t started = StartWorker();
-	if (started == B_OK)
-		fWorkers++;
-	return started;
+	return fWorkers > 0 ? B_OK : StartWorker();
 }
 
 int
