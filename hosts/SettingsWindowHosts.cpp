@@ -5,6 +5,10 @@
 #include <SettingsWindow.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
 
 #include <ListView.h>
 
@@ -27,6 +31,29 @@ ToStored(const UpdateHost& host)
 	stored.proxy = host.getProxy();
 	stored.nat = host.getNat();
 	return stored;
+}
+
+// A change at a list position goes into the file only when the store holds
+// as many whole hosts as the list: a file changed behind the program's back
+// may hold others, and the change would land on another host. What is not
+// stored is said; the list keeps the change for this run.
+void
+ChangeStoredHosts(Prefs& prefs, int32 listed, const std::function<status_t()>& change)
+{
+	const int32 stored = SettingsLayout::CountHosts(prefs);
+	if (stored != listed) {
+		std::fprintf(stderr,
+			"The host change was not saved: the settings file holds %d hosts where the list"
+			" holds %d; the list keeps the change until the program ends.\n",
+			static_cast<int>(stored), static_cast<int>(listed));
+		return;
+	}
+	const status_t status = change();
+	if (status != B_OK)
+		std::fprintf(stderr,
+			"The host change was not saved in the settings file (%s); the list keeps it until"
+			" the program ends.\n",
+			strerror(status));
 }
 
 }  // namespace
@@ -78,7 +105,8 @@ SettingsWindow::HostSaved()
 			return;
 		hostList->InvalidateItem(selection);
 		Prefs prefs;
-		SettingsLayout::ReplaceHost(prefs, selection, ToStored(*host));
+		ChangeStoredHosts(prefs, hostList->CountItems(),
+			[&] { return SettingsLayout::ReplaceHost(prefs, selection, ToStored(*host)); });
 		QueueSavedHost(host);
 		return;
 	}
@@ -86,7 +114,8 @@ SettingsWindow::HostSaved()
 	if (newHost == nullptr)
 		return;
 	Prefs prefs;
-	SettingsLayout::AppendHost(prefs, ToStored(*newHost));
+	ChangeStoredHosts(prefs, hostList->CountItems(),
+		[&] { return SettingsLayout::AppendHost(prefs, ToStored(*newHost)); });
 	// The list owns it from here on.
 	hostList->AddItem(newHost);
 	QueueSavedHost(newHost);
@@ -110,7 +139,8 @@ SettingsWindow::RemoveHost()
 	if (selection < 0 || EditorOpen())
 		return;
 	Prefs prefs;
-	SettingsLayout::RemoveHost(prefs, selection);
+	ChangeStoredHosts(prefs, hostList->CountItems(),
+		[&] { return SettingsLayout::RemoveHost(prefs, selection); });
 	UpdateHost* host = static_cast<UpdateHost*>(hostList->RemoveItem(selection));
 	savedHosts.erase(std::remove(savedHosts.begin(), savedHosts.end(), host), savedHosts.end());
 	delete host;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <File.h>
@@ -31,13 +32,25 @@ Reason(status_t status)
 	return strerror(status);
 }
 
+// How many of the hosts an out-of-step file named were whole.
+std::string
+WholeHosts(int32 kept, int32 named)
+{
+	const std::string hosts = std::to_string(named) + (named == 1 ? " host" : " hosts");
+	if (kept == 0)
+		return "none of its " + hosts;
+	return "only the first " + std::to_string(kept) + " of its " + hosts
+		+ ", whose values are all there";
+}
 }
 
 Prefs::Prefs() :
 	BMessage(kSettingsWhat),
 	path(),
 	fSaveRefusal(B_NO_INIT),
-	fDamaged(false),
+	fDamage(kIntact),
+	fHostsKept(0),
+	fHostsNamed(0),
 	status(B_NO_INIT)
 {
 	// A failure of either step leaves `path` empty, so the open below fails
@@ -54,7 +67,16 @@ Prefs::Prefs() :
 	status = Unflatten(&file);
 	off_t size = 0;
 	if (status != B_OK && file.GetSize(&size) == B_OK && size > 0)
-		fDamaged = true;
+		fDamage = kUnreadable;
+	if (status == B_OK && SettingsLayout::CheckHostKeys(*this) != B_OK) {
+		// Which value is missing cannot be told: any change would pair
+		// values of different hosts. The store holds the whole hosts alone,
+		// in step; the file's bytes are kept before they are replaced.
+		fDamage = kHostsOutOfStep;
+		fHostsKept = SettingsLayout::CountHosts(*this);
+		fHostsNamed = SettingsLayout::CountHostEntries(*this);
+		SettingsLayout::KeepWholeHosts(*this);
+	}
 }
 
 Prefs::~Prefs()
@@ -104,20 +126,28 @@ Prefs::Save()
 		return;
 	}
 
-	if (fDamaged) {
+	if (fDamage != kIntact) {
 		BPath copy;
 		status_t kept = keep_file_copy(file.c_str(), kDamagedSuffix, &copy);
 		if (kept != B_OK) {
 			Tell(PrefsNotice::kSaveFailed,
-				"The settings were not saved: the settings file " + file
-					+ " is damaged and no copy of it could be kept (" + strerror(kept)
+				"The settings were not saved: the settings file " + file + " is "
+					+ (fDamage == kUnreadable ? "damaged" : "out of step")
+					+ " and no copy of it could be kept (" + strerror(kept)
 					+ "); it was left as it is.");
 			return;
 		}
-		fDamaged = false;
-		Tell(PrefsNotice::kDamagedFileKept,
-			"The settings file " + file + " was damaged and could not be read; its content was"
-				" kept in " + copy.Path() + ", and the settings start afresh.");
+		if (fDamage == kUnreadable) {
+			Tell(PrefsNotice::kDamagedFileKept,
+				"The settings file " + file + " was damaged and could not be read; its content"
+					" was kept in " + copy.Path() + ", and the settings start afresh.");
+		} else {
+			Tell(PrefsNotice::kDamagedFileKept,
+				"The settings file " + file + " was out of step (its host keys did not hold one"
+					" value each for every host); its content was kept in " + copy.Path()
+					+ ", and the settings keep " + WholeHosts(fHostsKept, fHostsNamed) + ".");
+		}
+		fDamage = kIntact;
 	}
 
 	// A store that changed nothing (the settings window's at every start)

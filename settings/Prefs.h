@@ -2,8 +2,9 @@
 // when it is made and writes itself back when it ends. Each settings
 // operation makes one in a local scope and tests `status` after the
 // constructor. A save replaces the whole file in one step (unless the file
-// holds those very bytes already); a file that did not load is kept aside
-// first; what goes wrong is told (PrefsNotice.h).
+// holds those very bytes already); a file that did not load, or whose host
+// keys are out of step (the store then holds its whole hosts alone), is
+// kept aside first; what goes wrong is told (PrefsNotice.h).
 #ifndef PREFS_H
 #define PREFS_H
 
@@ -48,13 +49,23 @@ private:
 	// Why nothing may be saved over the path (it could not be opened, or is
 	// not a regular file); B_OK when a save may go ahead.
 	status_t fSaveRefusal;
-	// The file held bytes that did not load: they are kept aside before the
-	// first save writes over them.
-	bool fDamaged;
+	// Why the file's bytes are kept aside before the first save writes over
+	// them: they did not load, or the host keys were out of step.
+	enum Damage {
+		kIntact,
+		kUnreadable,
+		kHostsOutOfStep,
+	};
+	Damage fDamage;
+	// kHostsOutOfStep: the whole hosts the store kept, of the hosts the
+	// file named.
+	int32 fHostsKept;
+	int32 fHostsNamed;
 
 public:
 	// B_OK only when the file was opened for reading and writing and one
-	// whole message was read from it; otherwise the error of the step that
+	// whole message was read from it (host keys out of step included: the
+	// other settings are good); otherwise the error of the step that
 	// failed.
 	status_t status;
 };

@@ -1,5 +1,7 @@
 #include "SettingsLayout.h"
 
+#include <algorithm>
+
 #include "Prefs.h"
 
 namespace SettingsLayout {
@@ -20,16 +22,104 @@ Keep(status_t* first, status_t status)
 		*first = status;
 }
 
+// In the order of kHostKeys: five texts, then two switches.
+constexpr int32 kTextCount = 5;
+
+type_code
+HostKeyType(int32 key)
+{
+	return key < kTextCount ? B_STRING_TYPE : B_BOOL_TYPE;
+}
+
+// What one host key holds: its type and value count, or no type (0) and no
+// values when it is missing.
+struct KeyInfo {
+	type_code type = 0;
+	int32 count = 0;
+
+	bool Missing() const { return count == 0; }
+};
+
+KeyInfo
+InfoOf(const BMessage& settings, int32 key)
+{
+	KeyInfo info;
+	if (settings.GetInfo(kHostKeys[key], &info.type, &info.count) != B_OK)
+		info = KeyInfo();
+	return info;
+}
+
+// The values of the key that count for whole hosts: none when it holds
+// another type.
+int32
+UsableCount(const BMessage& settings, int32 key)
+{
+	KeyInfo info = InfoOf(settings, key);
+	return info.type == HostKeyType(key) ? info.count : 0;
+}
+
+}
+
+status_t
+CheckHostKeys(const BMessage& settings)
+{
+	bool anyPresent = false;
+	bool anyMissing = false;
+	int32 first = -1;
+	bool countsDiffer = false;
+	for (int32 key = 0; key < kHostKeyCount; key++) {
+		KeyInfo info = InfoOf(settings, key);
+		if (info.Missing()) {
+			anyMissing = true;
+			continue;
+		}
+		anyPresent = true;
+		if (info.type != HostKeyType(key))
+			return B_BAD_TYPE;
+		if (first < 0)
+			first = info.count;
+		else if (info.count != first)
+			countsDiffer = true;
+	}
+	if (!anyPresent)
+		return B_OK;
+	return anyMissing || countsDiffer ? B_MISMATCHED_VALUES : B_OK;
 }
 
 int32
 CountHosts(const BMessage& settings)
 {
-	type_code type;
-	int32 count = 0;
-	if (settings.GetInfo(kLoginKey, &type, &count) != B_OK)
-		return 0;
-	return count;
+	int32 whole = UsableCount(settings, 0);
+	for (int32 key = 1; key < kHostKeyCount; key++)
+		whole = std::min(whole, UsableCount(settings, key));
+	return whole;
+}
+
+int32
+CountHostEntries(const BMessage& settings)
+{
+	int32 most = 0;
+	for (int32 key = 0; key < kHostKeyCount; key++)
+		most = std::max(most, InfoOf(settings, key).count);
+	return most;
+}
+
+void
+KeepWholeHosts(BMessage& settings)
+{
+	const int32 whole = CountHosts(settings);
+	for (int32 key = 0; key < kHostKeyCount; key++) {
+		KeyInfo info = InfoOf(settings, key);
+		if (info.Missing())
+			continue;
+		if (info.type != HostKeyType(key)) {
+			settings.RemoveName(kHostKeys[key]);
+			continue;
+		}
+		// From the end, so that no value moves.
+		for (int32 index = info.count - 1; index >= whole; index--)
+			settings.RemoveData(kHostKeys[key], index);
+	}
 }
 
 StoredHost
@@ -49,11 +139,13 @@ ReadHost(const BMessage& settings, int32 index)
 status_t
 AppendHost(BMessage& settings, const StoredHost& host)
 {
-	// In the order of kHostKeys: five texts, then two switches.
+	// Appended to keys out of step, a value would land beside another
+	// host's values.
+	if (status_t step = CheckHostKeys(settings); step != B_OK)
+		return step;
 	const std::string* texts[] = {&host.login, &host.password, &host.hostname, &host.domain,
 		&host.group};
 	const bool switches[] = {host.proxy, host.nat};
-	constexpr int32 kTextCount = 5;
 	auto append = [&](int32 key) {
 		return key < kTextCount ? settings.AddString(kHostKeys[key], *texts[key])
 								: settings.AddBool(kHostKeys[key], switches[key - kTextCount]);
@@ -62,9 +154,9 @@ AppendHost(BMessage& settings, const StoredHost& host)
 		status_t status = append(key);
 		if (status == B_OK)
 			continue;
-		// A key that refuses its value (it holds another type) refuses the
-		// whole host: the values already appended go again, so the arrays
-		// stay in step and the message is as it was.
+		// A key that refuses its value refuses the whole host: the values
+		// already appended go again, so the arrays stay in step and the
+		// message is as it was.
 		while (--key >= 0) {
 			type_code type;
 			int32 count = 0;
@@ -76,9 +168,25 @@ AppendHost(BMessage& settings, const StoredHost& host)
 	return B_OK;
 }
 
+namespace {
+
+// Changing one index of keys out of step, or one that only some keys hold,
+// would give a host another's values or move one key's values alone.
+status_t
+CheckWholeHost(const BMessage& settings, int32 index)
+{
+	if (status_t step = CheckHostKeys(settings); step != B_OK)
+		return step;
+	return index >= 0 && index < CountHosts(settings) ? B_OK : B_BAD_INDEX;
+}
+
+}
+
 status_t
 ReplaceHost(BMessage& settings, int32 index, const StoredHost& host)
 {
+	if (status_t whole = CheckWholeHost(settings, index); whole != B_OK)
+		return whole;
 	status_t first = B_OK;
 	Keep(&first, settings.ReplaceString(kLoginKey, index, host.login.c_str()));
 	Keep(&first, settings.ReplaceString(kPasswordKey, index, host.password.c_str()));
@@ -93,6 +201,8 @@ ReplaceHost(BMessage& settings, int32 index, const StoredHost& host)
 status_t
 RemoveHost(BMessage& settings, int32 index)
 {
+	if (status_t whole = CheckWholeHost(settings, index); whole != B_OK)
+		return whole;
 	status_t first = B_OK;
 	for (const char* key : kHostKeys)
 		Keep(&first, settings.RemoveData(key, index));

@@ -1,6 +1,6 @@
 // What the settings file holds: its keys and their types, the seven host
-// keys that form parallel arrays (value i of each belongs to host i), the
-// reading rules and the first-run defaults. The settings window and the
+// keys that form parallel arrays (value i of each belongs to host i) and
+// must stay in step, the reading rules and the first-run defaults. The settings window and the
 // tools use these and keep no copy of the layout.
 #ifndef SETTINGS_LAYOUT_H
 #define SETTINGS_LAYOUT_H
@@ -41,20 +41,39 @@ inline constexpr int32 kMaxUpdateDelay = 2800;
 
 namespace SettingsLayout {
 
-// The number of hosts: the value count of "login", 0 without it.
+// Whether the host keys are in step: B_OK when each of the seven holds one
+// value of its own type for every host, or none of them is there;
+// B_BAD_TYPE when one holds values of another type; B_MISMATCHED_VALUES
+// when one is missing or holds more or fewer values than another. Only a
+// file changed by hand or by another program is out of step; which value
+// is missing then cannot be told, so no change may touch such keys.
+status_t CheckHostKeys(const BMessage& settings);
+
+// The number of whole hosts: those whose index each of the seven keys holds
+// with its own type, so that no host is made of another's values. 0
+// without "login" (or any other host key).
 int32 CountHosts(const BMessage& settings);
+
+// The most values any host key holds: as many hosts as keys out of step
+// name, whole or not.
+int32 CountHostEntries(const BMessage& settings);
+
+// Puts the host keys back in step by keeping the whole hosts alone: the
+// values behind them, and a key of another type, are dropped.
+void KeepWholeHosts(BMessage& settings);
 
 // Host `index`; a value missing there reads as "" or false, for that host
 // only.
 StoredHost ReadHost(const BMessage& settings, int32 index);
 
-// Appends one value to each host key, or, when any key refuses its value
-// (it holds another type), changes nothing and returns that error.
+// Appends one value to each host key. Keys out of step, or one that refuses
+// its value, refuse the whole host: nothing is changed and the error
+// (CheckHostKeys's, or the key's) is returned.
 status_t AppendHost(BMessage& settings, const StoredHost& host);
 
-// Overwrites, or removes, the value at `index` of each host key. A key that
-// lacks the index fails alone; the others are still changed. The first
-// error is returned.
+// Overwrites, or removes, the value at `index` of each host key. Keys out
+// of step (CheckHostKeys's error) or an index that is no whole host
+// (B_BAD_INDEX) change nothing.
 status_t ReplaceHost(BMessage& settings, int32 index, const StoredHost& host);
 status_t RemoveHost(BMessage& settings, int32 index);
 

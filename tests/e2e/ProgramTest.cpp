@@ -1,6 +1,6 @@
 // The built zephly program as a user runs it, inside tests/e2e/netns-run:
-// headless, with a settings file of two hosts, against the reference
-// service on the real server name and ports.
+// headless, with a settings file of two hosts (or one out of step), against
+// the reference service on the real server name and ports.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -16,6 +16,7 @@
 #include "Eventually.h"
 #include "Prefs.h"
 #include "ReferenceService.h"
+#include "RosterPrograms.h"
 #include "ScopedEnv.h"
 #include "SettingsLayout.h"
 #include "TempSettingsDir.h"
@@ -99,6 +100,19 @@ ReportedAddresses(const std::vector<LoggedRequest>& requests)
 				: request.raw.substr(start + 4, end - start - 4));
 	}
 	return addresses;
+}
+
+// The value of `name` in a logged update request, as sent.
+std::string
+Parameter(const LoggedRequest& request, const std::string& name)
+{
+	size_t start = request.raw.find("?" + name + "=");
+	if (start == std::string::npos)
+		start = request.raw.find("&" + name + "=");
+	if (start == std::string::npos)
+		return std::string();
+	start += name.size() + 2;
+	return request.raw.substr(start, request.raw.find_first_of("& ", start) - start);
 }
 
 }  // namespace
@@ -260,4 +274,88 @@ TEST(Program, SigintEndsItCleanlyToo)
 	EXPECT_EQ(program.Wait(), 0) << program.Errors();
 	EXPECT_EQ(program.Output(), "");
 	EXPECT_EQ(program.Errors(), "");
+}
+
+// A file whose "password" key is a value short, as a hand edit may leave it:
+// zephly-hosts refuses to add a host there (its password would go beside
+// the second host's login), and the program updates the one whole host
+// alone, so no update sends one host's login with another's password. The
+// file's bytes are kept beside it.
+TEST(Program, AFileOutOfStepNeverSendsOneHostsLoginWithAnothersPassword)
+{
+	const char* localAddress = std::getenv("ZEPHLY_NETNS_LOCAL_ADDRESS");
+	if (!ReferenceService::InNamespace() || localAddress == nullptr)
+		GTEST_SKIP() << "only inside tests/e2e/netns-run";
+	ReferenceService service;
+	ASSERT_TRUE(service.Ready()) << service.Error();
+	TempSettingsDir settingsDir;
+	const StoredHost third = MakeHost("third@example.com", "garden", false);
+	ServiceConfig config;
+	for (const StoredHost& host : {kLocal, kGateway, third})
+		config.accounts.push_back({host.login, host.password, "1"});
+	config.echoAddress = kEchoAddress;
+	service.Configure(config);
+
+	BMessage settings(kSettingsWhat);
+	settings.AddRect(kSettingsWindowKey, kFirstRunFrame);
+	settings.AddInt32(kUpdateDelayKey, kFirstRunDelay);
+	ASSERT_EQ(SettingsLayout::AppendHost(settings, kLocal), B_OK);
+	ASSERT_EQ(SettingsLayout::AppendHost(settings, kGateway), B_OK);
+	settings.RemoveData(kPasswordKey, 1);
+	std::vector<char> bytes(static_cast<size_t>(settings.FlattenedSize()));
+	ASSERT_EQ(settings.Flatten(bytes.data(), static_cast<ssize_t>(bytes.size())), B_OK);
+	settingsDir.WriteSettingsFile(bytes);
+
+	const std::string password = third.password + "\n";
+	ChildProcess tool;
+	ASSERT_TRUE(tool.Start(kHostsTool,
+		{"add", "--login", third.login, "--password-stdin", "--hostname", third.hostname,
+			"--domain", third.domain},
+		&password));
+	EXPECT_EQ(tool.Wait(), 1) << tool.Output();
+	EXPECT_NE(tool.Errors().find(" is out of step: "), std::string::npos) << tool.Errors();
+	EXPECT_EQ(settingsDir.ReadSettingsFile(), bytes);
+
+	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
+	ChildProcess program;
+	ASSERT_TRUE(program.Start(ZEPHLY_PATH, {})) << program.Errors();
+	const std::string expected = std::string("Resolved IP address: ") + localAddress
+		+ "\nUpdate Successful!\n";
+	EXPECT_TRUE(program.WaitForOutput(expected)) << program.Output();
+	ASSERT_TRUE(wait_until_running(program.Pid()));
+	auto updates = [&] {
+		std::vector<LoggedRequest> sent;
+		for (const LoggedRequest& request : service.Requests()) {
+			if (request.path == "/update.php")
+				sent.push_back(request);
+		}
+		return sent;
+	};
+	// No second update within a bound well past a pass of three hosts.
+	EXPECT_FALSE(eventually([&] { return updates().size() > 1; }, std::chrono::seconds(4)));
+	program.Kill(SIGTERM);
+	EXPECT_EQ(program.Wait(), 0) << program.Errors();
+	EXPECT_EQ(program.Output(), expected);
+
+	for (const LoggedRequest& request : updates()) {
+		const std::string login = Parameter(request, "username");
+		const std::string sentPassword = Parameter(request, "pass");
+		bool paired = false;
+		for (const StoredHost& host : {kLocal, kGateway, third}) {
+			paired = paired
+				|| (login == UpdateRequest::PercentEncode(host.login.c_str())
+					&& sentPassword == UpdateRequest::PercentEncode(host.password.c_str()));
+		}
+		EXPECT_TRUE(paired) << "sent " << login << " with " << sentPassword;
+	}
+	const std::string copy = settingsDir.SettingsFile() + ".damaged";
+	EXPECT_NE(program.Errors().find("was out of step"), std::string::npos) << program.Errors();
+	EXPECT_NE(program.Errors().find("kept in " + copy + ","), std::string::npos)
+		<< program.Errors();
+	EXPECT_EQ(TempSettingsDir::ReadFile(copy), bytes);
+	Prefs after;
+	ASSERT_EQ(after.status, B_OK);
+	EXPECT_EQ(SettingsLayout::CheckHostKeys(after), B_OK);
+	ASSERT_EQ(SettingsLayout::CountHosts(after), 1);
+	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), kLocal);
 }

@@ -1,13 +1,18 @@
 // The host list and the settings file kept in step: every scenario is
 // checked against the list's rows, the seven host keys of the file, and a
-// fresh window built from that file.
+// fresh window built from that file; a file out of step is kept aside and
+// never makes a host of another's values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "OutOfStepSettingsCases.h"
 #include "SettingsWindowHarness.h"
+#include "UpdateRequest.h"
 
 namespace {
 
@@ -113,30 +118,102 @@ TEST_F(HostListTest, ListAndFileStayInStep)
 	}
 }
 
-TEST_F(HostListTest, HostKeysOutOfStepLoadByLogin)
+namespace {
+
+// The update as it would be sent for `host`: its login, password and what
+// it names.
+bool
+SentFor(const SeenUpdate& update, const StoredHost& host)
 {
-	// "nat" lacks the second value, "group" holds an empty text.
-	BMessage settings(kSettingsWhat);
-	SettingsLayout::AppendHost(settings, kA);
-	SettingsLayout::AppendHost(settings, NamedHost("beta", true, true));
-	settings.RemoveData(kNatKey, 1);
-	settings.AddInt32(kUpdateDelayKey, 60);
-	std::vector<char> bytes(static_cast<size_t>(settings.FlattenedSize()));
-	ASSERT_EQ(settings.Flatten(bytes.data(), static_cast<ssize_t>(bytes.size())), B_OK);
-	harness.dir.WriteSettingsFile(bytes);
+	auto encoded = [](const std::string& text) {
+		return UpdateRequest::PercentEncode(text.c_str());
+	};
+	const bool names = host.group.empty()
+		? update.group.empty() && update.host == encoded(host.hostname) + "." + encoded(host.domain)
+		: update.host.empty() && update.group == encoded(host.group);
+	return names && update.login == encoded(host.login)
+		&& update.password == encoded(host.password);
+}
 
-	harness.Open();
-	EXPECT_EQ(harness.Rows(), RowsOf({kA, kB}));
+}  // namespace
 
-	// Editing the second host writes what the record holds; "nat" has no
-	// index 1 to replace and stays short, as the file had it.
-	EditAndFinish(harness, 1, kTyped, false, true);
-	BMessage after = harness.ReadSettings();
-	StoredHost second = SettingsLayout::ReadHost(after, 1);
-	EXPECT_EQ(second.login, kTyped.login);
-	EXPECT_TRUE(second.proxy);
-	type_code type;
-	int32 natValues = 0;
-	after.GetInfo(kNatKey, &type, &natValues);
-	EXPECT_EQ(natValues, 1);
+// A file whose host keys are out of step is kept aside (its exact bytes)
+// when the window opens, which lists the whole hosts alone and writes them
+// back in step; adding, editing and removing then work on those, and no
+// update, at the first start or the next, sends one host's login with
+// another's password, host name or group.
+TEST_F(HostListTest, HostKeysOutOfStepAreKeptAsideAndNeverPaired)
+{
+	using Expect = std::function<std::vector<StoredHost>(std::vector<StoredHost>)>;
+	auto edited = [](const StoredHost& host) {
+		StoredHost typed = kTyped;
+		typed.proxy = host.proxy;
+		typed.nat = host.nat;
+		return typed;
+	};
+	const struct {
+		const char* what;
+		Steps steps;
+		Expect expect;
+		bool needsAHost;
+	} operations[] = {
+		{"start", nullptr, [](auto hosts) { return hosts; }, false},
+		{"add", [](auto& h) { AddAndFinish(h, kC, true); },
+			[](auto hosts) {
+				hosts.push_back(kC);
+				return hosts;
+			},
+			false},
+		{"edit the first", [](auto& h) { EditAndFinish(h, 0, kTyped, false, true); },
+			[&](auto hosts) {
+				hosts[0] = edited(hosts[0]);
+				return hosts;
+			},
+			true},
+		{"remove the first", [](auto& h) { Remove(h, 0); },
+			[](auto hosts) {
+				hosts.erase(hosts.begin());
+				return hosts;
+			},
+			true},
+	};
+
+	for (const OutOfStepSettings& spoilt : OutOfStepSettingsCases()) {
+		std::vector<StoredHost> truth = spoilt.made;
+		truth.push_back(kC);
+		for (const StoredHost& host : spoilt.made)
+			truth.push_back(edited(host));
+		for (const auto& operation : operations) {
+			if (operation.needsAHost && spoilt.whole.empty())
+				continue;
+			SCOPED_TRACE(spoilt.label + ", " + operation.what);
+			const std::string copy = harness.dir.SettingsFile() + ".damaged";
+			std::filesystem::remove(copy);
+			harness.dir.WriteSettingsFile(spoilt.bytes);
+			harness.Accept(truth);
+
+			harness.Open();
+			ASSERT_TRUE(harness.WaitForSleep(1));
+			EXPECT_EQ(harness.Rows(), RowsOf(spoilt.whole));
+			EXPECT_EQ(TempSettingsDir::ReadFile(copy), spoilt.bytes);
+			EXPECT_EQ(harness.StoredHosts(), spoilt.whole);
+			if (operation.steps)
+				operation.steps(harness);
+
+			const std::vector<StoredHost> expected = operation.expect(spoilt.whole);
+			harness.Reopen();
+			ASSERT_TRUE(harness.WaitForSleep(1));
+			EXPECT_EQ(harness.Rows(), RowsOf(expected));
+			EXPECT_EQ(harness.StoredHosts(), expected);
+			EXPECT_EQ(TempSettingsDir::ReadFile(copy), spoilt.bytes);
+			EXPECT_FALSE(std::filesystem::exists(copy + "-1"));
+			for (const SeenUpdate& update : harness.Updates()) {
+				EXPECT_TRUE(std::any_of(truth.begin(), truth.end(),
+					[&](const StoredHost& host) { return SentFor(update, host); }))
+					<< "sent " << update.login << " with " << update.password << " for "
+					<< update.host << update.group;
+			}
+			harness.Close();
+		}
+	}
 }

@@ -1,8 +1,10 @@
 // A settings file that does not load is never lost: before the first save
 // writes over it, its bytes are kept beside it (".damaged", then
 // ".damaged-1" ...), owner-only, and one line on standard error names the
-// copy. What is no regular file (a directory, a FIFO, a link to nothing) is
-// neither read nor written over, and nothing waits on it.
+// copy. So is one whose host keys are out of step, of which the store keeps
+// the whole hosts alone. What is no regular file (a directory, a FIFO, a
+// link to nothing) is neither read nor written over, and nothing waits on
+// it.
 #include "Prefs.h"
 #include "SettingsLayout.h"
 
@@ -15,6 +17,7 @@
 
 #include "DamagedSettingsCases.h"
 #include "ForkedCheck.h"
+#include "OutOfStepSettingsCases.h"
 #include "ScopedUmask.h"
 #include "TempSettingsDir.h"
 
@@ -110,4 +113,64 @@ TEST(PrefsDamagedFile, AnEmptyFileIsAFirstRunAndKeepsNoCopy)
 	EXPECT_EQ(outcome.report, "");
 	EXPECT_EQ(outcome.errors, "");
 	EXPECT_FALSE(std::filesystem::exists(dir.SettingsFile() + ".damaged"));
+}
+
+// Which value of an out-of-step file is missing cannot be told: the store
+// holds only the whole hosts, a host added lands behind them with nothing
+// of another host's, and the file's bytes are kept before the first save.
+// The other settings stay.
+TEST(PrefsDamagedFile, HostKeysOutOfStepAreKeptAsideAndOnlyWholeHostsStay)
+{
+	TempSettingsDir dir;
+	const std::string file = dir.SettingsFile();
+	const StoredHost added{"new@mail.example", "secret-new", "new", "zephly.example", "", true,
+		true};
+	int copies = 0;
+	for (const OutOfStepSettings& spoilt : OutOfStepSettingsCases()) {
+		SCOPED_TRACE(spoilt.label);
+		dir.WriteSettingsFile(spoilt.bytes);
+		ForkedOutcome outcome = RunForked([&] {
+			Prefs prefs;
+			if (prefs.status != B_OK)
+				return std::string("the store did not load the file");
+			std::string report;
+			if (SettingsLayout::CountHosts(prefs) != static_cast<int32>(spoilt.whole.size()))
+				report += "host count " + std::to_string(SettingsLayout::CountHosts(prefs)) + "; ";
+			for (size_t i = 0; i < spoilt.whole.size(); i++) {
+				if (!(SettingsLayout::ReadHost(prefs, static_cast<int32>(i)) == spoilt.whole[i]))
+					report += "host " + std::to_string(i) + " is not the file's; ";
+			}
+			if (SettingsLayout::AppendHost(prefs, added) != B_OK)
+				report += "the store refused a host; ";
+			return report;
+		});
+		ASSERT_TRUE(outcome.finished) << outcome.errors;
+		EXPECT_EQ(outcome.report, "");
+
+		const std::string copy = file + ".damaged"
+			+ (copies == 0 ? "" : "-" + std::to_string(copies));
+		copies++;
+		std::vector<std::string> lines = Lines(outcome.errors);
+		ASSERT_EQ(lines.size(), 1u) << outcome.errors;
+		EXPECT_NE(lines[0].find(" was out of step "), std::string::npos) << lines[0];
+		EXPECT_NE(lines[0].find("kept in " + copy + ","), std::string::npos) << lines[0];
+		EXPECT_EQ(TempSettingsDir::ReadFile(copy), spoilt.bytes);
+		EXPECT_EQ(permission_bits(copy), 0600u);
+
+		status_t status;
+		BMessage saved = dir.ReadSettingsMessage(&status);
+		ASSERT_EQ(status, B_OK);
+		std::vector<StoredHost> expected = spoilt.whole;
+		expected.push_back(added);
+		for (const char* key : kHostKeys) {
+			type_code type;
+			int32 values = 0;
+			saved.GetInfo(key, &type, &values);
+			EXPECT_EQ(values, static_cast<int32>(expected.size())) << key;
+		}
+		for (size_t i = 0; i < expected.size(); i++)
+			EXPECT_EQ(SettingsLayout::ReadHost(saved, static_cast<int32>(i)), expected[i]) << i;
+		EXPECT_EQ(SettingsLayout::ReadUpdateDelay(saved), kOutOfStepDelay);
+		EXPECT_EQ(SettingsLayout::ReadWindowFrame(saved), kOutOfStepFrame);
+	}
 }

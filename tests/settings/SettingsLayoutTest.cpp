@@ -101,7 +101,10 @@ TEST_F(SettingsLayoutTest, HostsAreAppendedEditedAndRemovedInStep)
 	EXPECT_EQ(SettingsLayout::CountHosts(settings), 0);
 }
 
-TEST_F(SettingsLayoutTest, HostsCountFromLoginAndMissingValuesReadEmpty)
+// Only the hosts whose index each of the seven keys holds count: which
+// value of a shorter key is missing cannot be told. A value missing at an
+// index still reads as "" or false.
+TEST_F(SettingsLayoutTest, OnlyWholeHostsCountAndMissingValuesReadEmpty)
 {
 	BMessage settings('Pref');
 	settings.AddString(kLoginKey, "one@mail.example");
@@ -112,7 +115,9 @@ TEST_F(SettingsLayoutTest, HostsCountFromLoginAndMissingValuesReadEmpty)
 	settings.AddBool(kProxyKey, true);
 	settings.AddBool(kProxyKey, true);
 
-	ASSERT_EQ(SettingsLayout::CountHosts(settings), 2);
+	EXPECT_EQ(SettingsLayout::CheckHostKeys(settings), B_MISMATCHED_VALUES);
+	EXPECT_EQ(SettingsLayout::CountHosts(settings), 0);
+	EXPECT_EQ(SettingsLayout::CountHostEntries(settings), 2);
 	StoredHost first = SettingsLayout::ReadHost(settings, 0);
 	EXPECT_EQ(first.hostname, "one");
 	EXPECT_EQ(first.group, "");
@@ -120,9 +125,7 @@ TEST_F(SettingsLayoutTest, HostsCountFromLoginAndMissingValuesReadEmpty)
 	StoredHost second = SettingsLayout::ReadHost(settings, 1);
 	EXPECT_EQ(second.login, "two@mail.example");
 	EXPECT_EQ(second.password, "");
-	EXPECT_EQ(second.hostname, "");
 	EXPECT_FALSE(second.nat);
-	EXPECT_TRUE(second.proxy);
 
 	BMessage withoutLogin('Pref');
 	withoutLogin.AddString(kHostnameKey, "orphan");
@@ -130,22 +133,114 @@ TEST_F(SettingsLayoutTest, HostsCountFromLoginAndMissingValuesReadEmpty)
 	EXPECT_EQ(SettingsLayout::CountHosts(withoutLogin), 0);
 }
 
-TEST_F(SettingsLayoutTest, AKeyThatLacksTheIndexFailsAloneOnEditAndRemove)
+namespace {
+
+struct StepCase {
+	const char* what;
+	void (*spoil)(BMessage&);
+	status_t verdict;
+	int32 whole;
+	int32 named;
+};
+
+// Three hosts "a", "b", "c", then the change.
+const StepCase kStepCases[] = {
+	{"in step", [](BMessage&) {}, B_OK, 3, 3},
+	{"no host keys at all",
+		[](BMessage& settings) {
+			for (const char* key : kHostKeys)
+				settings.RemoveName(key);
+		},
+		B_OK, 0, 0},
+	{"a value short in the middle key",
+		[](BMessage& settings) { settings.RemoveData(kDomainKey, 0); }, B_MISMATCHED_VALUES, 2, 3},
+	{"a value more in the last key", [](BMessage& settings) { settings.AddBool(kNatKey, true); },
+		B_MISMATCHED_VALUES, 3, 4},
+	{"the first key missing", [](BMessage& settings) { settings.RemoveName(kLoginKey); },
+		B_MISMATCHED_VALUES, 0, 3},
+	{"a key missing", [](BMessage& settings) { settings.RemoveName(kGroupKey); },
+		B_MISMATCHED_VALUES, 0, 3},
+	{"a key of another type",
+		[](BMessage& settings) {
+			settings.RemoveName(kProxyKey);
+			for (int i = 0; i < 3; i++)
+				settings.AddInt32(kProxyKey, i);
+		},
+		B_BAD_TYPE, 0, 3},
+};
+
+BMessage
+SpoiltSettings(const StepCase& step)
 {
 	BMessage settings('Pref');
+	settings.AddInt32(kUpdateDelayKey, 60);
+	for (const char* name : {"a", "b", "c"})
+		SettingsLayout::AppendHost(settings, Host(name));
+	step.spoil(settings);
+	return settings;
+}
+
+std::vector<char>
+Flat(const BMessage& message)
+{
+	std::vector<char> flat(static_cast<size_t>(message.FlattenedSize()));
+	message.Flatten(flat.data(), static_cast<ssize_t>(flat.size()));
+	return flat;
+}
+
+}
+
+TEST_F(SettingsLayoutTest, KeysOutOfStepAreToldAndPutBackInStepWithTheWholeHosts)
+{
+	for (const StepCase& step : kStepCases) {
+		SCOPED_TRACE(step.what);
+		BMessage settings = SpoiltSettings(step);
+		EXPECT_EQ(SettingsLayout::CheckHostKeys(settings), step.verdict);
+		EXPECT_EQ(SettingsLayout::CountHosts(settings), step.whole);
+		EXPECT_EQ(SettingsLayout::CountHostEntries(settings), step.named);
+
+		SettingsLayout::KeepWholeHosts(settings);
+		EXPECT_EQ(SettingsLayout::CheckHostKeys(settings), B_OK);
+		ExpectEveryHostKeyHolds(settings, step.whole);
+		for (int32 i = 0; i < step.whole; i++)
+			EXPECT_EQ(SettingsLayout::ReadHost(settings, i), Host(std::string(1, char('a' + i))));
+		EXPECT_EQ(SettingsLayout::ReadUpdateDelay(settings), 60);
+	}
+}
+
+// Any change to keys out of step would pair values of different hosts (an
+// append lands beside another host's values, a removal moves one key's
+// values alone): each is refused and the message stays byte for byte. So
+// is an index that no whole host has.
+TEST_F(SettingsLayoutTest, KeysOutOfStepRefuseEveryChange)
+{
+	using Change = status_t (*)(BMessage&);
+	const std::pair<const char*, Change> changes[] = {
+		{"append", [](BMessage& m) { return SettingsLayout::AppendHost(m, Host("new")); }},
+		{"replace", [](BMessage& m) { return SettingsLayout::ReplaceHost(m, 0, Host("new")); }},
+		{"remove", [](BMessage& m) { return SettingsLayout::RemoveHost(m, 0); }},
+	};
+	for (const StepCase& step : kStepCases) {
+		if (step.verdict == B_OK)
+			continue;
+		for (const auto& [what, change] : changes) {
+			SCOPED_TRACE(std::string(step.what) + ", " + what);
+			BMessage settings = SpoiltSettings(step);
+			const std::vector<char> before = Flat(settings);
+			EXPECT_EQ(change(settings), step.verdict);
+			EXPECT_EQ(Flat(settings), before);
+		}
+	}
+
+	BMessage settings('Pref');
 	SettingsLayout::AppendHost(settings, Host("a"));
-	SettingsLayout::AppendHost(settings, Host("b"));
-	settings.RemoveData(kNatKey, 1);
-
-	EXPECT_EQ(SettingsLayout::ReplaceHost(settings, 1, Host("c", true, true)), B_BAD_INDEX);
-	StoredHost edited = SettingsLayout::ReadHost(settings, 1);
-	EXPECT_EQ(edited.hostname, "c");
-	EXPECT_TRUE(edited.proxy);
-	EXPECT_FALSE(edited.nat);
-
-	EXPECT_EQ(SettingsLayout::RemoveHost(settings, 1), B_BAD_INDEX);
-	EXPECT_EQ(CountOf(settings, kLoginKey), 1);
-	EXPECT_EQ(CountOf(settings, kNatKey), 1);
+	const std::vector<char> before = Flat(settings);
+	for (int32 index : {-1, 1}) {
+		SCOPED_TRACE(index);
+		EXPECT_EQ(SettingsLayout::ReplaceHost(settings, index, Host("b")), B_BAD_INDEX);
+		EXPECT_EQ(SettingsLayout::RemoveHost(settings, index), B_BAD_INDEX);
+		EXPECT_EQ(Flat(settings), before);
+	}
 }
 
 // A key of another type refuses the whole host, wherever it stands among

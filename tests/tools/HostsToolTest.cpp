@@ -2,7 +2,13 @@
 // keeps the seven host arrays in step, never prints or takes a password on
 // the command line, lists without writing, and changes nothing while the
 // application runs.
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,12 +23,15 @@
 
 #include "ChildProcess.h"
 #include "DamagedSettingsCases.h"
+#include "ForkedCheck.h"
 #include "MountNamespace.h"
+#include "OutOfStepSettingsCases.h"
 #include "RosterFixture.h"
 #include "RosterPrograms.h"
 #include "ScopedEnv.h"
 #include "SettingsLayout.h"
 #include "StoredHost.h"
+#include "UserNamespaceMap.h"
 
 namespace {
 
@@ -87,6 +96,36 @@ protected:
 				found = 0;
 			EXPECT_EQ(found, count) << key;
 		}
+	}
+
+	// The status Run gives when RunUnprivileged could not run the tool.
+	static constexpr int kNotRun = -2;
+
+	// Runs the tool as a user without root's right to pass any permission:
+	// as the caller when that is not root, else in a user namespace as
+	// another id (file access keeps to the mode bits there).
+	Result RunUnprivileged(const std::vector<std::string>& arguments)
+	{
+		if (::geteuid() != 0)
+			return Run(arguments);
+		const uid_t user = ::geteuid();
+		const gid_t group = ::getegid();
+		ForkedOutcome outcome = RunForked([&]() -> std::string {
+			if (::unshare(CLONE_NEWUSER) != 0 || !map_user_into_namespace(1000, user, 1000, group))
+				return std::string("nuser namespaces are not allowed here");
+			ChildProcess tool;
+			if (!tool.Start(kHostsTool, arguments))
+				return std::string("nthe tool did not start");
+			const int status = tool.Wait();
+			return std::to_string(status) + '\n' + tool.Output() + '\0' + tool.Errors();
+		});
+		if (!outcome.finished || outcome.report.empty() || outcome.report[0] == 'n')
+			return {kNotRun, "",
+				outcome.report.empty() ? outcome.errors : outcome.report.substr(1)};
+		const size_t line = outcome.report.find('\n');
+		const size_t split = outcome.report.find('\0', line);
+		return {std::atoi(outcome.report.substr(0, line).c_str()),
+			outcome.report.substr(line + 1, split - line - 1), outcome.report.substr(split + 1)};
 	}
 
 	std::string fConfig;
@@ -383,8 +422,114 @@ TEST_F(HostsToolTest, AFailedAddLeavesTheFileByteForByte)
 		{"add", "--login", "b@example.org", "--password-stdin", "--hostname", "h", "--domain", "d"},
 		&input);
 	EXPECT_EQ(result.status, 1);
-	EXPECT_NE(result.errors.find("could not be added"), std::string::npos) << result.errors;
+	EXPECT_NE(result.errors.find(" is out of step: "), std::string::npos) << result.errors;
+	EXPECT_NE(result.errors.find("left unchanged"), std::string::npos) << result.errors;
 	EXPECT_EQ(FileBytes(), bytes);
+}
+
+
+// Keys out of step are refused like a damaged file: every change says so
+// and writes nothing (an add would put the new login beside another host's
+// password); listing shows the whole hosts, says the rest are left out, and
+// fails too.
+TEST_F(HostsToolTest, AFileOutOfStepIsLeftAsItIsAndListsOnlyItsWholeHosts)
+{
+	const std::string input = "pw-new\n";
+	for (const OutOfStepSettings& spoilt : OutOfStepSettingsCases()) {
+		SCOPED_TRACE(spoilt.label);
+		const std::string bytes(spoilt.bytes.begin(), spoilt.bytes.end());
+		std::ofstream(SettingsPath(), std::ios::binary | std::ios::trunc) << bytes;
+		for (const std::vector<std::string>& arguments :
+			std::vector<std::vector<std::string>>{{"list"}, {"delay", "5"},
+				{"add", "--login", "new@example.org", "--password-stdin", "--hostname", "h",
+					"--domain", "d"},
+				{"add", "--login", "new@example.org", "--password-stdin", "--group", "g"},
+				{"edit", "1", "--nat"}, {"remove", "1"}}) {
+			SCOPED_TRACE(arguments[0]);
+			const Result result = Run(arguments, &input);
+			EXPECT_EQ(result.status, 1) << result.errors;
+			EXPECT_NE(result.errors.find(SettingsPath() + " is out of step: "), std::string::npos)
+				<< result.errors;
+			EXPECT_NE(result.errors.find("left unchanged"), std::string::npos) << result.errors;
+			EXPECT_EQ(FileBytes(), bytes);
+			if (arguments[0] != "list")
+				continue;
+			std::string listing =
+				"update delay: 30 minutes\n"
+				"POS\tLOGIN\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n";
+			for (size_t i = 0; i < spoilt.whole.size(); i++) {
+				const StoredHost& host = spoilt.whole[i];
+				listing += std::to_string(i + 1) + "\t" + host.login + "\t" + host.hostname + "\t"
+					+ host.domain + "\t" + host.group + "\t" + (host.proxy ? "yes" : "no") + "\t"
+					+ (host.nat ? "yes" : "no") + "\n";
+			}
+			EXPECT_EQ(result.output, listing);
+		}
+		EXPECT_FALSE(std::filesystem::exists(SettingsPath() + ".damaged"));
+	}
+}
+
+
+// A password file is read only when it is a regular file: a FIFO without a
+// writer would keep the tool waiting for ever, a directory or a device
+// gives no password. Each is refused at once and nothing is written.
+TEST_F(HostsToolTest, APasswordFileMustBeARegularFile)
+{
+	const std::string fifo = fRoot + "/password-fifo";
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	const std::string folder = fRoot + "/password-folder";
+	std::filesystem::create_directory(folder);
+	const std::string input = "pw\n";
+	ASSERT_EQ(
+		Run({"add", "--login", "a@example.org", "--password-stdin", "--group", "g"}, &input).status,
+		0);
+	const std::string before = FileBytes();
+	for (const std::string& source : {fifo, folder, std::string("/dev/null")}) {
+		for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+				 {"add", "--login", "b@example.org", "--password-file", source, "--group", "h"},
+				 {"edit", "1", "--password-file", source}}) {
+			SCOPED_TRACE(source + ", " + arguments[0]);
+			const Result result = Run(arguments);
+			EXPECT_EQ(result.status, 1) << result.errors;
+			EXPECT_NE(result.errors.find("the password file " + source + " is not a regular file"),
+				std::string::npos)
+				<< result.errors;
+			EXPECT_EQ(FileBytes(), before);
+		}
+	}
+}
+
+
+// A settings folder the tool may not search hides whether a file is there:
+// listing says so and fails instead of showing no hosts, and so does every
+// change. Run as another user (a user namespace where the caller is not
+// root), since root searches any folder.
+TEST_F(HostsToolTest, ASettingsFolderThatCannotBeSearchedIsAFailure)
+{
+	const std::string input = "pw\n";
+	ASSERT_EQ(
+		Run({"add", "--login", "a@example.org", "--password-stdin", "--group", "g"}, &input).status,
+		0);
+	const std::string before = FileBytes();
+	std::filesystem::permissions(fConfig,
+		std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+	for (const std::vector<std::string>& arguments :
+		std::vector<std::vector<std::string>>{{"list"}, {"delay", "5"}}) {
+		SCOPED_TRACE(arguments[0]);
+		const Result result = RunUnprivileged(arguments);
+		if (result.status == kNotRun) {
+			std::printf("not checked: %s\n", result.errors.c_str());
+			break;
+		}
+		EXPECT_EQ(result.status, 1) << result.errors;
+		EXPECT_EQ(result.output, "");
+		EXPECT_NE(result.errors.find("cannot look for the settings file " + SettingsPath() + ": "
+					  + std::strerror(EACCES)),
+			std::string::npos)
+			<< result.errors;
+	}
+	std::filesystem::permissions(fConfig, std::filesystem::perms::owner_all);
+	EXPECT_EQ(FileBytes(), before);
 }
 
 

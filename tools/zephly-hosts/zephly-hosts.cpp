@@ -6,20 +6,21 @@
 // Passwords are read from a file or standard input, never taken from the
 // command line (where every user of the machine could read them), and are
 // never printed.
+#include <fcntl.h>
 #include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
 
-#include <Entry.h>
 #include <File.h>
 #include <FindDirectory.h>
 #include <Message.h>
@@ -94,19 +95,39 @@ strip_line_end(std::string* text)
 }
 
 
-std::optional<std::string>
-read_password(std::istream& input, const char* source, std::string* error)
+// Reads at most one byte past the limit, so that a longer password is
+// refused instead of being cut short; false on a read error.
+bool
+read_limited(std::istream& input, std::string* text)
 {
-	// Read one byte past the limit so that a longer password is refused
-	// instead of being cut short.
-	std::string text;
 	char buffer[512];
-	while (text.size() <= kMaxTextLength + 2 && input.read(buffer, sizeof(buffer)).gcount() > 0)
-		text.append(buffer, size_t(input.gcount()));
-	if (input.bad()) {
-		*error = std::string("could not read the password from ") + source;
-		return std::nullopt;
+	while (text->size() <= kMaxTextLength + 2 && input.read(buffer, sizeof(buffer)).gcount() > 0)
+		text->append(buffer, size_t(input.gcount()));
+	return !input.bad();
+}
+
+
+bool
+read_limited(int fd, std::string* text)
+{
+	char buffer[512];
+	while (text->size() <= kMaxTextLength + 2) {
+		const ssize_t got = read(fd, buffer, sizeof(buffer));
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got < 0)
+			return false;
+		if (got == 0)
+			break;
+		text->append(buffer, size_t(got));
 	}
+	return true;
+}
+
+
+std::optional<std::string>
+check_password(std::string text, const char* source, std::string* error)
+{
 	strip_line_end(&text);
 	if (text.empty()) {
 		*error = std::string("the password read from ") + source + " is empty";
@@ -293,21 +314,48 @@ parse_host_options(int argc, char** argv, bool editing, HostChange* change)
 }
 
 
+// The password file must be a regular file: a FIFO without a writer, or a
+// device, would keep the tool waiting for ever. Opened without waiting, so
+// that the check comes before any read.
+int
+read_password_file(const std::string& name, std::string* text)
+{
+	const std::string shown = printable(name);
+	const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+	if (fd < 0)
+		return fail("cannot read the password file " + shown + ": " + std::strerror(errno));
+	struct stat info;
+	int failed = 0;
+	if (fstat(fd, &info) != 0)
+		failed = fail("cannot read the password file " + shown + ": " + std::strerror(errno));
+	else if (!S_ISREG(info.st_mode))
+		failed = fail("the password file " + shown
+			+ " is not a regular file; give a file, or the password on standard input with"
+			  " --password-stdin");
+	else if (!read_limited(fd, text))
+		failed = fail("could not read the password from the password file " + shown + ": "
+			+ std::strerror(errno));
+	close(fd);
+	return failed;
+}
+
+
 // The password the change asks for, read from its source.
 int
 read_new_password(const HostChange& change, std::string* password)
 {
-	std::string error;
-	std::optional<std::string> read;
+	std::string text;
+	const char* source = "standard input";
 	if (change.passwordStdin) {
-		read = read_password(std::cin, "standard input", &error);
+		if (!read_limited(std::cin, &text))
+			return fail("could not read the password from standard input");
 	} else {
-		std::ifstream file(*change.passwordFile, std::ios::binary);
-		if (!file)
-			return fail("cannot read the password file " + printable(*change.passwordFile) + ": "
-				+ std::strerror(errno));
-		read = read_password(file, "the password file", &error);
+		source = "the password file";
+		if (int failed = read_password_file(*change.passwordFile, &text))
+			return failed;
 	}
+	std::string error;
+	const std::optional<std::string> read = check_password(text, source, &error);
 	if (!read)
 		return fail(error);
 	*password = *read;
@@ -325,16 +373,41 @@ settings_file_path(BPath* path)
 }
 
 
+// What an out-of-step file holds, for the messages that refuse it.
+std::string
+out_of_step(const BPath& path, const BMessage& stored)
+{
+	const int32 whole = SettingsLayout::CountHosts(stored);
+	const int32 named = SettingsLayout::CountHostEntries(stored);
+	return std::string("the settings file ") + path.Path()
+		+ " is out of step: its host keys do not hold one value each for every host, so "
+		+ (whole == 0 ? "none of its " + std::to_string(named) + " hosts is whole"
+					  : "only the first " + std::to_string(whole) + " of its "
+					+ std::to_string(named) + " hosts are whole");
+}
+
+
+constexpr char kSeeDamagedFile[] =
+	"; it was left unchanged (see \"A damaged settings file\" in the manual)";
+
+
 // The store always writes the whole file when it ends, so the file is checked
 // first: a file that exists but cannot be read as settings is left exactly
 // as it is, rather than written over (the application would keep a copy of
-// it first; here nothing is written at all).
+// it first; here nothing is written at all). So is a file whose host keys
+// are out of step, where a change would pair values of different hosts;
+// listing alone reads it (list_hosts shows its whole hosts).
 int
 check_settings_file(const BPath& path, bool* exists, BMessage* stored = nullptr,
 	bool forWriting = true)
 {
-	BEntry entry(path.Path());
-	*exists = entry.Exists();
+	// Only a file that is not there is no file: a folder that cannot be
+	// searched hides one, and "no hosts" would be a failure told as success.
+	struct stat info;
+	*exists = lstat(path.Path(), &info) == 0;
+	if (!*exists && errno != ENOENT)
+		return fail(std::string("cannot look for the settings file ") + path.Path() + ": "
+			+ std::strerror(errno));
 	if (!*exists)
 		return 0;
 	// Listing needs no write access, so that a read-only file lists too.
@@ -350,8 +423,9 @@ check_settings_file(const BPath& path, bool* exists, BMessage* stored = nullptr,
 	const status_t status = message.Unflatten(&file);
 	if (status != B_OK)
 		return fail(std::string("the settings file ") + path.Path()
-			+ " is damaged and could not be read (" + strerror(status)
-			+ "); it was left unchanged (see \"A damaged settings file\" in the manual)");
+			+ " is damaged and could not be read (" + strerror(status) + ")" + kSeeDamagedFile);
+	if (forWriting && SettingsLayout::CheckHostKeys(message) != B_OK)
+		return fail(out_of_step(path, message) + kSeeDamagedFile);
 	if (stored != nullptr)
 		*stored = message;
 	return 0;
@@ -389,6 +463,12 @@ list_hosts(const BPath& path)
 		std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\n", int(i + 1), printable(host.login).c_str(),
 			printable(host.hostname).c_str(), printable(host.domain).c_str(),
 			printable(host.group).c_str(), host.proxy ? "yes" : "no", host.nat ? "yes" : "no");
+	}
+	// The whole hosts are what the program would keep; the file is still
+	// not as it should be.
+	if (SettingsLayout::CheckHostKeys(stored) != B_OK) {
+		std::fflush(stdout);
+		return fail(out_of_step(path, stored) + ", and only those are listed" + kSeeDamagedFile);
 	}
 	return 0;
 }
