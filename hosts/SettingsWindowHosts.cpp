@@ -43,8 +43,8 @@ ChangeStoredHosts(Prefs& prefs, int32 listed, const std::function<status_t()>& c
 	const int32 stored = SettingsLayout::CountHosts(prefs);
 	if (stored != listed) {
 		std::fprintf(stderr,
-			"The host change was not saved: the settings file holds %d hosts where the list"
-			" holds %d; the list keeps the change until the program ends.\n",
+			"The host change was not saved: the settings file holds other hosts than the list"
+			" (%d, the list %d); the list keeps the change until the program ends.\n",
 			static_cast<int>(stored), static_cast<int>(listed));
 		return;
 	}

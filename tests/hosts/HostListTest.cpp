@@ -12,6 +12,7 @@
 
 #include "OutOfStepSettingsCases.h"
 #include "SettingsWindowHarness.h"
+#include "StdoutCapture.h"
 #include "UpdateRequest.h"
 
 namespace {
@@ -215,5 +216,37 @@ TEST_F(HostListTest, HostKeysOutOfStepAreKeptAsideAndNeverPaired)
 			}
 			harness.Close();
 		}
+	}
+}
+
+// A file changed behind the window's back (here it holds one other host)
+// takes no change at a list position, which would land on another host:
+// each is said on standard error, the file keeps its host and the list
+// keeps the change for the run.
+TEST_F(HostListTest, AFileChangedBehindTheWindowTakesNoHostChange)
+{
+	harness.WriteSettings({{kA, kB}, std::nullopt, 60});
+	harness.Open();
+	harness.WriteSettings({{kC}, std::nullopt, 60});
+	const struct {
+		const char* what;
+		Steps steps;
+		std::vector<StoredHost> rows;
+	} changes[] = {
+		{"add", [](auto& h) { AddAndFinish(h, kTyped, true); }, {kA, kB, kTyped}},
+		{"edit", [](auto& h) { EditAndFinish(h, 0, kTyped, false, true); }, {kTyped, kB, kTyped}},
+		{"remove", [](auto& h) { Remove(h, 0); }, {kB, kTyped}},
+	};
+	for (const auto& change : changes) {
+		SCOPED_TRACE(change.what);
+		StdoutCapture errors(stderr);
+		change.steps(harness);
+		const std::string said = errors.Finish();
+		EXPECT_NE(said.find("The host change was not saved: the settings file holds other hosts"
+							" than the list (1, the list "),
+			std::string::npos)
+			<< said;
+		EXPECT_EQ(harness.Rows(), RowsOf(change.rows));
+		EXPECT_EQ(harness.StoredHosts(), std::vector<StoredHost>{kC});
 	}
 }
