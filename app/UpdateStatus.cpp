@@ -4,6 +4,8 @@
 #include <time.h>
 #include <unordered_set>
 
+#include "PrintableText.h"
+
 namespace {
 
 std::string
@@ -58,9 +60,9 @@ UpdateStatus::Take(const std::string& host, const UpdateResult& result, std::tim
 	}
 	fServiceReached = true;
 	if (now == HostState::kRefused && before != HostState::kRefused)
-		return Notice{true, host + ": update failed", result.detail};
+		return Notice{true, PrintableText::Line(host) + ": update failed", result.detail};
 	if (now == HostState::kHeld && before != HostState::kHeld)
-		return Notice{false, host + ": updated again", result.detail};
+		return Notice{false, PrintableText::Line(host) + ": updated again", result.detail};
 	return std::nullopt;
 }
 
@@ -96,7 +98,8 @@ UpdateStatus::ToolTip() const
 		const HostEntry& entry = fHosts[index];
 		if (!text.empty())
 			text += "\n";
-		text += entry.name + ": " + entry.detail + " (" + LocalClockTime(entry.when) + ")";
+		text += PrintableText::Line(entry.name) + ": " + entry.detail + " ("
+			+ LocalClockTime(entry.when) + ")";
 	}
 	size_t others = fHosts.size() - shown;
 	if (others > 0)

@@ -8,6 +8,7 @@
 #include <NetAddress.h>
 #include <NetEndpoint.h>
 
+#include "PrintableText.h"
 #include "ServiceAddress.h"
 #include "UpdateExchange.h"
 #include "UpdateReply.h"
@@ -243,6 +244,14 @@ UpdateHost::setInterval(int value)
 	interval = value;
 }
 
+std::string
+UpdateHost::Name() const
+{
+	if (group[0] != '\0')
+		return std::string("group ") + group;
+	return Text() != nullptr ? Text() : "";
+}
+
 void
 UpdateHost::SetDisplayName()
 {
@@ -317,7 +326,9 @@ UpdateHost::updateSettings(UpdateResult* result, ServiceAddress* service)
 		service = &ownLookup.emplace(ServerName);
 	int status = Update(outcome, *service);
 	if (!outcome.held) {
-		std::fprintf(stderr, "Update of %s failed: %s\n", Text(), outcome.detail.c_str());
+		// A name is the user's text: in the journal it stays one line.
+		std::fprintf(stderr, "Update of %s failed: %s\n", PrintableText::Line(Name()).c_str(),
+			outcome.detail.c_str());
 		std::fflush(stderr);
 	}
 	if (result != nullptr)
@@ -333,7 +344,7 @@ UpdateHost::Update(UpdateResult& result, ServiceAddress& service)
 		return -1;
 	// The request carries the address as found; only the console sees it
 	// made safe.
-	std::string line = "Resolved IP address: " + UpdateReply::Printable(address) + "\n";
+	std::string line = "Resolved IP address: " + PrintableText::Ascii(address) + "\n";
 	Print(line.c_str());
 
 	BNetEndpoint endpoint(SOCK_STREAM);

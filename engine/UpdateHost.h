@@ -3,6 +3,8 @@
 #ifndef UPDATE_HOST_H
 #define UPDATE_HOST_H
 
+#include <string>
+
 #include <StringItem.h>
 #include <SupportDefs.h>
 
@@ -44,6 +46,11 @@ public:
 	void setInterval(int interval);
 
 	void SetDisplayName();
+
+	// The host as the status, the notices and the log name it: "group
+	// NAME" when it has a group, since the group is what is updated (its
+	// host name and domain are not sent), else its row's text.
+	std::string Name() const;
 
 	// Reports this host's address to the service; 0 on success, else -1.
 	// A host the service does not hold afterwards also gets one line on

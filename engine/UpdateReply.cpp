@@ -75,15 +75,3 @@ UpdateReply::EchoAddress(const std::string& text)
 {
 	return LastLine(text).substr(0, kMaxAddressLength);
 }
-
-std::string
-UpdateReply::Printable(const std::string& text)
-{
-	std::string shown = text;
-	for (char& byte : shown) {
-		const unsigned char value = static_cast<unsigned char>(byte);
-		if (value < 0x20 || value >= 0x7f)
-			byte = '?';
-	}
-	return shown;
-}

@@ -33,12 +33,6 @@ public:
 
 	// The last line, at most kMaxAddressLength characters of it.
 	static std::string EchoAddress(const std::string& text);
-
-	// Text from the network as the console shows it: every byte outside
-	// printable ASCII (0x20 to 0x7e) becomes '?', so a peer cannot send the
-	// terminal control sequences. Bytes from 0x80 go too: C1 controls and
-	// stray UTF-8 pieces act on some terminals, and an address is ASCII.
-	static std::string Printable(const std::string& text);
 };
 
 #endif

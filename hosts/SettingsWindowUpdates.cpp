@@ -151,15 +151,17 @@ SettingsWindow::UpdateAndReport(UpdateHost& host, ServiceAddress* service, BMess
 {
 	UpdateResult result;
 	host.updateSettings(&result, service);
+	// By its name, not its row: every group host's row is ".".
+	const std::string name = host.Name();
 	if (pass != nullptr)
-		pass->AddString("host", host.Text());
-	unreported.AddString("host", host.Text());
+		pass->AddString("host", name.c_str());
+	unreported.AddString("host", name.c_str());
 	unreported.AddBool("held", result.held);
 	unreported.AddBool("reached", result.reached);
 	unreported.AddString("detail", result.detail.c_str());
 	unreported.AddInt64("when", static_cast<int64>(std::time(nullptr)));
-	bool wasFailing = result.held ? failingHosts.erase(host.Text()) > 0
-								  : !failingHosts.insert(host.Text()).second;
+	bool wasFailing = result.held ? failingHosts.erase(name) > 0
+								  : !failingHosts.insert(name).second;
 	// A result like the last, in a pass, waits for the next one that is news
 	// or for the pass's end: a message per host would cost the application
 	// more than the update itself.

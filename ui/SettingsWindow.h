@@ -46,7 +46,7 @@ public:
 		kMsgHostSaved = 'EDSV',
 		kMsgHostCancelled = 'EDCN',
 		// To the application with one or more results, in update order:
-		// "host" (its name), "held" and "reached" (UpdateResult), "detail"
+		// "host" (UpdateHost::Name), "held" and "reached" (UpdateResult), "detail"
 		// and "when" (seconds since the epoch), one value of each per host.
 		// Sent at once for news (a host that fails, or one that was failing)
 		// and for a saved host updated alone; other results of a pass

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 #include "AppIdentity.h"
 #include "ApplicationThread.h"
+#include "HostileNames.h"
 #include "ScopedEnv.h"
 #include "SettingsWindowHarness.h"
 #include "ShelfView.h"
@@ -209,4 +211,118 @@ TEST_F(UpdateStatusApp, PassShowsInTheToolTipNotificationsAndOnStandardError)
 
 	fAppThread.Stop();
 	EXPECT_EQ(errors.Finish(), "Update of " + RowOf(refused) + " failed: Bad Password.\n");
+}
+
+namespace {
+
+// A host of the hostile table, told apart from the others by its account.
+StoredHost
+HostileHost(size_t index)
+{
+	const std::string account = "hostile" + std::to_string(index);
+	return StoredHost{account + "@mail.example", "pw-" + account, hostile_names()[index].name,
+		"zephly.example", "", false, false};
+}
+
+}  // namespace
+
+// Every hostile name reaches standard error, the notices and the tooltip as
+// one line of text: no control, no line of its own, no turn of direction.
+TEST_F(UpdateStatusApp, HostileNamesReadAsTextOnStandardErrorInNoticesAndTheToolTip)
+{
+	const std::vector<HostileName>& names = hostile_names();
+	ASSERT_LE(names.size(), UpdateStatus::kMostHostsShown);
+	SettingsContent content;
+	ServiceConfig config = SettingsWindowHarness::Config({}, "1", {});
+	for (size_t index = 0; index < names.size(); index++) {
+		StoredHost host = HostileHost(index);
+		content.hosts.push_back(host);
+		config.accounts.push_back(ServiceAccount{host.login, host.password, "3"});
+	}
+	harness.WriteSettings(content);
+	harness.service->Configure(config);
+
+	StdoutCapture errors(stderr);
+	fAppThread.Start();
+	ASSERT_EQ(fAppThread.Barrier(), B_OK);
+	harness.updateThread = find_thread("Update_thread");
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	ASSERT_EQ(fAppThread.Barrier(), B_OK);
+	HeadlessDisplay* display = HeadlessDisplay::Running();
+	ASSERT_NE(display, nullptr);
+	// The last host's line comes with the pass's last result.
+	const std::string lastLine = names.back().shown + ".zephly.example: Bad Password. (";
+	ASSERT_TRUE(display->WaitForShell(
+		[&](const HeadlessShell& shell) {
+			const HeadlessShell::TrayItem* item = TrayItem(shell);
+			return item != nullptr && item->item.toolTip.find(lastLine) != std::string::npos
+				&& shell.notifications.size() >= names.size();
+		},
+		20000000));
+	HeadlessShell shell = display->Shell();
+	fAppThread.Stop();
+	const std::string stderrText = errors.Finish();
+
+	std::vector<std::string> toolTipLines;
+	std::istringstream toolTip(TrayItem(shell)->item.toolTip);
+	for (std::string line; std::getline(toolTip, line);)
+		toolTipLines.push_back(line.substr(0, line.rfind(" (")));
+	ASSERT_EQ(toolTipLines.size(), names.size()) << TrayItem(shell)->item.toolTip;
+	ASSERT_EQ(shell.notifications.size(), names.size());
+	std::string expectedErrors;
+	for (size_t index = 0; index < names.size(); index++) {
+		SCOPED_TRACE(names[index].what);
+		const std::string shown = names[index].shown + ".zephly.example";
+		expectedErrors += "Update of " + shown + " failed: Bad Password.\n";
+		EXPECT_EQ(toolTipLines[index], shown + ": Bad Password.");
+		EXPECT_EQ(shell.notifications[index].title, shown + ": update failed");
+	}
+	EXPECT_EQ(stderrText, expectedErrors);
+}
+
+// A group host is named by its group wherever its status shows: two group
+// hosts keep two states, and a host with a group besides its host name is
+// the group that is updated.
+TEST_F(UpdateStatusApp, GroupHostsAreNamedByTheirGroups)
+{
+	const StoredHost office{"office@mail.example", "pw-office", "", "", "office", false, false};
+	const StoredHost lab{"lab@mail.example", "pw-lab", "", "", "lab", false, false};
+	const StoredHost both{"both@mail.example", "pw-both", "home", "zephly.example", "family", false,
+		false};
+	harness.WriteSettings({{office, lab, both}, std::nullopt, std::nullopt});
+	ServiceConfig config = SettingsWindowHarness::Config({}, "1", {});
+	config.accounts = {ServiceAccount{office.login, office.password, "10"},
+		ServiceAccount{lab.login, lab.password, "11"},
+		ServiceAccount{both.login, both.password, "10"}};
+	harness.service->Configure(config);
+
+	StdoutCapture errors(stderr);
+	fAppThread.Start();
+	ASSERT_EQ(fAppThread.Barrier(), B_OK);
+	harness.updateThread = find_thread("Update_thread");
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	ASSERT_EQ(fAppThread.Barrier(), B_OK);
+	HeadlessDisplay* display = HeadlessDisplay::Running();
+	ASSERT_NE(display, nullptr);
+	ASSERT_TRUE(display->WaitForShell(
+		[&](const HeadlessShell& shell) {
+			const HeadlessShell::TrayItem* item = TrayItem(shell);
+			return item != nullptr && item->item.toolTip.find("group family") != std::string::npos
+				&& shell.notifications.size() >= 2;
+		},
+		20000000));
+	HeadlessShell shell = display->Shell();
+	fAppThread.Stop();
+
+	const std::string toolTip = TrayItem(shell)->item.toolTip;
+	EXPECT_EQ(toolTip.rfind("group office: Bad Group. (", 0), 0U) << toolTip;
+	EXPECT_NE(toolTip.find("\ngroup lab: Group Update Successful! ("), std::string::npos)
+		<< toolTip;
+	EXPECT_NE(toolTip.find("\ngroup family: Bad Group. ("), std::string::npos) << toolTip;
+	ASSERT_EQ(shell.notifications.size(), 2U);
+	EXPECT_EQ(shell.notifications[0].title, "group office: update failed");
+	EXPECT_EQ(shell.notifications[1].title, "group family: update failed");
+	EXPECT_EQ(errors.Finish(),
+		"Update of group office failed: Bad Group.\n"
+		"Update of group family failed: Bad Group.\n");
 }

@@ -10,6 +10,7 @@
 #include <QtFontMetrics.h>
 #include <QtListControl.h>
 #include <QtPictureControl.h>
+#include <QtPlainText.h>
 #include <QtSliderControl.h>
 #include <QtTextFieldControl.h>
 
@@ -88,7 +89,7 @@ QtControl::Apply(const ViewSnapshot& view, const ViewSnapshot* parent)
 		for (QWidget* part : fWidget->findChildren<QWidget*>())
 			part->setFont(font);
 	}
-	QString toolTip = QString::fromStdString(view.toolTip);
+	QString toolTip = QtPlainText::ToolTip(view.toolTip);
 	if (fWidget->toolTip() != toolTip)
 		fWidget->setToolTip(toolTip);
 	ApplyState(view);

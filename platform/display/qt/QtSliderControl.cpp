@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <InterfaceDefs.h>
+#include <QtPlainText.h>
 #include <Slider.h>
 
 namespace BPrivate {
@@ -78,7 +79,7 @@ QtSliderControl::ShowValueText(const std::string& text)
 	int handle = QStyle::sliderPositionFromValue(fSlider->minimum(), fSlider->maximum(),
 		fSlider->sliderPosition(), fSlider->width());
 	QPoint where = fSlider->mapToGlobal(QPoint(handle, -fSlider->height()));
-	QToolTip::showText(where, QString::fromStdString(text), fSlider);
+	QToolTip::showText(where, QtPlainText::ToolTip(text), fSlider);
 }
 
 void

@@ -8,6 +8,7 @@
 #include <QPoint>
 
 #include <InterfaceDefs.h>
+#include <QtPlainText.h>
 
 namespace BPrivate {
 
@@ -166,7 +167,8 @@ QtStatusNotifierItem::ToolTip() const
 {
 	StatusNotifierToolTip toolTip;
 	toolTip.title = fTitle;
-	toolTip.text = fToolTipText;
+	// Hosts render the text as markup.
+	toolTip.text = QtPlainText::Markup(fToolTipText);
 	return toolTip;
 }
 

@@ -8,6 +8,7 @@
 
 #include <InterfaceDefs.h>
 #include <QtApplicationIdentity.h>
+#include <QtPlainText.h>
 #include <QtStatusNotifierItem.h>
 #include <QtViewImage.h>
 
@@ -31,7 +32,7 @@ QtTrayItem::MakeSystemTrayIcon()
 	fIcon = std::make_unique<QSystemTrayIcon>();
 	if (!fImage.isNull())
 		fIcon->setIcon(QIcon(QPixmap::fromImage(fImage)));
-	fIcon->setToolTip(QString::fromStdString(fItem.toolTip));
+	fIcon->setToolTip(QtPlainText::ToolTip(fItem.toolTip));
 	QObject::connect(fIcon.get(), &QSystemTrayIcon::activated,
 		[this](QSystemTrayIcon::ActivationReason reason) {
 			uint32 buttons = 0;
@@ -74,11 +75,13 @@ QtTrayItem::Apply(const TrayItemSnapshot& item)
 		if (fStatusNotifier)
 			fStatusNotifier->SetImage(fImage);
 	}
-	QString toolTip = QString::fromStdString(item.toolTip);
-	if (fIcon && fIcon->toolTip() != toolTip)
-		fIcon->setToolTip(toolTip);
+	if (fIcon) {
+		QString toolTip = QtPlainText::ToolTip(item.toolTip);
+		if (fIcon->toolTip() != toolTip)
+			fIcon->setToolTip(toolTip);
+	}
 	if (fStatusNotifier)
-		fStatusNotifier->SetToolTipText(toolTip);
+		fStatusNotifier->SetToolTipText(QString::fromStdString(item.toolTip));
 	fItem = item;
 }
 

@@ -15,16 +15,20 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <memory>
 #include <string>
 
 #include <InterfaceDefs.h>
 #include <QtControl.h>
 #include <QtDisplay.h>
+#include <QtStatusNotifierItem.h>
 #include <Slider.h>
 #include <Window.h>
 
 #include "Eventually.h"
+#include "HostileNames.h"
 #include "SharedQtDisplay.h"
+#include "ShownToolTip.h"
 
 using BPrivate::CloseBoxClicked;
 using BPrivate::InputEvent;
@@ -685,7 +689,7 @@ TEST_F(QtBackend, AMovingSliderShowsTheModelsWordsForItsValue)
 	});
 	OnQt([&] {
 		EXPECT_TRUE(QToolTip::isVisible());
-		EXPECT_EQ(QToolTip::text(), "value 1500");
+		EXPECT_EQ(shown_tool_tip(QToolTip::text()), "value 1500");
 		slider->setSliderDown(false);
 	});
 	std::vector<InputEvent> events = fHost.WaitForEvents(2);
@@ -720,12 +724,40 @@ TEST_F(QtBackend, AToolTipFollowsTheModel)
 	OnQt([&] {
 		QWidget* window = TopLevel(1);
 		ASSERT_NE(window, nullptr);
-		EXPECT_EQ(window->findChild<QPushButton*>("BtnOK")->toolTip(), "Saves the host");
+		EXPECT_EQ(shown_tool_tip(window->findChild<QPushButton*>("BtnOK")->toolTip()),
+			"Saves the host");
 		EXPECT_EQ(window->findChild<QPushButton*>("BtnCancel")->toolTip(), "");
 	});
 	save.toolTip.clear();
 	Show(editor);
 	OnQt([&] { EXPECT_EQ(TopLevel(1)->findChild<QPushButton*>("BtnOK")->toolTip(), ""); });
+}
+
+// A tool tip is text, whatever it holds: Qt would take one that looks like
+// markup for rich text, and a StatusNotifierItem host reads its tool tip as
+// markup. Line breaks and spaces stay.
+TEST_F(QtBackend, HostileNamesShowAsTextInToolTips)
+{
+	WindowSnapshot editor = editor_like(1);
+	ViewSnapshot& save = editor.views.back();
+	std::unique_ptr<BPrivate::QtStatusNotifierItem> item;
+	OnQt([&] {
+		item = std::make_unique<BPrivate::QtStatusNotifierItem>(91, "Zephly Updater",
+			[](uint32, QPoint) {});
+	});
+	for (const HostileName& entry : hostile_names()) {
+		SCOPED_TRACE(entry.what);
+		save.toolTip = entry.shown + ": Bad Password. (14:05)\n  two  spaces";
+		Show(editor);
+		OnQt([&] {
+			EXPECT_EQ(shown_tool_tip(TopLevel(1)->findChild<QPushButton*>("BtnOK")->toolTip()),
+				save.toolTip);
+			item->SetToolTipText(QString::fromStdString(save.toolTip));
+			EXPECT_EQ(item->ToolTip().text.toStdString(),
+				entry.markup + ": Bad Password. (14:05)\n  two  spaces");
+		});
+	}
+	OnQt([&] { item.reset(); });
 }
 
 TEST_F(QtBackend, AnAnswerToAnOlderMoveDoesNotPullTheWindowBack)
