@@ -128,6 +128,12 @@ QtTrayItem::Icon() const
 	return fIcon ? fIcon->icon() : QIcon(QPixmap::fromImage(fImage));
 }
 
+QString
+QtTrayItem::ToolTip() const
+{
+	return fIcon ? fIcon->toolTip() : QString();
+}
+
 QPoint
 QtTrayItem::ClickPoint() const
 {

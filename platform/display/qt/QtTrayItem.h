@@ -53,6 +53,8 @@ public:
 	static const char* const kTitle;
 	// The icon as handed to the tray.
 	QIcon Icon() const;
+	// The tool tip as the XEmbed icon carries it; empty without the icon.
+	QString ToolTip() const;
 
 private:
 	void Clicked(uint32 buttons, BPoint screenWhere, BRect place);

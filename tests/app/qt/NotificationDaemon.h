@@ -1,8 +1,10 @@
 // A private session bus for a test, with no service that the bus could start
 // on demand, and on it, when asked for, a real notification daemon (dunst)
 // that records every notification it receives as one line
-// "application|title|content|urgency". DBUS_SESSION_BUS_ADDRESS names the
-// bus while the object lives.
+// "application|title|content|urgency", as it received them. The daemon reads
+// a notification's body as plain text unless bodyMarkup (then it says so in
+// its capabilities, "body-markup"). DBUS_SESSION_BUS_ADDRESS names the bus
+// while the object lives.
 #ifndef NOTIFICATION_DAEMON_H
 #define NOTIFICATION_DAEMON_H
 
@@ -20,7 +22,9 @@
 
 class NotificationDaemon {
 public:
-	explicit NotificationDaemon(bool withDaemon) : fDirectory("zephly-bus")
+	explicit NotificationDaemon(bool withDaemon, bool bodyMarkup = false) :
+		fDirectory("zephly-bus"),
+		fBodyMarkup(bodyMarkup)
 	{
 		if (!fDirectory.Made()) {
 			fError = "mkdtemp failed";
@@ -109,8 +113,10 @@ private:
 				"#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$1\" \"$2\" \"$3\" \"$5\" >> '" + LogPath()
 					+ "'\n")
 			|| !Write("dunstrc",
-				"[global]\n    stack_duplicates = false\n[record]\n"
-				"    summary = \"*\"\n    script = "
+				std::string("[global]\n    stack_duplicates = false\n")
+					+ (fBodyMarkup ? "    markup = full\n" : "    markup = no\n")
+					+ "[record]\n"
+					  "    summary = \"*\"\n    script = "
 					+ script + "\n")
 			|| std::system(("chmod +x '" + script + "'").c_str()) != 0) {
 			fError = "cannot write dunst's configuration";
@@ -139,6 +145,7 @@ private:
 	}
 
 	TempDirectory fDirectory;
+	bool fBodyMarkup;
 	ChildProcess fBus;
 	ChildProcess fDunst;
 	std::optional<ScopedEnv> fAddress;

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include <Archivable.h>
+#include <Notification.h>
 #include <OS.h>
 
 #include "ApplicationThread.h"
+#include "HostileNames.h"
 #include "NotificationDaemon.h"
 #include "QtTestDriver.h"
 #include "ScopedEnv.h"
@@ -38,9 +40,14 @@ protected:
 
 	void StartApp()
 	{
-		BPrivate::register_archivable("ShelfView", &ShelfView::Instantiate);
 		harness.WriteSettings({{fTaken, fRefused}, std::nullopt, 1});
 		Answer("3");
+		StartWithTheSettingsWritten();
+	}
+
+	void StartWithTheSettingsWritten()
+	{
+		BPrivate::register_archivable("ShelfView", &ShelfView::Instantiate);
 		fAppThread.Start();
 		ASSERT_EQ(fAppThread.Barrier(), B_OK);
 		harness.updateThread = find_thread("Update_thread");
@@ -73,6 +80,50 @@ protected:
 		return std::string("Zephly Updater|") + RowOf(fRefused) + title + "|" + content + "|NORMAL";
 	}
 
+	// A host of each hostile name, every one refused, and then for each name
+	// a notification of the program's own with the name as title and body:
+	// the daemon gets text, and a body in markup only when it reads markup.
+	void ExpectHostileNamesAsText(const NotificationDaemon& daemon, bool bodyIsMarkup)
+	{
+		const std::vector<HostileName>& names = hostile_names();
+		SettingsContent content{{}, std::nullopt, 1};
+		ServiceConfig config = SettingsWindowHarness::Config({}, "1", {});
+		for (size_t index = 0; index < names.size(); index++) {
+			const std::string account = "hostile" + std::to_string(index);
+			content.hosts.push_back(StoredHost{account + "@mail.example", "pw-" + account,
+				names[index].name, "zephly.example", "", false, false});
+			config.accounts.push_back(
+				ServiceAccount{account + "@mail.example", "pw-" + account, "3"});
+		}
+		harness.WriteSettings(content);
+		harness.service->Configure(config);
+		StartWithTheSettingsWritten();
+		FinishPass(1);
+		ASSERT_TRUE(daemon.WaitForLines(names.size()));
+		for (const HostileName& entry : names) {
+			BNotification notification(B_INFORMATION_NOTIFICATION);
+			notification.SetGroup("own");
+			notification.SetTitle(entry.shown.c_str());
+			notification.SetContent(entry.shown.c_str());
+			ASSERT_EQ(notification.Send(), B_OK);
+		}
+		ASSERT_TRUE(daemon.WaitForLines(2 * names.size()));
+		fAppThread.Stop();
+
+		const std::vector<std::string> lines = daemon.Lines();
+		ASSERT_EQ(lines.size(), 2 * names.size());
+		for (size_t index = 0; index < names.size(); index++) {
+			const HostileName& entry = names[index];
+			SCOPED_TRACE(entry.what);
+			EXPECT_EQ(lines[index],
+				"Zephly Updater|" + entry.shown
+					+ ".zephly.example: update failed|Bad Password.|NORMAL");
+			EXPECT_EQ(lines[names.size() + index],
+				"own|" + entry.shown + "|" + (bodyIsMarkup ? entry.markup : entry.shown)
+					+ "|NORMAL");
+		}
+	}
+
 	// Offscreen Qt has no tray: the start-up's wait for one, which counts
 	// on the manual clock, is not to hold up the application's loop.
 	ScopedEnv fNoTrayWait{"ZEPHLY_TRAY_WAIT_MS", "0"};
@@ -94,7 +145,14 @@ struct WithoutBus {
 		("unix:path=" + nowhere.Path() + "/missing").c_str()};
 };
 
+struct WithDaemonReadingMarkup {
+	NotificationDaemon daemon{true, true};
+};
+
 class Notifications : public WithDaemon, public AppOnQt {};
+// Each of these runs in a process of its own: Qt keeps to the first bus.
+class NotificationsOfHostileNames : public WithDaemon, public AppOnQt {};
+class NotificationsOfHostileNamesToMarkup : public WithDaemonReadingMarkup, public AppOnQt {};
 class NotificationsWithBusOnly : public WithBusOnly, public AppOnQt {};
 class NotificationsWithoutBus : public WithoutBus, public AppOnQt {};
 
@@ -124,6 +182,22 @@ TEST_F(Notifications, OneForTheFailureNoneForTheSamePassOneForTheRecovery)
 			Line(": update failed", "Bad Password."),
 			Line(": updated again", "Update Successful!"),
 		}));
+}
+
+TEST_F(NotificationsOfHostileNames, ReachTheDaemonAsText)
+{
+	if (daemon.Missing())
+		GTEST_SKIP() << daemon.Error();
+	ASSERT_TRUE(daemon.Ready()) << daemon.Error();
+	ExpectHostileNamesAsText(daemon, false);
+}
+
+TEST_F(NotificationsOfHostileNamesToMarkup, ReachTheDaemonAsTextInMarkup)
+{
+	if (daemon.Missing())
+		GTEST_SKIP() << daemon.Error();
+	ASSERT_TRUE(daemon.Ready()) << daemon.Error();
+	ExpectHostileNamesAsText(daemon, true);
 }
 
 TEST_F(NotificationsWithBusOnly, NothingFails)

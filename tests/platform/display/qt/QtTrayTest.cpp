@@ -29,7 +29,9 @@
 #include <QtTrayWatcher.h>
 
 #include "Eventually.h"
+#include "HostileNames.h"
 #include "SharedQtDisplay.h"
+#include "ShownToolTip.h"
 
 using BPrivate::InputEvent;
 using BPrivate::MenuItemChosen;
@@ -128,6 +130,16 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWhereTheyFell)
 		embedded = icon_in_tray();
 		return !embedded.isEmpty();
 	}));
+
+	// The icon's tool tip shows the text as it is, markup included.
+	for (const HostileName& entry : hostile_names()) {
+		SCOPED_TRACE(entry.what);
+		item.toolTip = entry.shown + ": Bad Password. (14:05)\nNo hosts yet";
+		display.UpdateTrayItem(item);
+		std::string shown;
+		display.CallOnQtThread([&] { shown = shown_tool_tip(display.TrayItem(5)->ToolTip()); });
+		EXPECT_EQ(shown, item.toolTip);
+	}
 
 	// Each click is reported where it fell (a menu opens there), not at the
 	// icon's centre.
@@ -301,6 +313,15 @@ TEST(QtTrayItem, AsAStatusNotifierItemCarriesTitleIconTipAndTakesTheHostsPoints)
 	display.CallOnQtThread([&] { item->Apply(snapshot); });
 	EXPECT_NE(item_property(busName, "ToolTip").find("'Zephly Updater', 'No hosts yet'"),
 		std::string::npos);
+	// Hosts read the text as markup: it comes escaped.
+	for (const HostileName& entry : hostile_names()) {
+		SCOPED_TRACE(entry.what);
+		snapshot.toolTip = entry.shown;
+		display.CallOnQtThread([&] { item->Apply(snapshot); });
+		toolTip = item_property(busName, "ToolTip");
+		EXPECT_NE(toolTip.find("'Zephly Updater', '" + entry.markup + "'"), std::string::npos)
+			<< toolTip;
+	}
 
 	struct {
 		const char* method;
