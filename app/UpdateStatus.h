@@ -23,9 +23,8 @@ public:
 
 	// Takes one host's result, updated at when; returns the notice this
 	// change calls for, if any. host is the host's name as the record has
-	// it: the status is kept by it, and shown as one line of text
-	// (PrintableText::Line), never as controls, markup aside (the display
-	// shows text as text).
+	// it: the status is kept by it and shows it as one line of text
+	// (PrintableText::Line); markup is the display's to escape.
 	std::optional<Notice> Take(const std::string& host, const UpdateResult& result,
 		std::time_t when);
 
