@@ -16,6 +16,9 @@ TEST(PrintableText, ALineKeepsEveryCharacterThatOnlyShows)
 	// each length, and a character cut at the end of the text.
 	EXPECT_EQ(PrintableText::Line("\u00a0\u07ff\u0800\uffff\U00010000\U0010ffff"),
 		"\u00a0\u07ff\u0800\uffff\U00010000\U0010ffff");
+	// The neighbours of the controls only show.
+	EXPECT_EQ(PrintableText::Line("\u061b\u061d\u200d\u2010\u2027\u202f\u2065\u206a"),
+		"\u061b\u061d\u200d\u2010\u2027\u202f\u2065\u206a");
 	EXPECT_EQ(PrintableText::Line("\xf4\x90\x80\x80"), "????");
 	EXPECT_EQ(PrintableText::Line("\xe2\x82"), "??");
 	EXPECT_EQ(PrintableText::Line(std::string("a\0b", 3)), "a?b");
