@@ -104,7 +104,8 @@ Prefs::Tell(PrefsNotice::Kind kind, const std::string& text)
 
 // The whole message is flattened in memory and replaces the file in one
 // step (FileSaving.h), so a crash or a full disk leaves the old content or
-// the new one, never a mix. Before a file that did not load is first
+// the new one, never a mix; in a folder that lets no file be made, it is
+// written into the file itself instead, so that no change is lost there. Before a file that did not load is first
 // written over, its bytes are kept beside it.
 void
 Prefs::Save()
@@ -149,6 +150,10 @@ Prefs::Save()
 		}
 		fDamage = kIntact;
 	}
+
+	// A save killed before its rename left a whole copy, passwords and all;
+	// every save, the one that changes nothing included, clears them away.
+	remove_abandoned_new_files(file.c_str());
 
 	// A store that changed nothing (the settings window's at every start)
 	// leaves the file as it is: a replacement would cost two syncs on the

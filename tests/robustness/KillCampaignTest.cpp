@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,12 +84,10 @@ protected:
 	void Check(Tally* tally)
 	{
 		tally->kills++;
-		for (const auto& entry : std::filesystem::directory_iterator(fDir.Path())) {
-			const std::string name = entry.path().filename().string();
-			if (name.rfind(".Zephly_Client_Settings.new-", 0) == 0) {
+		// Left where they are: the next save is to remove them.
+		for (const std::string& name : Leftovers()) {
+			if (fSeenLeftovers.insert(name).second)
 				tally->leftovers++;
-				std::filesystem::remove(entry.path());
-			}
 		}
 		status_t status;
 		BMessage stored = fDir.ReadSettingsMessage(&status);
@@ -110,6 +109,17 @@ protected:
 
 	void TearDownFile() { std::filesystem::remove(fDir.SettingsFile()); }
 
+	std::vector<std::string> Leftovers() const
+	{
+		std::vector<std::string> names;
+		for (const auto& entry : std::filesystem::directory_iterator(fDir.Path())) {
+			const std::string name = entry.path().filename().string();
+			if (name.rfind(".Zephly_Client_Settings.new-", 0) == 0)
+				names.push_back(name);
+		}
+		return names;
+	}
+
 	void Report(const char* saver, const Tally& tally, double saveMilliseconds)
 	{
 		std::printf("%s: %d kills (seed %u), a save takes %.2f ms: %d before, %d after,"
@@ -117,12 +127,18 @@ protected:
 			saver, tally.kills, fSeed, saveMilliseconds, tally.before, tally.after,
 			tally.unreadable, tally.leftovers);
 		EXPECT_EQ(tally.unreadable, 0) << saver << ", seed " << fSeed;
+		// One save that goes through clears what the kills left.
+		{
+			Prefs prefs;
+		}
+		EXPECT_EQ(Leftovers(), std::vector<std::string>()) << saver << ", seed " << fSeed;
 	}
 
 	TempSettingsDir fDir;
 	int fRounds = 0;
 	unsigned fSeed = 0;
 	std::mt19937 fRandom;
+	std::set<std::string> fSeenLeftovers;
 };
 
 }  // namespace

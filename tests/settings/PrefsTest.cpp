@@ -24,6 +24,7 @@
 #include "SyscallRefusal.h"
 #include "ScopedUmask.h"
 #include "TempSettingsDir.h"
+#include "UnwritableFolder.h"
 
 namespace {
 
@@ -437,4 +438,54 @@ TEST_F(PrefsTest, AFileThatCannotBeWrittenIsNeitherLoadedNorSaved)
 		GTEST_SKIP() << outcome.text;
 	EXPECT_EQ(outcome.text, "");
 	EXPECT_EQ(fDir.ReadSettingsFile(), before);
+}
+
+// A settings folder that the user may not write, with the settings file in
+// it writable: the change goes into the file itself and is not lost.
+TEST_F(PrefsTest, AChangeInAFolderThatMakesNoFileIsSavedIntoTheFile)
+{
+	SaveHosts(2);
+	ForkedOutcome outcome = RunWithUnwritableFolder(fDir.Path(), [&]() -> std::string {
+		{
+			Prefs prefs;
+			if (prefs.status != B_OK)
+				return "the store did not load";
+			SettingsLayout::AppendHost(prefs, Host(5));
+		}
+		Prefs prefs;
+		if (prefs.status != B_OK || SettingsLayout::CountHosts(prefs) != 3)
+			return "the added host was not saved";
+		return "";
+	});
+	ASSERT_TRUE(outcome.finished) << outcome.errors;
+	if (outcome.report.rfind("skip: ", 0) == 0)
+		GTEST_SKIP() << outcome.report;
+	EXPECT_EQ(outcome.report, "");
+	EXPECT_EQ(outcome.errors, "") << "a save that worked was told as failed";
+	EXPECT_EQ(permission_bits(fDir.SettingsFile()), 0600u);
+	Prefs prefs;
+	ASSERT_EQ(prefs.status, B_OK);
+	ASSERT_EQ(SettingsLayout::CountHosts(prefs), 3);
+	EXPECT_EQ(SettingsLayout::ReadHost(prefs, 2), Host(5));
+	EXPECT_EQ(std::filesystem::file_size(fDir.SettingsFile()),
+		static_cast<uintmax_t>(prefs.FlattenedSize()));
+}
+
+// A save killed between naming its new file and the rename left a whole
+// copy, passwords and all: the next store's save removes it, also when it
+// changes nothing.
+TEST_F(PrefsTest, TheNextSaveRemovesWhatAKilledSaveLeft)
+{
+	SaveHosts(2);
+	const std::string leftover = fDir.Path() + "/.Zephly_Client_Settings.new-x7k2m9q4";
+	const std::vector<char> bytes = fDir.ReadSettingsFile();
+	std::ofstream(leftover, std::ios::binary).write(bytes.data(),
+		static_cast<std::streamsize>(bytes.size()));
+	chmod(leftover.c_str(), 0600);
+	{
+		Prefs prefs;
+		ASSERT_EQ(prefs.status, B_OK);
+	}
+	EXPECT_FALSE(std::filesystem::exists(leftover));
+	EXPECT_EQ(fDir.ReadSettingsFile(), bytes);
 }
