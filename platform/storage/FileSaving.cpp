@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -407,9 +407,8 @@ RemoveLeftover(int directory, const char* name)
 	struct stat held;
 	// The name must still be the file locked, so a file renamed over the
 	// target meanwhile, or another put in its place, stays.
-	if (fstat(descriptor, &held) == 0 && held.st_dev == named.st_dev
-		&& held.st_ino == named.st_ino && TryLockNewFile(descriptor)
-		&& fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+	if (fstat(descriptor, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino
+		&& TryLockNewFile(descriptor) && fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) == 0
 		&& named.st_dev == held.st_dev && named.st_ino == held.st_ino)
 		unlinkat(directory, name, 0);
 	CloseDescriptor(descriptor);

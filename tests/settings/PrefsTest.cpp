@@ -479,8 +479,8 @@ TEST_F(PrefsTest, TheNextSaveRemovesWhatAKilledSaveLeft)
 	SaveHosts(2);
 	const std::string leftover = fDir.Path() + "/.Zephly_Client_Settings.new-x7k2m9q4";
 	const std::vector<char> bytes = fDir.ReadSettingsFile();
-	std::ofstream(leftover, std::ios::binary).write(bytes.data(),
-		static_cast<std::streamsize>(bytes.size()));
+	std::ofstream(leftover, std::ios::binary)
+		.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 	chmod(leftover.c_str(), 0600);
 	{
 		Prefs prefs;

@@ -150,8 +150,7 @@ TEST_F(FileSavingTest, InPlaceAFileThatCannotTakeTheContentIsLeftByteForByte)
 		// Run in the child before the save.
 		std::function<void(const std::string& file)> prepare;
 	} cases[] = {
-		{"a file of another user, open to all", true,
-			[](const std::string&) {}},
+		{"a file of another user, open to all", true, [](const std::string&) {}},
 		{"growth past the file-size limit", false,
 			[](const std::string&) {
 				signal(SIGXFSZ, SIG_IGN);
@@ -220,8 +219,8 @@ TEST_F(FileSavingTest, AWritableFileInAReadOnlyFolderIsWrittenInPlace)
 			return "skip: a file cannot be bind-mounted here";
 		if (open(folder.c_str(), O_TMPFILE | O_RDWR, 0600) >= 0 || errno != EROFS)
 			return "the folder is not read-only";
-		return Failed("the save", replace_file_contents(file.c_str(), wanted.data(),
-										  wanted.size()));
+		return Failed("the save",
+			replace_file_contents(file.c_str(), wanted.data(), wanted.size()));
 	});
 	if (!outcome.ran)
 		GTEST_SKIP() << outcome.text;
