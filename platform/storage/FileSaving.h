@@ -24,7 +24,8 @@ class BPath;
 // rule that forbids it, a read-only mount) the bytes are written into the
 // file itself, when it is a regular file of this user: grown first, then
 // overwritten, cut to the new length and synced. A failure before the
-// overwrite leaves the file as it was; a crash during it can leave a mix.
+// overwrite leaves the file as it was; a crash (or an input/output error)
+// during it can leave a mix.
 status_t replace_file_contents(const char* path, const void* data, size_t size);
 
 // Removes what saves of the file at `path` (a symbolic link followed) left
