@@ -24,6 +24,7 @@
 #include "ChildProcess.h"
 #include "DamagedSettingsCases.h"
 #include "ForkedCheck.h"
+#include "HostileNames.h"
 #include "MountNamespace.h"
 #include "OutOfStepSettingsCases.h"
 #include "RosterFixture.h"
@@ -359,6 +360,38 @@ TEST_F(HostsToolTest, TextsAsLongAsAHostRecordHoldsAreStoredWhole)
 	EXPECT_EQ(host.login, login);
 	EXPECT_EQ(host.password, password);
 	EXPECT_EQ(host.hostname, std::string(1023, 'h'));
+}
+
+
+// A host's texts reach the terminal as a line of text each: no escape
+// sequence, line break or direction change of a record passes through.
+TEST_F(HostsToolTest, HostileTextsAreListedAsText)
+{
+	int32 position = 0;
+	for (const HostileName& hostile : hostile_names()) {
+		SCOPED_TRACE(hostile.what);
+		const std::string input = "secret\n";
+		Result added = Run({"add", "--login", hostile.name, "--password-stdin", "--hostname",
+							   hostile.name, "--domain", "example.org"},
+			&input);
+		ASSERT_EQ(added.status, 0) << added.errors;
+		EXPECT_EQ(added.output,
+			"added host " + std::to_string(++position) + ": " + hostile.shown + ".example.org\n");
+		added = Run(
+			{"add", "--login", "a@example.org", "--password-stdin", "--group", hostile.name},
+			&input);
+		ASSERT_EQ(added.status, 0) << added.errors;
+		EXPECT_EQ(added.output,
+			"added host " + std::to_string(++position) + ": group " + hostile.shown + "\n");
+
+		const Result listed = Run({"list"});
+		ASSERT_EQ(listed.status, 0) << listed.errors;
+		const std::string named = std::to_string(position - 1) + "\t" + hostile.shown + "\t"
+			+ hostile.shown + "\texample.org\t\tno\tno\n";
+		const std::string grouped = std::to_string(position) + "\ta@example.org\t\t\t"
+			+ hostile.shown + "\tno\tno\n";
+		EXPECT_NE(listed.output.find(named + grouped), std::string::npos) << listed.output;
+	}
 }
 
 

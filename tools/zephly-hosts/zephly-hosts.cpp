@@ -29,6 +29,7 @@
 
 #include "AppIdentity.h"
 #include "Prefs.h"
+#include "PrintableText.h"
 #include "SettingsLayout.h"
 #include "StoredHost.h"
 #include "ToolCommandLine.h"
@@ -151,8 +152,8 @@ std::string
 host_name(const StoredHost& host)
 {
 	if (!host.group.empty())
-		return "group " + printable(host.group);
-	return printable(host.hostname) + "." + printable(host.domain);
+		return "group " + PrintableText::Line(host.group);
+	return PrintableText::Line(host.hostname) + "." + PrintableText::Line(host.domain);
 }
 
 
@@ -460,9 +461,10 @@ list_hosts(const BPath& path)
 	const int32 count = SettingsLayout::CountHosts(stored);
 	for (int32 i = 0; i < count; i++) {
 		const StoredHost host = SettingsLayout::ReadHost(stored, i);
-		std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\n", int(i + 1), printable(host.login).c_str(),
-			printable(host.hostname).c_str(), printable(host.domain).c_str(),
-			printable(host.group).c_str(), host.proxy ? "yes" : "no", host.nat ? "yes" : "no");
+		std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\n", int(i + 1),
+			PrintableText::Line(host.login).c_str(), PrintableText::Line(host.hostname).c_str(),
+			PrintableText::Line(host.domain).c_str(), PrintableText::Line(host.group).c_str(),
+			host.proxy ? "yes" : "no", host.nat ? "yes" : "no");
 	}
 	// The whole hosts are what the program would keep; the file is still
 	// not as it should be.
