@@ -19,6 +19,7 @@
 #include <OS.h>
 #include <PrivateInputMessages.h>
 #include <PrivateWindowRegistry.h>
+#include <Slider.h>
 #include <View.h>
 #include <WindowSnapshot.h>
 
@@ -452,17 +453,22 @@ BWindow::DeliverKey(const char* bytes, uint32 displayFocus)
 		CloseBoxClicked();
 		return;
 	}
-	// The user walks the buttons with the display's keyboard focus, which
-	// the model does not follow: a button that has it takes the key itself
-	// (Enter or Space press it).
-	if (auto* button = dynamic_cast<BButton*>(InputView(displayFocus))) {
-		if (button->IsEnabled()) {
-			button->KeyDown(bytes, length);
-			return;
-		}
+	// Enter is the default button's wherever the focus is, even on another
+	// button; only a window without one lets the focus have it.
+	if (bytes[0] == B_ENTER && fDefaultButton != nullptr) {
+		if (fDefaultButton->IsEnabled())
+			fDefaultButton->KeyDown(bytes, length);
+		return;
 	}
-	if (bytes[0] == B_ENTER && fDefaultButton != nullptr && fDefaultButton->IsEnabled())
-		fDefaultButton->KeyDown(bytes, length);
+	// The user walks the controls with the display's keyboard focus, which
+	// the model does not follow: a button or a slider that has it takes the
+	// key itself (Space presses a button, the arrows move a slider).
+	auto* control = dynamic_cast<BControl*>(InputView(displayFocus));
+	bool takesKeys = control != nullptr && control->IsEnabled()
+		&& (dynamic_cast<BButton*>(control) != nullptr
+			|| dynamic_cast<BSlider*>(control) != nullptr);
+	if (takesKeys)
+		control->KeyDown(bytes, length);
 	else if (fFocus != nullptr)
 		fFocus->KeyDown(bytes, length);
 }

@@ -115,7 +115,8 @@ public:
 	const char* Title() const;
 	bool IsModal() const;
 
-	// The button that Enter invokes; BButton::MakeDefault calls this.
+	// The button that Enter invokes, whichever view has the focus;
+	// BButton::MakeDefault calls this.
 	void SetDefaultButton(BButton* button);
 	BButton* DefaultButton() const;
 	BView* CurrentFocus() const;
@@ -142,9 +143,9 @@ private:
 	void ViewDetached(BView* view);
 	void HandleSync(const BPrivate::SyncBarrier& barrier);
 	BView* InputView(uint32 viewId);
-	// Escape does what the close box does; a button with the display's
-	// focus takes the key; else Enter goes to the default button, other
-	// keys to the focus view.
+	// Escape does what the close box does; Enter is the default button's
+	// (the focus view's in a window without one); a button or a slider with
+	// the display's focus takes any other key; else the focus view does.
 	void DeliverKey(const char* bytes, uint32 displayFocus);
 	void CloseBoxClicked();
 	// Where the view's (0, 0) is on the screen: the window's place plus the

@@ -8,6 +8,7 @@
 
 #include <HeadlessDriver.h>
 #include <HostEditor.h>
+#include <InterfaceDefs.h>
 #include <RecordingWindow.h>
 #include <UpdateHost.h>
 
@@ -216,6 +217,43 @@ TEST_F(HostEditorTest, EnterActsAsSave)
 	EXPECT_STREQ(host.Text(), "box.example.com");
 	EXPECT_TRUE(host.getProxy() == false && host.getNat() == false);
 	parent->Unlock();
+}
+
+TEST_F(HostEditorTest, EnterIsSaveWhereverTheKeyboardIsAndSpacePressesTheFocusedButton)
+{
+	const char enter[] = {static_cast<char>(B_ENTER), '\0'};
+	const char space[] = {static_cast<char>(B_SPACE), '\0'};
+	struct Case {
+		const char* focus;  // the control with the display's keyboard focus
+		const char* key;
+		uint32 report;
+	};
+	const Case cases[] = {
+		{"BtnCancel", enter, kSaved},
+		{"BtnOK", enter, kSaved},
+		{"TxtHostname", enter, kSaved},
+		{"TxtPassword", enter, kSaved},
+		{"ChkNat", enter, kSaved},
+		{"BtnCancel", space, kCancelled},
+		{"BtnOK", space, kSaved},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::string(c.focus) + (c.key == enter ? ", Enter" : ", Space"));
+		UpdateHost host;
+		Open(&host);
+		ASSERT_EQ(driver.Type(editorId, "TxtHostname", "typed"), B_OK);
+		int32 saved = parent->Count(kSaved);
+		int32 cancelled = parent->Count(kCancelled);
+		ASSERT_EQ(driver.PressKeyOn(editorId, c.focus, c.key), B_OK);
+		ASSERT_TRUE(driver.WaitUntilGone(editorId));
+		ASSERT_EQ(driver.Sync(parentId), B_OK);
+		EXPECT_EQ(parent->Count(kSaved) - saved, c.report == kSaved ? 1 : 0);
+		EXPECT_EQ(parent->Count(kCancelled) - cancelled, c.report == kCancelled ? 1 : 0);
+		parent->Lock();
+		EXPECT_STREQ(host.getHostname(), c.report == kSaved ? "typed" : "");
+		parent->Unlock();
+		editorId = 0;
+	}
 }
 
 TEST_F(HostEditorTest, CancelAfterChangingEveryFieldLeavesTheRecord)

@@ -256,6 +256,48 @@ TEST_F(SettingsWindowTest, ClosingStoresTheFrameAndHidesAndTheNextWindowComesBac
 	}
 }
 
+TEST_F(SettingsWindowTest, EnterIsCloseWhereverTheKeyboardIsAndSpacePressesTheFocusedButton)
+{
+	const char enter[] = {static_cast<char>(B_ENTER), '\0'};
+	const char space[] = {static_cast<char>(B_SPACE), '\0'};
+	struct Case {
+		const char* focus;  // the control with the display's keyboard focus
+		const char* key;
+		bool closes;
+		bool opensEditor;
+		size_t rowsAfter;
+	};
+	const Case cases[] = {
+		{"BtnAddHost", enter, true, false, 1},
+		{"BtnEditHost", enter, true, false, 1},
+		{"BtnRemHost", enter, true, false, 1},
+		{"BtnClose", enter, true, false, 1},
+		{"HostList", enter, true, false, 1},
+		{"SldDelay", enter, true, false, 1},
+		{"BtnAddHost", space, false, true, 1},
+		{"BtnEditHost", space, false, true, 1},
+		{"BtnClose", space, true, false, 1},
+		{"BtnRemHost", space, false, false, 0},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::string(c.focus) + (c.key == enter ? ", Enter" : ", Space"));
+		harness.Close();
+		harness.WriteSettings({{NamedHost("alpha")}, BRect(100, 100, 500, 350), 60});
+		harness.Open();
+		harness.Select(0);
+		ASSERT_EQ(harness.driver.PressKeyOn(harness.windowId, c.focus, c.key), B_OK);
+		WindowSnapshot after = harness.Shown();
+		EXPECT_EQ(after.shown, !c.closes);
+		EXPECT_EQ(harness.Rows().size(), c.rowsAfter);
+		if (c.opensEditor) {
+			uint32 editorId = harness.WaitForEditor();
+			harness.FinishEditor(editorId, {}, false, false, false);
+		} else {
+			EXPECT_FALSE(harness.driver.FindWindow(kEditorTitle, nullptr));
+		}
+	}
+}
+
 TEST_F(SettingsWindowTest, EditorOpensCentredOnTheWindow)
 {
 	harness.WriteSettings({{NamedHost("alpha")}, BRect(100, 100, 500, 350), 60});

@@ -302,8 +302,8 @@ QtWindow::FocusedView() const
 void
 QtWindow::keyPressEvent(QKeyEvent* event)
 {
-	// Enter and Escape belong to the model: Enter presses the focused
-	// button or else the default one, Escape does what the close box does.
+	// Enter and Escape belong to the model, with the focused view: Enter
+	// presses the default button, Escape does what the close box does.
 	char byte = 0;
 	if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
 		byte = static_cast<char>(B_ENTER);

@@ -120,34 +120,50 @@ TEST_F(WindowTest, EnterInvokesTheDefaultButtonOnly)
 	quit_looper(without);
 }
 
-TEST_F(WindowTest, KeysGoWhereTheDisplaysFocusIs)
+TEST_F(WindowTest, EnterIsTheDefaultButtonsAndOtherKeysGoWhereTheDisplaysFocusIs)
 {
 	const char enter[] = {static_cast<char>(B_ENTER), '\0'};
 	const char space[] = {static_cast<char>(B_SPACE), '\0'};
 	const char escape[] = {static_cast<char>(B_ESCAPE), '\0'};
+	enum Default { kNoDefault, kGoIsDefault, kGoIsDefaultAndDisabled };
 	struct Case {
 		const char* focus;  // null: no view has the display's focus
 		const char* bytes;
+		Default withDefault;
 		uint32 flags;
 		int32 pressed, other, quitRequests;
 	};
 	const Case cases[] = {
-		{nullptr, enter, 0, 1, 0, 0},
-		{"BtnGo", enter, 0, 1, 0, 0},
-		{"BtnOther", enter, 0, 0, 1, 0},
-		{"BtnOther", space, 0, 0, 1, 0},
-		{nullptr, escape, 0, 0, 0, 1},
-		{"BtnOther", escape, 0, 0, 0, 1},
-		{"BtnOther", escape, B_NOT_CLOSABLE, 0, 0, 0},
+		{nullptr, enter, kGoIsDefault, 0, 1, 0, 0},
+		{"BtnGo", enter, kGoIsDefault, 0, 1, 0, 0},
+		{"BtnOther", enter, kGoIsDefault, 0, 1, 0, 0},
+		{"BtnOther", enter, kGoIsDefaultAndDisabled, 0, 0, 0, 0},
+		{"BtnOther", enter, kNoDefault, 0, 0, 1, 0},
+		{nullptr, enter, kNoDefault, 0, 0, 0, 0},
+		{"BtnOther", space, kGoIsDefault, 0, 0, 1, 0},
+		{"BtnGo", space, kGoIsDefault, 0, 1, 0, 0},
+		{"BtnOther", space, kNoDefault, 0, 0, 1, 0},
+		{"BtnGo", space, kGoIsDefaultAndDisabled, 0, 0, 0, 0},
+		{nullptr, space, kGoIsDefault, 0, 0, 0, 0},
+		{nullptr, escape, kGoIsDefault, 0, 0, 0, 1},
+		{"BtnOther", escape, kGoIsDefault, 0, 0, 0, 1},
+		{"BtnOther", escape, kGoIsDefault, B_NOT_CLOSABLE, 0, 0, 0},
 	};
 	int32 round = 0;
 	for (const Case& c : cases) {
 		// A title of its own: the last round's window may still be going.
 		std::string title = "Keys " + std::to_string(++round);
 		SCOPED_TRACE(title + ": " + (c.focus != nullptr ? c.focus : "no focus") + ", key "
-			+ std::to_string(c.bytes[0]) + ", flags " + std::to_string(c.flags));
-		RecordingWindow* window = open_window(title.c_str(), true, B_TITLED_WINDOW, c.flags);
+			+ std::to_string(c.bytes[0]) + ", default " + std::to_string(c.withDefault) + ", flags "
+			+ std::to_string(c.flags));
+		RecordingWindow* window = open_window(title.c_str(), c.withDefault != kNoDefault,
+			B_TITLED_WINDOW, c.flags);
 		window->fAllowQuit = false;
+		if (c.withDefault == kGoIsDefaultAndDisabled) {
+			ASSERT_TRUE(window->Lock());
+			window->DefaultButton()->SetEnabled(false);
+			window->Unlock();
+		}
 		uint32 id = shown_id(driver, title.c_str());
 		if (c.focus != nullptr)
 			ASSERT_EQ(driver.PressKeyOn(id, c.focus, c.bytes), B_OK);

@@ -145,6 +145,46 @@ TEST_F(QtHostEditor, EnterInAFieldActsAsSave)
 	EXPECT_STREQ(host.getHostname(), "typed");
 }
 
+TEST_F(QtHostEditor, EnterIsSaveWhereverTheKeyboardIsAndSpacePressesTheFocusedButton)
+{
+	struct Case {
+		const char* focus;
+		Qt::Key key;
+		uint32 report;
+	};
+	const Case cases[] = {
+		{"BtnCancel", Qt::Key_Return, kSaved},
+		{"BtnCancel", Qt::Key_Enter, kSaved},
+		{"ChkNat", Qt::Key_Return, kSaved},
+		{"TxtPassword", Qt::Key_Return, kSaved},
+		{"BtnOK", Qt::Key_Return, kSaved},
+		{"BtnCancel", Qt::Key_Space, kCancelled},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::string(c.focus) + ", key " + std::to_string(c.key));
+		UpdateHost host;
+		int32 saved = parent->Count(kSaved);
+		int32 cancelled = parent->Count(kCancelled);
+		ASSERT_NE(Open(&host), 0u);
+		InEditor([&](QWidget* editor) {
+			QTest::keyClicks(field(editor, "TxtHostname"), "typed");
+			QWidget* focus = field(editor, c.focus);
+			if (focus == nullptr)
+				focus = editor->findChild<QWidget*>(c.focus);
+			ASSERT_NE(focus, nullptr);
+			focus->setFocus();
+			QTest::keyClick(focus, c.key);
+		});
+		ASSERT_TRUE(eventually(
+			[&] { return parent->Count(kSaved) + parent->Count(kCancelled) > saved + cancelled; }));
+		ASSERT_TRUE(qt.WaitUntilHidden("Host Editor"));
+		ASSERT_TRUE(qt.Sync(qt.WaitForWindow("Settings parent")));
+		EXPECT_EQ(parent->Count(kSaved) - saved, c.report == kSaved ? 1 : 0);
+		EXPECT_EQ(parent->Count(kCancelled) - cancelled, c.report == kCancelled ? 1 : 0);
+		EXPECT_STREQ(host.getHostname(), c.report == kSaved ? "typed" : "");
+	}
+}
+
 TEST_F(QtHostEditor, CancelLeavesTheRecordAlone)
 {
 	UpdateHost host;

@@ -309,3 +309,43 @@ TEST_F(QtSettingsWindow, SliderKeysStoreTheDelayOnceTheyAreStill)
 		EXPECT_EQ(QtTestDriver::ShownWindow(kSettingsTitle)->findChild<QSlider*>()->value(), 66);
 	}));
 }
+
+TEST_F(QtSettingsWindow, EnterIsCloseWhereverTheKeyboardIsAndSpacePressesTheFocusedButton)
+{
+	struct Case {
+		const char* focus;
+		Qt::Key key;
+		bool closes;
+	};
+	const Case cases[] = {
+		{"BtnAddHost", Qt::Key_Return, true},
+		{"BtnRemHost", Qt::Key_Enter, true},
+		{"HostList", Qt::Key_Return, true},
+		{"SldDelay", Qt::Key_Return, true},
+		{"BtnAddHost", Qt::Key_Space, false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::string(c.focus) + ", key " + std::to_string(c.key));
+		window->Show();
+		ASSERT_NE(qt.WaitForWindow(kSettingsTitle), 0u);
+		ASSERT_TRUE(qt.OnQt([&] {
+			QWidget* shown = QtTestDriver::ShownWindow(kSettingsTitle);
+			QWidget* control = shown->findChild<QWidget*>(c.focus);
+			ASSERT_NE(control, nullptr);
+			if (auto* slider = control->findChild<QSlider*>())
+				control = slider;
+			control->setFocus();
+			QTest::keyClick(control, c.key);
+		}));
+		if (c.closes) {
+			EXPECT_TRUE(qt.WaitUntilHidden(kSettingsTitle));
+		} else {
+			// Space on "Add Host" opens the editor over the window.
+			ASSERT_NE(qt.WaitForWindow(kEditorTitle), 0u);
+			Click(kEditorTitle, "BtnCancel");
+			ASSERT_TRUE(qt.WaitUntilHidden(kEditorTitle));
+		}
+		ASSERT_TRUE(qt.Sync(windowId));
+		ASSERT_TRUE(qt.OnQt([] { EXPECT_EQ(QtTestDriver::ShownWindow(kEditorTitle), nullptr); }));
+	}
+}

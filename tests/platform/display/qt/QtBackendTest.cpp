@@ -628,23 +628,59 @@ TEST_F(QtBackend, AWindowWithItsTitleOffTheScreenMovesOnAndTellsTheModel)
 	}
 }
 
-TEST_F(QtBackend, EnterGoesWithTheFocusedButtonAndEscapeWithTheWindow)
+TEST_F(QtBackend, EnterAndEscapeGoToTheModelWithTheFocusedView)
+{
+	// The model decides what Enter does (the default button's): the display
+	// only says which view had the keyboard.
+	struct Case {
+		const char* focus;
+		uint32 view;
+	};
+	const Case cases[] = {
+		{"BtnCancel", 14},
+		{"TxtLogin", 11},
+		{"ChkProxy", 13},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.focus);
+		fHost.Clear();
+		Show(editor_like(1));
+		OnQt([&] {
+			QWidget* control = TopLevel(1)->findChild<QWidget*>(c.focus);
+			QWidget* focus = control->focusProxy() != nullptr ? control->focusProxy() : control;
+			if (auto* edit = control->findChild<QLineEdit*>())
+				focus = edit;
+			focus->setFocus();
+			QTest::keyClick(focus, Qt::Key_Return);
+			QTest::keyClick(focus, Qt::Key_Enter);
+			QTest::keyClick(focus, Qt::Key_Escape);
+		});
+		std::vector<InputEvent> events = fHost.WaitForEvents(3);
+		ASSERT_EQ(events.size(), 3u) << describe(events);
+		for (int i = 0; i < 2; i++) {
+			KeyPressed enter = event_as<KeyPressed>(events[i]);
+			EXPECT_EQ(enter.bytes, std::string(1, B_ENTER));
+			EXPECT_EQ(enter.focus, c.view);
+		}
+		KeyPressed escape = event_as<KeyPressed>(events[2]);
+		EXPECT_EQ(escape.bytes, std::string(1, B_ESCAPE));
+		EXPECT_EQ(escape.window, 1u);
+		fDisplay.RemoveWindow(1);
+		OnQt([] {});
+	}
+}
+
+TEST_F(QtBackend, SpacePressesTheFocusedButtonItself)
 {
 	Show(editor_like(1));
 	OnQt([] {
 		auto* cancel = TopLevel(1)->findChild<QPushButton*>("BtnCancel");
 		cancel->setFocus();
-		QTest::keyClick(cancel, Qt::Key_Return);
-		QTest::keyClick(cancel, Qt::Key_Escape);
+		QTest::keyClick(cancel, Qt::Key_Space);
 	});
-	std::vector<InputEvent> events = fHost.WaitForEvents(2);
-	ASSERT_EQ(events.size(), 2u) << describe(events);
-	KeyPressed enter = event_as<KeyPressed>(events[0]);
-	EXPECT_EQ(enter.bytes, std::string(1, B_ENTER));
-	EXPECT_EQ(enter.focus, 14u);
-	KeyPressed escape = event_as<KeyPressed>(events[1]);
-	EXPECT_EQ(escape.bytes, std::string(1, B_ESCAPE));
-	EXPECT_EQ(escape.window, 1u);
+	std::vector<InputEvent> events = fHost.WaitForEvents(1);
+	ASSERT_EQ(events.size(), 1u) << describe(events);
+	EXPECT_EQ(event_as<ViewMouseDown>(events[0]).view, 14u);
 }
 
 TEST_F(QtBackend, SliderKeysSettleIntoOneChange)
