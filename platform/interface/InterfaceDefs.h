@@ -66,11 +66,19 @@ enum : uint32 {
 
 // Key bytes of the B_KEY_DOWN message's "byte" field.
 enum {
+	B_HOME = 0x01,
+	B_END = 0x04,
 	B_BACKSPACE = 0x08,
 	B_TAB = 0x09,
 	B_ENTER = 0x0a,
 	B_RETURN = 0x0a,
+	B_PAGE_UP = 0x0b,
+	B_PAGE_DOWN = 0x0c,
 	B_ESCAPE = 0x1b,
+	B_LEFT_ARROW = 0x1c,
+	B_RIGHT_ARROW = 0x1d,
+	B_UP_ARROW = 0x1e,
+	B_DOWN_ARROW = 0x1f,
 	B_SPACE = 0x20,
 };
 

@@ -1,8 +1,10 @@
 #include <Slider.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <InputEvent.h>
+#include <InterfaceDefs.h>
 #include <Message.h>
 #include <ViewSnapshot.h>
 
@@ -64,6 +66,24 @@ BSlider::SetKeyIncrementValue(int32 value)
 	NotifyChanged();
 }
 
+int32
+BSlider::KeyIncrementValue() const
+{
+	return fKeyIncrement;
+}
+
+int64
+BSlider::KeyStep() const
+{
+	return std::max<int64>(fKeyIncrement, 1);
+}
+
+int64
+BSlider::PageStep() const
+{
+	return KeyStep() * kKeyIncrementsPerPage;
+}
+
 void
 BSlider::SetStyle(thumb_style style)
 {
@@ -99,14 +119,55 @@ BSlider::HandleUserInput(const BPrivate::InputEvent& input)
 			Invoke(fModificationMessage.get());
 		return;
 	}
-	const auto* settled = std::get_if<BPrivate::ValueChanged>(&input);
-	if (settled == nullptr)
+	if (const auto* settled = std::get_if<BPrivate::ValueChanged>(&input))
+		Settle(settled->value);
+}
+
+void
+BSlider::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (numBytes != 1 || !IsEnabled()) {
+		BControl::KeyDown(bytes, numBytes);
 		return;
+	}
+	// Wide enough for a step past either limit, which is then clamped.
+	int64 target = Value();
+	switch (bytes[0]) {
+		case B_RIGHT_ARROW:
+		case B_UP_ARROW:
+			target += KeyStep();
+			break;
+		case B_LEFT_ARROW:
+		case B_DOWN_ARROW:
+			target -= KeyStep();
+			break;
+		case B_PAGE_UP:
+			target += PageStep();
+			break;
+		case B_PAGE_DOWN:
+			target -= PageStep();
+			break;
+		case B_HOME:
+			target = fMin;
+			break;
+		case B_END:
+			target = fMax;
+			break;
+		default:
+			BControl::KeyDown(bytes, numBytes);
+			return;
+	}
+	Settle(static_cast<int32>(std::clamp<int64>(target, fMin, fMax)));
+}
+
+void
+BSlider::Settle(int32 value)
+{
 	// A move that ends where it began changes nothing.
 	int32 before = fTracking ? fValueBeforeTracking : Value();
 	fTracking = false;
 	int32 old = Value();
-	SetValue(settled->value);
+	SetValue(value);
 	if (Value() != old && fModificationMessage)
 		Invoke(fModificationMessage.get());
 	if (Value() != before)
@@ -130,7 +191,9 @@ BSlider::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
 	snapshot->maxLabel = fMaxLabel;
 	snapshot->hashMarks = fHashMarks;
 	snapshot->hashMarkCount = fHashMarkCount;
-	snapshot->keyIncrement = fKeyIncrement;
+	// What the keys move it by here, so that every display agrees.
+	snapshot->keyIncrement = static_cast<int32>(std::min<int64>(KeyStep(), INT32_MAX));
+	snapshot->pageIncrement = static_cast<int32>(std::min<int64>(PageStep(), INT32_MAX));
 	snapshot->thumbStyle = fStyle;
 	const char* text = UpdateText();
 	snapshot->valueText = text != nullptr ? text : "";

@@ -42,7 +42,11 @@ public:
 	virtual void SetHashMarks(hash_mark_location where);
 	virtual void SetHashMarkCount(int32 count);
 	virtual void SetLimitLabels(const char* minLabel, const char* maxLabel);
+	// What the arrow keys move the value by (1 below 1); Page Up and Page
+	// Down move it by kKeyIncrementsPerPage of these, Home and End to the
+	// limits.
 	virtual void SetKeyIncrementValue(int32 value);
+	int32 KeyIncrementValue() const;
 	virtual void SetStyle(thumb_style style);
 
 	void SetModificationMessage(BMessage* message);
@@ -52,11 +56,25 @@ public:
 	// slider; null (the default) for none. Called with the window locked.
 	virtual const char* UpdateText() const;
 
+	// A page is ten steps, so that a few presses cross a long range.
+	static constexpr int32 kKeyIncrementsPerPage = 10;
+
+	// A key the window hands it is a whole move: the value steps and the
+	// message goes out at once. (A display whose widget moves on its own
+	// keys reports the move as a drag instead.)
+	virtual void KeyDown(const char* bytes, int32 numBytes) override;
+
 protected:
 	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
 	virtual void HandleUserInput(const BPrivate::InputEvent& input) override;
 
 private:
+	// What an arrow key and what a page key move the value by (at least 1).
+	int64 KeyStep() const;
+	int64 PageStep() const;
+	// The user is done moving the slider, at value.
+	void Settle(int32 value);
+
 	int32 fMin;
 	int32 fMax;
 	thumb_style fStyle;

@@ -298,6 +298,37 @@ TEST_F(SettingsWindowTest, EnterIsCloseWhereverTheKeyboardIsAndSpacePressesTheFo
 	}
 }
 
+TEST_F(SettingsWindowTest, TheSlidersKeysStepAnHourAndStoreTheDelay)
+{
+	struct Case {
+		char key;
+		int32 delay;  // the slider's value and the stored delay after the key
+	};
+	// From the first start's hour; a page is ten hours.
+	const Case cases[] = {
+		{B_RIGHT_ARROW, 120},
+		{B_UP_ARROW, 180},
+		{B_LEFT_ARROW, 120},
+		{B_PAGE_UP, 720},
+		{B_PAGE_DOWN, 120},
+		{B_DOWN_ARROW, 60},
+		{B_LEFT_ARROW, 1},
+		{B_UP_ARROW, 61},
+		{B_END, 2800},
+		{B_RIGHT_ARROW, 2800},
+		{B_PAGE_DOWN, 2200},
+		{B_HOME, 1},
+	};
+	harness.Open();
+	for (const Case& c : cases) {
+		SCOPED_TRACE("key " + std::to_string(c.key));
+		const char key[] = {c.key, '\0'};
+		ASSERT_EQ(harness.driver.PressKeyOn(harness.windowId, "SldDelay", key), B_OK);
+		EXPECT_EQ(harness.Shown().FindView("SldDelay")->value, c.delay);
+		EXPECT_EQ(SettingsLayout::ReadUpdateDelay(harness.ReadSettings()), c.delay);
+	}
+}
+
 TEST_F(SettingsWindowTest, EditorOpensCentredOnTheWindow)
 {
 	harness.WriteSettings({{NamedHost("alpha")}, BRect(100, 100, 500, 350), 60});

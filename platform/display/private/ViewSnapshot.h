@@ -79,7 +79,9 @@ struct ViewSnapshot {
 	std::string maxLabel;
 	int32 hashMarks = 0;
 	int32 hashMarkCount = 0;
+	// What an arrow key and what Page Up or Page Down move the value by.
 	int32 keyIncrement = 0;
+	int32 pageIncrement = 0;
 	int32 thumbStyle = 0;
 	// The slider's value in words, as the slider tells it (empty: none).
 	std::string valueText;

@@ -99,8 +99,9 @@ QtSliderControl::ApplyState(const ViewSnapshot& view)
 	fMaxLabel->setGeometry(width / 2, 2 * row, width - width / 2, height - 2 * row);
 
 	fSlider->setRange(view.minValue, std::max(view.minValue, view.maxValue));
-	fSlider->setPageStep(std::max(view.keyIncrement, 1));
-	fSlider->setSingleStep(1);
+	// The arrows and the page keys step as the model says.
+	fSlider->setSingleStep(std::max(view.keyIncrement, 1));
+	fSlider->setPageStep(std::max(view.pageIncrement, 1));
 	switch (view.hashMarks) {
 		case B_HASH_MARKS_TOP:
 			fSlider->setTickPosition(QSlider::TicksAbove);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include <Box.h>
 #include <HeadlessDriver.h>
+#include <InterfaceDefs.h>
 #include <RecordingWindow.h>
 #include <Slider.h>
 
@@ -102,4 +104,99 @@ TEST_F(SliderTest, AMoveBackToWhereItBeganReportsNothing)
 	ASSERT_EQ(driver.Sync(id), B_OK);
 	EXPECT_EQ(window->Count(kSettled), 1);
 	EXPECT_EQ(ValueText(), "at 60");
+}
+
+TEST_F(SliderTest, ItsKeysStepByTheKeyIncrementWithinTheLimits)
+{
+	struct Case {
+		int32 increment;
+		int32 from;
+		char key;
+		int32 to;
+	};
+	// The slider runs from 1 to 100; a page is ten key steps.
+	const Case cases[] = {
+		{60, 10, B_RIGHT_ARROW, 70},
+		{60, 10, B_UP_ARROW, 70},
+		{60, 70, B_LEFT_ARROW, 10},
+		{60, 70, B_DOWN_ARROW, 10},
+		{60, 50, B_RIGHT_ARROW, 100},
+		{60, 50, B_LEFT_ARROW, 1},
+		{60, 100, B_RIGHT_ARROW, 100},
+		{60, 1, B_DOWN_ARROW, 1},
+		{5, 10, B_PAGE_UP, 60},
+		{5, 60, B_PAGE_DOWN, 10},
+		{60, 50, B_PAGE_UP, 100},
+		{60, 50, B_HOME, 1},
+		{60, 50, B_END, 100},
+		{1, 10, B_RIGHT_ARROW, 11},
+		{0, 10, B_RIGHT_ARROW, 11},
+		{-5, 10, B_LEFT_ARROW, 9},
+		{INT32_MAX, 50, B_PAGE_DOWN, 1},
+		{INT32_MAX, 50, B_RIGHT_ARROW, 100},
+		{60, 10, 'x', 10},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE("increment " + std::to_string(c.increment) + " from " + std::to_string(c.from)
+			+ ", key " + std::to_string(c.key));
+		ASSERT_TRUE(window->Lock());
+		slider->SetKeyIncrementValue(c.increment);
+		slider->SetValue(c.from);
+		window->Unlock();
+		int32 settled = window->Count(kSettled);
+		int32 modified = window->Count(kModified);
+
+		const char key[] = {c.key, '\0'};
+		ASSERT_EQ(driver.PressKeyOn(id, "Slider", key), B_OK);
+		ASSERT_EQ(driver.Sync(id), B_OK);
+		ASSERT_TRUE(window->Lock());
+		EXPECT_EQ(slider->Value(), c.to);
+		window->Unlock();
+		// A key is a whole move: one message, none when the value stayed.
+		int32 messages = c.to != c.from ? 1 : 0;
+		EXPECT_EQ(window->Count(kSettled) - settled, messages);
+		EXPECT_EQ(window->Count(kModified) - modified, messages);
+		EXPECT_EQ(ValueText(), "at " + std::to_string(c.to));
+	}
+}
+
+TEST_F(SliderTest, TheDisplayIsToldWhatTheKeysStepBy)
+{
+	struct Case {
+		int32 increment, keyStep, pageStep;
+	};
+	const Case cases[] = {
+		{60, 60, 600},
+		{1, 1, 10},
+		{0, 1, 10},
+		{-3, 1, 10},
+		{INT32_MAX, INT32_MAX, INT32_MAX},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.increment);
+		ASSERT_TRUE(window->Lock());
+		slider->SetKeyIncrementValue(c.increment);
+		EXPECT_EQ(slider->KeyIncrementValue(), c.increment);
+		window->Unlock();
+		ASSERT_EQ(driver.Sync(id), B_OK);
+		BPrivate::ViewSnapshot shown;
+		ASSERT_TRUE(driver.FindControl(id, "Slider", &shown));
+		EXPECT_EQ(shown.keyIncrement, c.keyStep);
+		EXPECT_EQ(shown.pageIncrement, c.pageStep);
+	}
+}
+
+TEST_F(SliderTest, ADisabledSliderTakesNoKey)
+{
+	ASSERT_TRUE(window->Lock());
+	slider->SetKeyIncrementValue(60);
+	slider->SetEnabled(false);
+	window->Unlock();
+	const char right[] = {static_cast<char>(B_RIGHT_ARROW), '\0'};
+	ASSERT_EQ(driver.PressKeyOn(id, "Slider", right), B_OK);
+	ASSERT_EQ(driver.Sync(id), B_OK);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(slider->Value(), 10);
+	window->Unlock();
+	EXPECT_EQ(window->Count(kSettled), 0);
 }

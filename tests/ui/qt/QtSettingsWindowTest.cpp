@@ -198,7 +198,8 @@ TEST_F(QtSettingsWindow, WidgetsSitAtTheLayoutTableFrames)
 		EXPECT_EQ(slider->minimum(), 1);
 		EXPECT_EQ(slider->maximum(), 2800);
 		EXPECT_EQ(slider->value(), 60);
-		EXPECT_EQ(slider->pageStep(), 60);
+		EXPECT_EQ(slider->singleStep(), 60);
+		EXPECT_EQ(slider->pageStep(), 600);
 	}));
 }
 
@@ -303,10 +304,10 @@ TEST_F(QtSettingsWindow, SliderKeysStoreTheDelayOnceTheyAreStill)
 	}));
 	EXPECT_TRUE(eventually([&] {
 		int32 delay = 0;
-		return File().FindInt32(kUpdateDelayKey, &delay) == B_OK && delay == 66;
+		return File().FindInt32(kUpdateDelayKey, &delay) == B_OK && delay == 420;
 	}));
 	ASSERT_TRUE(qt.OnQt([] {
-		EXPECT_EQ(QtTestDriver::ShownWindow(kSettingsTitle)->findChild<QSlider*>()->value(), 66);
+		EXPECT_EQ(QtTestDriver::ShownWindow(kSettingsTitle)->findChild<QSlider*>()->value(), 420);
 	}));
 }
 

@@ -151,6 +151,7 @@ list_window(uint32 id)
 	slider.hashMarks = B_HASH_MARKS_TOP;
 	slider.hashMarkCount = 48;
 	slider.keyIncrement = 60;
+	slider.pageIncrement = 600;
 	window.views.push_back(slider);
 	return window;
 }
@@ -246,9 +247,10 @@ TEST_F(QtBackend, PlacesEachWidgetAtItsModelFrame)
 		EXPECT_EQ(slider->minimum(), 1);
 		EXPECT_EQ(slider->maximum(), 2800);
 		EXPECT_EQ(slider->value(), 60);
-		EXPECT_EQ(slider->pageStep(), 60);
-		// The arrow keys move the slider one unit at a time.
-		EXPECT_EQ(slider->singleStep(), 1);
+		// The arrow keys move the slider by the key increment, the page
+		// keys further.
+		EXPECT_EQ(slider->singleStep(), 60);
+		EXPECT_EQ(slider->pageStep(), 600);
 		EXPECT_EQ(slider->tickPosition(), QSlider::TicksAbove);
 		bool minimum = false, maximum = false;
 		for (QLabel* label : window->findChildren<QLabel*>()) {
@@ -697,12 +699,54 @@ TEST_F(QtBackend, SliderKeysSettleIntoOneChange)
 	std::vector<InputEvent> events = fHost.WaitForEvents(7);
 	ASSERT_EQ(events.size(), 7u) << describe(events);
 	for (int step = 0; step < 6; step++)
-		EXPECT_EQ(event_as<ValueTracked>(events[step]).value, 61 + step);
-	EXPECT_EQ(event_as<ValueChanged>(events[6]).value, 66);
+		EXPECT_EQ(event_as<ValueTracked>(events[step]).value, 60 + 60 * (step + 1));
+	EXPECT_EQ(event_as<ValueChanged>(events[6]).value, 420);
 	// Nothing after it: a sync with a window that answers nothing still
 	// runs the Qt thread past any timer that was due.
 	OnQt([] {});
 	EXPECT_EQ(fHost.Events().size(), 7u) << describe(fHost.Events());
+}
+
+TEST_F(QtBackend, SliderKeysStepByTheModelsIncrementsWithinTheLimits)
+{
+	struct Case {
+		int32 from;
+		Qt::Key key;
+		int32 to;
+	};
+	// The settings window's slider: 1 to 2800, keys 60, pages 600.
+	const Case cases[] = {
+		{60, Qt::Key_Right, 120},
+		{60, Qt::Key_Up, 120},
+		{120, Qt::Key_Left, 60},
+		{120, Qt::Key_Down, 60},
+		{60, Qt::Key_Left, 1},
+		{2790, Qt::Key_Right, 2800},
+		{60, Qt::Key_PageUp, 660},
+		{660, Qt::Key_PageDown, 60},
+		{2500, Qt::Key_PageUp, 2800},
+		{500, Qt::Key_PageDown, 1},
+		{500, Qt::Key_Home, 1},
+		{500, Qt::Key_End, 2800},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::to_string(c.from) + ", key " + std::to_string(c.key));
+		fHost.Clear();
+		WindowSnapshot settings = list_window(2);
+		settings.views[3].value = c.from;
+		Show(settings);
+		OnQt([&] {
+			auto* slider = TopLevel(2)->findChild<QWidget*>("SldDelay")->findChild<QSlider*>();
+			slider->setFocus();
+			QTest::keyClick(slider, c.key);
+		});
+		std::vector<InputEvent> events = fHost.WaitForEvents(2);
+		ASSERT_EQ(events.size(), 2u) << describe(events);
+		EXPECT_EQ(event_as<ValueTracked>(events[0]).value, c.to);
+		EXPECT_EQ(event_as<ValueChanged>(events[1]).value, c.to);
+		fDisplay.RemoveWindow(2);
+		OnQt([] {});
+	}
 }
 
 TEST_F(QtBackend, AMovingSliderShowsTheModelsWordsForItsValue)
