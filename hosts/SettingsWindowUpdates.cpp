@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 #include <AddressWatcher.h>
 #include <NetAddress.h>
@@ -37,13 +38,8 @@ SettingsWindow::StartUpdateThread()
 	(void)BNetAddress::PrepareTimedLookups();
 	updateThread = spawn_thread(thread_func, "Update_thread", B_LOW_PRIORITY, this);
 	resume_thread(updateThread);
-	// wake_thread keeps a wake-up that finds the thread in a pass, so a new
-	// address during a pass brings another one right after it. Without a
-	// watcher (no rtnetlink) the passes simply keep to the slider.
-	addressWatcher = std::make_unique<BAddressWatcher>([this] {
-		passRequested.store(true);
-		wake_thread(updateThread);
-	});
+	// Without a watcher (no rtnetlink) the passes simply keep to the slider.
+	addressWatcher = std::make_unique<BAddressWatcher>([this] { AddressChanged(); });
 }
 
 int32
@@ -106,28 +102,32 @@ bool
 SettingsWindow::SleepUntilPassDue(bigtime_t deadline)
 {
 	for (;;) {
-		bigtime_t left = deadline - system_time();
-		if (left <= 0)
-			return true;
-		// B_INTERRUPTED is the wake-up that DelayChanged (or the
-		// destructor) sends; wake_thread's, for a saved host or a new
-		// address, returns B_OK and leaves the deadline as it was.
-		if (snooze(left) == B_INTERRUPTED)
-			return true;
+		// The reasons are read after every exchange and before every sleep:
+		// a wake-up that came while the thread was not inside snooze (a saved
+		// host's exchange, the end of a pass) is acted on all the same.
 		if (!LockForUpdates())
 			return false;
-		if (passRequested.exchange(false)) {
+		const bool sliderMoved = std::exchange(delayMovedAsleep, false);
+		// Taken even when the time has run out: the pass that follows serves it.
+		const bool addressMoved = passRequested.exchange(false);
+		const bigtime_t left = deadline - system_time();
+		if (sliderMoved || addressMoved || left <= 0) {
+			updatesAsleep = false;
 			Unlock();
 			return true;
 		}
-		if (savedHosts.empty()) {
+		if (!savedHosts.empty()) {
+			UpdateHost host(*savedHosts.front());
+			savedHosts.erase(savedHosts.begin());
 			Unlock();
+			UpdateAndReport(host, nullptr, nullptr);
 			continue;
 		}
-		UpdateHost host(*savedHosts.front());
-		savedHosts.erase(savedHosts.begin());
 		Unlock();
-		UpdateAndReport(host, nullptr, nullptr);
+		// Every wake-up comes through wake_thread, which keeps one sent
+		// since the unlock for this snooze: none falls between the look at
+		// the reasons and the sleep. What ended it is read above.
+		(void)snooze(left);
 	}
 }
 
@@ -140,6 +140,9 @@ SettingsWindow::threadFunc()
 		if (!LockForUpdates())
 			return;
 		bigtime_t wait = static_cast<bigtime_t>(sldDelay->Value()) * kMicrosecondsPerMinute;
+		// In the same hold of the lock as the read: a slider move before it
+		// is in the value read, one after it ends the sleep.
+		updatesAsleep = true;
 		Unlock();
 		if (!SleepUntilPassDue(system_time() + wait))
 			return;
@@ -205,7 +208,10 @@ SettingsWindow::QueueSavedHost(UpdateHost* host)
 {
 	if (std::find(savedHosts.begin(), savedHosts.end(), host) == savedHosts.end())
 		savedHosts.push_back(host);
-	wake_thread(updateThread);
+	// A pass in progress looks at the queue before its sleep; it needs no
+	// wake-up.
+	if (updatesAsleep)
+		wake_thread(updateThread);
 }
 
 void
@@ -213,7 +219,22 @@ SettingsWindow::DelayChanged()
 {
 	Prefs prefs;
 	prefs.SetInt32(kUpdateDelayKey, sldDelay->Value());
-	send_signal(updateThread, SIGCONT);
+	// During a pass the move leaves nothing behind: the sleep after it lasts
+	// the value read at its end. Between passes (asleep, or updating a saved
+	// host alone) it brings a pass at once, and the new value after it.
+	if (updatesAsleep) {
+		delayMovedAsleep = true;
+		wake_thread(updateThread);
+	}
+}
+
+void
+SettingsWindow::AddressChanged()
+{
+	// Kept whatever the thread is doing: an address that moves during a pass
+	// brings another pass right after it, as some hosts had the old one.
+	passRequested.store(true);
+	wake_thread(updateThread);
 }
 
 void

@@ -49,6 +49,8 @@ SettingsWindow::SettingsWindow() :
 	statusTarget(be_app_messenger),
 	stopUpdates(false),
 	updateThreadEnded(false),
+	updatesAsleep(false),
+	delayMovedAsleep(false),
 	passRequested(false),
 	unreported(kMsgHostUpdated)
 {

@@ -75,8 +75,13 @@ public:
 	// slider's value, until the window stops it. A new address ends the
 	// sleep and starts a pass; a saved host is updated alone during it.
 	void threadFunc();
-	// Stores the slider's value and wakes the update thread.
+	// Stores the slider's value and, when the thread is between passes,
+	// leaves it the reason for a pass at once. Called with the window locked.
 	void DelayChanged();
+	// The machine's address may have moved: a pass is due as soon as the
+	// thread is between exchanges (another one when it is in a pass). Called
+	// on the address watcher's thread; takes no lock.
+	void AddressChanged();
 
 private:
 	// Host list, in hosts/SettingsWindowHosts.cpp.
@@ -102,7 +107,8 @@ private:
 	bool RunPass();
 	// Sleeps until `deadline`, updating each saved host as it comes; true
 	// when a pass is due (the time ran out, the slider moved, the address
-	// changed), false once the window stops the thread.
+	// changed), false once the window stops the thread. Reads the reasons
+	// the wake-ups left before every sleep and after every exchange.
 	bool SleepUntilPassDue(bigtime_t deadline);
 	// Asks the update thread to update host alone, soon.
 	void QueueSavedHost(UpdateHost* host);
@@ -153,6 +159,13 @@ private:
 	// Listed hosts saved since the update thread last sent them, oldest
 	// first; guarded by the window's lock.
 	std::vector<UpdateHost*> savedHosts;
+	// Guarded by the window's lock. updatesAsleep: the thread is between
+	// passes (from the read of the slider after a pass to the start of the
+	// next), asleep or updating a saved host alone. delayMovedAsleep: the
+	// slider moved in that time, so a pass is due; a move during a pass
+	// leaves nothing.
+	bool updatesAsleep;
+	bool delayMovedAsleep;
 	// Set by the address watcher's thread, taken by the update thread; an
 	// atomic, as the watcher never takes the window's lock.
 	std::atomic<bool> passRequested;

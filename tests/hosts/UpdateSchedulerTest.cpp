@@ -11,6 +11,7 @@
 
 #include <Application.h>
 #include <ListView.h>
+#include <Slider.h>
 
 #include "ApplicationThread.h"
 #include "Eventually.h"
@@ -71,6 +72,25 @@ protected:
 	{
 		ASSERT_EQ(harness.driver.SetSliderValue(harness.windowId, "SldDelay", value), B_OK);
 		ASSERT_EQ(harness.driver.Sync(harness.windowId), B_OK);
+	}
+
+	// Saves host `row` in the editor as it is: the window queues it for an
+	// update of its own.
+	void SaveHost(int32 row)
+	{
+		harness.Select(row);
+		harness.ClickAndSync("BtnEditHost");
+		harness.FinishEditor(harness.WaitForEditor(), {}, false, false, true);
+	}
+
+	// A wake-up left behind would end the sleep in progress at once, so no
+	// further sleep may begin within a bound far above that.
+	bool NoFurtherSleepAfter(int32 count)
+	{
+		return !eventually(
+				   [&] { return harness.clock.CountSleepRequests(harness.updateThread) > count; },
+				   std::chrono::milliseconds(500))
+			&& harness.clock.IsSleeping(harness.updateThread);
 	}
 };
 
@@ -152,6 +172,122 @@ TEST_F(UpdateSchedulerTest, SliderMovesDuringAPassLeaveNothingBehind)
 			std::chrono::seconds(1)));
 	EXPECT_EQ(harness.Updates().size(), 2u);
 	EXPECT_TRUE(harness.clock.IsSleeping(harness.updateThread));
+}
+
+// Each wake-up (the slider, a new machine address, a saved host) in each
+// state of the thread between two sleeps: asleep, updating a saved host
+// alone, or in a pass. Two hosts, a first pass done, the slider at 60; the
+// sleep and the lone exchange come ten minutes into the first sleep, so
+// that a sleep going on to the old deadline lasts 50 minutes. The pass is
+// the one a move to 61 started at once.
+TEST_F(UpdateSchedulerTest, EveryWakeUpInEveryStateLeavesWhatItShould)
+{
+	enum class During { kSleep, kLoneExchange, kPass };
+	enum class Wake { kSlider, kAddress, kSavedHost };
+	struct Case {
+		const char* label;
+		During during;
+		Wake wake;
+		// What the service sees after the state was reached ("a" for alpha,
+		// "b" for beta), and the length of the next sleep.
+		std::vector<std::string> updated;
+		int32 nextSleepMinutes;
+	};
+	const std::string a = Name(kA);
+	const std::string b = Name(kB);
+	const Case cases[] = {
+		{"slider while asleep", During::kSleep, Wake::kSlider, {a, b}, 36},
+		{"address while asleep", During::kSleep, Wake::kAddress, {a, b}, 60},
+		{"saved host while asleep", During::kSleep, Wake::kSavedHost, {a}, 50},
+		// The lone exchange ends, then a pass starts at once.
+		{"slider during a lone exchange", During::kLoneExchange, Wake::kSlider, {b, a, b}, 36},
+		{"address during a lone exchange", During::kLoneExchange, Wake::kAddress, {b, a, b}, 60},
+		{"saved host during a lone exchange", During::kLoneExchange, Wake::kSavedHost, {b, a}, 50},
+		// The pass goes on; the slider leaves nothing behind, and the value
+		// read after the pass lasts in full.
+		{"slider during a pass", During::kPass, Wake::kSlider, {a, b}, 36},
+		{"address during a pass", During::kPass, Wake::kAddress, {a, b, a, b}, 61},
+		{"saved host during its exchange in a pass", During::kPass, Wake::kSavedHost, {a, b, a},
+			61},
+	};
+	for (const Case& entry : cases) {
+		SCOPED_TRACE(entry.label);
+		OpenWith({kA, kB});
+		ASSERT_TRUE(harness.WaitForSleep(1));
+		const size_t earlier = harness.UpdatedHosts().size();
+		bool stalled = entry.during != During::kSleep;
+		if (stalled) {
+			LengthenTimeLimits();
+			harness.RestartService(kAccounts, kStallUpdates);
+		}
+		switch (entry.during) {
+			case During::kSleep:
+				harness.clock.Advance(10 * kMinute);
+				break;
+			case During::kLoneExchange:
+				harness.clock.Advance(10 * kMinute);
+				SaveHost(1);
+				break;
+			case During::kPass:
+				MoveSlider(61);
+				break;
+		}
+		if (stalled) {
+			ASSERT_TRUE(harness.WaitForUpdates(earlier + 1));
+		}
+
+		switch (entry.wake) {
+			case Wake::kSlider:
+				MoveSlider(36);
+				break;
+			case Wake::kAddress:
+				harness.window->AddressChanged();
+				break;
+			case Wake::kSavedHost:
+				SaveHost(0);
+				break;
+		}
+		if (stalled)
+			harness.RestartService(kAccounts);
+
+		ASSERT_TRUE(harness.WaitForSleep(2));
+		std::vector<std::string> all = harness.UpdatedHosts();
+		EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(earlier), all.end()),
+			entry.updated);
+		EXPECT_EQ(harness.SleepRequested(2), entry.nextSleepMinutes * kMinute);
+		EXPECT_TRUE(NoFurtherSleepAfter(2));
+		harness.Close();
+	}
+}
+
+// Wake-ups that all come before the thread can act on the first count as
+// one pass; here the window is held locked while they come, as its own
+// handlers would hold it.
+TEST_F(UpdateSchedulerTest, SeveralWakeUpsDuringOneSleepBringOnePass)
+{
+	OpenWith({kA, kB});
+	ASSERT_TRUE(harness.WaitForSleep(1));
+	ASSERT_TRUE(harness.window->Lock());
+	BSlider* slider = dynamic_cast<BSlider*>(harness.window->FindView("SldDelay"));
+	ASSERT_NE(slider, nullptr);
+	slider->SetValue(20);
+	harness.window->DelayChanged();
+	harness.window->AddressChanged();
+	slider->SetValue(30);
+	harness.window->DelayChanged();
+	harness.window->Unlock();
+
+	ASSERT_TRUE(harness.WaitForSleep(2));
+	EXPECT_EQ(harness.UpdatedHosts(),
+		(std::vector<std::string>{Name(kA), Name(kB), Name(kA), Name(kB)}));
+	EXPECT_EQ(harness.SleepRequested(2), 30 * kMinute);
+	EXPECT_TRUE(NoFurtherSleepAfter(2));
+
+	// The next move ends the next sleep again.
+	MoveSlider(40);
+	ASSERT_TRUE(harness.WaitForSleep(3));
+	EXPECT_EQ(harness.Updates().size(), 6u);
+	EXPECT_EQ(harness.SleepRequested(3), 40 * kMinute);
 }
 
 TEST_F(UpdateSchedulerTest, HostAddedDuringAPassIsUpdatedInThatPass)
