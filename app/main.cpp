@@ -4,10 +4,13 @@
 
 #include <getopt.h>
 #include <malloc.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "AppIdentity.h"
 #include "ShelfView.h"
@@ -85,11 +88,31 @@ ShowRunningSettings()
 	return running.SendMessage(&show, static_cast<BHandler*>(nullptr), kShowTimeout) == B_OK;
 }
 
+// SIGINT, SIGTERM and SIGHUP end the program through the application's quit
+// (the tray icon and the roster socket go with it). Blocked from the first
+// instruction of main on, one that comes before the application's watcher is
+// in place waits for it instead of ending the process where it stands.
+// Every thread inherits the mask: none has started yet.
+void
+HoldEndingSignals()
+{
+	sigset_t ending;
+	sigemptyset(&ending);
+	sigaddset(&ending, SIGINT);
+	sigaddset(&ending, SIGTERM);
+	sigaddset(&ending, SIGHUP);
+	const int failed = pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+	if (failed != 0)
+		std::fprintf(stderr, "zephly: holding SIGTERM until start-up ends: %s\n",
+			std::strerror(failed));
+}
+
 }  // namespace
 
 int
 main(int argc, char** argv)
 {
+	HoldEndingSignals();
 	Launch launch = ParseOptions(argc, argv);
 	switch (launch) {
 		case Launch::kHelp:
@@ -123,6 +146,11 @@ main(int argc, char** argv)
 	// Set before any thread starts, so it holds for all of them.
 	if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR)
 		std::perror("zephly: ignoring SIGPIPE");
+	// A file-size limit (ulimit -f) that a save would pass makes the write
+	// fail, and the store reports it and keeps the old file; by default the
+	// signal would end the program with no word.
+	if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+		std::perror("zephly: ignoring SIGXFSZ");
 	// The tray rebuilds its view by class name, and only classes the
 	// executable registered can be rebuilt.
 	BPrivate::register_archivable("ShelfView", &ShelfView::Instantiate);

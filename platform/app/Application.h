@@ -23,8 +23,8 @@ public:
 
 	// Runs the loop on the calling thread; calls ReadyToRun once the loop has
 	// started; returns after a quit request was granted. The application
-	// object is not deleted. SIGINT and SIGTERM to the process arrive as
-	// quit requests, so Run returns normally then too.
+	// object is not deleted. SIGINT, SIGTERM and SIGHUP to the process
+	// arrive as quit requests, so Run returns normally then too.
 	virtual thread_id Run() override;
 	virtual void Quit() override;
 	virtual bool QuitRequested() override;
@@ -47,7 +47,7 @@ private:
 	status_t fInitStatus;
 	bool fRegistered = false;
 	bool fStopHooksRan = false;
-	// Turns SIGINT and SIGTERM into a quit request to this application.
+	// Turns SIGINT, SIGTERM and SIGHUP into a quit request to this application.
 	std::unique_ptr<BPrivate::SignalWatcher> fSignalWatcher;
 };
 

@@ -39,6 +39,7 @@ quit_signals()
 	sigemptyset(&signals);
 	sigaddset(&signals, SIGINT);
 	sigaddset(&signals, SIGTERM);
+	sigaddset(&signals, SIGHUP);
 	return signals;
 }
 
@@ -83,6 +84,12 @@ SignalWatcher::Start(const BMessenger& application)
 		CloseAll();
 		return B_ERROR;
 	}
+	if (sigaction(SIGHUP, &action, &fOldHangUp) != 0) {
+		(void)sigaction(SIGINT, &fOldInterrupt, nullptr);
+		(void)sigaction(SIGTERM, &fOldTerminate, nullptr);
+		CloseAll();
+		return B_ERROR;
+	}
 	fHandlersInstalled = true;
 	fStarted = true;
 
@@ -122,6 +129,7 @@ SignalWatcher::Stop()
 	if (fHandlersInstalled) {
 		(void)sigaction(SIGINT, &fOldInterrupt, nullptr);
 		(void)sigaction(SIGTERM, &fOldTerminate, nullptr);
+		(void)sigaction(SIGHUP, &fOldHangUp, nullptr);
 		fHandlersInstalled = false;
 	}
 	if (fMaskedCaller && pthread_equal(fMaskedThread, pthread_self()))

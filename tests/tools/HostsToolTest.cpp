@@ -639,3 +639,33 @@ TEST_F(HostsToolTest, ListsWhileTheApplicationRunsButChangesNothing)
 		std::printf("read-only listing not checked: %s\n", outcome.text.c_str());
 	EXPECT_EQ(Run({"remove", "1"}).status, 0);
 }
+
+
+// Under a file-size limit that the save would pass (ulimit -f 0 here), the
+// write fails instead of ending the tool: it says so and exits 1, and the
+// file keeps its bytes.
+TEST_F(HostsToolTest, AFileSizeLimitFailsTheChangeAndKeepsTheFile)
+{
+	const std::string input = "pw\n";
+	ASSERT_EQ(
+		Run({"add", "--login", "a@example.org", "--password-stdin", "--group", "g"}, &input).status,
+		0);
+	const std::string before = FileBytes();
+	for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+			 {"add", "--login", "b@example.org", "--password-stdin", "--group", "h"},
+			 {"edit", "1", "--nat"}, {"remove", "1"}, {"delay", "5"}}) {
+		SCOPED_TRACE(arguments[0]);
+		std::vector<std::string> words = {"-c", "ulimit -f 0 && exec \"$0\" \"$@\"", kHostsTool};
+		words.insert(words.end(), arguments.begin(), arguments.end());
+		ChildProcess tool;
+		ASSERT_TRUE(tool.Start("/bin/sh", words, &input));
+		EXPECT_EQ(tool.Wait(), 1) << tool.Errors();
+		EXPECT_NE(tool.Errors().find("The settings were not saved"), std::string::npos)
+			<< tool.Errors();
+		EXPECT_NE(tool.Errors().find("could not be written"), std::string::npos) << tool.Errors();
+		EXPECT_EQ(FileBytes(), before);
+	}
+	// Nothing half-written beside it.
+	for (const auto& entry : std::filesystem::directory_iterator(fConfig))
+		EXPECT_EQ(entry.path().filename(), kSettingsFileName);
+}

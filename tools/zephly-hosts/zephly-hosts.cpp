@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -688,6 +689,11 @@ parse_plain_command(int argc, char** argv, int operands)
 int
 main(int argc, char** argv)
 {
+	// A save that passes a file-size limit (ulimit -f) then fails as a write
+	// and is reported, and the old file stays; the signal would end the tool
+	// with no word.
+	if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+		std::perror("zephly-hosts: ignoring SIGXFSZ");
 	const int parsed = kCommandLine.ParseStandardOptions(argc, argv);
 	if (parsed != ToolCommandLine::kContinue)
 		return parsed;

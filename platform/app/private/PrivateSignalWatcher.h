@@ -1,10 +1,11 @@
-// Private to the app kit: turns SIGINT and SIGTERM into a quit request
-// posted to the application, so that its Run returns through the normal quit
-// path. The thread that starts the watcher blocks both signals, and every
-// thread it starts afterwards inherits that; a small watcher thread reads them
-// from a signalfd and posts B_QUIT_REQUESTED. Threads that existed before and
-// do not block them run a handler that only writes one byte to a pipe, which
-// the watcher reads as well.
+// Private to the app kit: turns SIGINT, SIGTERM and SIGHUP into a quit
+// request posted to the application, so that its Run returns through the
+// normal quit path. The thread that starts the watcher blocks the three, and
+// every thread it starts afterwards inherits that; a small watcher thread
+// reads them from a signalfd and posts B_QUIT_REQUESTED. Threads that existed
+// before and do not block them run a handler that only writes one byte to a
+// pipe, which the watcher reads as well. One that came while the process
+// already blocked it, before the watcher started, is read at once.
 #ifndef PRIVATE_SIGNAL_WATCHER_H
 #define PRIVATE_SIGNAL_WATCHER_H
 
@@ -39,6 +40,7 @@ private:
 	std::thread fThread;
 	struct sigaction fOldInterrupt = {};
 	struct sigaction fOldTerminate = {};
+	struct sigaction fOldHangUp = {};
 	sigset_t fOldMask;
 	pthread_t fMaskedThread = {};
 	bool fMaskedCaller = false;

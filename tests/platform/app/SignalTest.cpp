@@ -112,3 +112,9 @@ TEST(SignalTest, InterruptMakesRunReturn)
 {
 	run_signal_case("InterruptMakesRunReturn", SIGINT);
 }
+
+// A closed terminal or session ends the application as SIGTERM does.
+TEST(SignalTest, HangUpMakesRunReturn)
+{
+	run_signal_case("HangUpMakesRunReturn", SIGHUP);
+}
