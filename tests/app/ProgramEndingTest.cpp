@@ -21,6 +21,7 @@
 #include "AppIdentity.h"
 #include "ChildProcess.h"
 #include "Eventually.h"
+#include "NoFileGrowth.h"
 #include "RosterFixture.h"
 #include "ScopedEnv.h"
 #include "TempSettingsDir.h"
@@ -43,17 +44,6 @@ WaitsForFileLock(pid_t pid)
 			return true;
 	}
 	return false;
-}
-
-// Starts `program` with a file-size limit of 0: no write may make a file
-// longer, as under `ulimit -f 0`.
-bool
-StartWithoutFileGrowth(ChildProcess& child, const std::string& program,
-	const std::vector<std::string>& arguments, const std::string* input = nullptr)
-{
-	std::vector<std::string> words = {"-c", "ulimit -f 0 && exec \"$0\" \"$@\"", program};
-	words.insert(words.end(), arguments.begin(), arguments.end());
-	return child.Start("/bin/sh", words, input);
 }
 
 class ProgramEnding : public RosterFixture {
@@ -115,6 +105,7 @@ TEST_F(ProgramEnding, EndingSignalsEndItCleanlyHoweverEarly)
 // and runs on.
 TEST_F(ProgramEnding, AFileSizeLimitFailsTheSaveAndEndsNothing)
 {
+	SKIP_UNDER_A_RUNTIME_THAT_WRITES_FILES();
 	const std::vector<char> damaged = {'n', 'o', 't', ' ', 's', 'e', 't', 't', 'i', 'n', 'g', 's'};
 	fSettingsDir.WriteSettingsFile(damaged);
 

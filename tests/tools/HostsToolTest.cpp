@@ -26,6 +26,7 @@
 #include "ForkedCheck.h"
 #include "HostileNames.h"
 #include "MountNamespace.h"
+#include "NoFileGrowth.h"
 #include "OutOfStepSettingsCases.h"
 #include "RosterFixture.h"
 #include "RosterPrograms.h"
@@ -646,6 +647,7 @@ TEST_F(HostsToolTest, ListsWhileTheApplicationRunsButChangesNothing)
 // file keeps its bytes.
 TEST_F(HostsToolTest, AFileSizeLimitFailsTheChangeAndKeepsTheFile)
 {
+	SKIP_UNDER_A_RUNTIME_THAT_WRITES_FILES();
 	const std::string input = "pw\n";
 	ASSERT_EQ(
 		Run({"add", "--login", "a@example.org", "--password-stdin", "--group", "g"}, &input).status,
@@ -655,10 +657,8 @@ TEST_F(HostsToolTest, AFileSizeLimitFailsTheChangeAndKeepsTheFile)
 			 {"add", "--login", "b@example.org", "--password-stdin", "--group", "h"},
 			 {"edit", "1", "--nat"}, {"remove", "1"}, {"delay", "5"}}) {
 		SCOPED_TRACE(arguments[0]);
-		std::vector<std::string> words = {"-c", "ulimit -f 0 && exec \"$0\" \"$@\"", kHostsTool};
-		words.insert(words.end(), arguments.begin(), arguments.end());
 		ChildProcess tool;
-		ASSERT_TRUE(tool.Start("/bin/sh", words, &input));
+		ASSERT_TRUE(StartWithoutFileGrowth(tool, kHostsTool, arguments, &input));
 		EXPECT_EQ(tool.Wait(), 1) << tool.Errors();
 		EXPECT_NE(tool.Errors().find("The settings were not saved"), std::string::npos)
 			<< tool.Errors();
