@@ -88,11 +88,22 @@ ShowRunningSettings()
 	return running.SendMessage(&show, static_cast<BHandler*>(nullptr), kShowTimeout) == B_OK;
 }
 
+// The signal mask the process started with, for the children it forks.
+sigset_t sStartMask;
+
+void
+RestoreStartMask()
+{
+	(void)pthread_sigmask(SIG_SETMASK, &sStartMask, nullptr);
+}
+
 // SIGINT, SIGTERM and SIGHUP end the program through the application's quit
 // (the tray icon and the roster socket go with it). Blocked from the first
 // instruction of main on, one that comes before the application's watcher is
 // in place waits for it instead of ending the process where it stands.
-// Every thread inherits the mask: none has started yet.
+// Every thread inherits the mask: none has started yet. A child that a
+// library forks (to exec a helper such as a bus daemon) gets the mask the
+// process started with, or it could never be ended by SIGTERM.
 void
 HoldEndingSignals()
 {
@@ -101,10 +112,12 @@ HoldEndingSignals()
 	sigaddset(&ending, SIGINT);
 	sigaddset(&ending, SIGTERM);
 	sigaddset(&ending, SIGHUP);
-	const int failed = pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+	sigemptyset(&sStartMask);
+	int failed = pthread_sigmask(SIG_BLOCK, &ending, &sStartMask);
+	if (failed == 0)
+		failed = pthread_atfork(nullptr, nullptr, &RestoreStartMask);
 	if (failed != 0)
-		std::fprintf(stderr, "zephly: holding SIGTERM until start-up ends: %s\n",
-			std::strerror(failed));
+		std::fprintf(stderr, "zephly: setting up the signal mask: %s\n", std::strerror(failed));
 }
 
 }  // namespace

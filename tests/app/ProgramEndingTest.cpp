@@ -121,3 +121,26 @@ TEST_F(ProgramEnding, AFileSizeLimitFailsTheSaveAndEndsNothing)
 	for (const auto& entry : std::filesystem::directory_iterator(fSettingsDir.Path()))
 		EXPECT_EQ(entry.path().filename(), "Zephly_Client_Settings");
 }
+
+// What the program blocks for itself is not handed on: a child forked in
+// main, after the signals are held, has the mask the program started with.
+TEST_F(ProgramEnding, AForkedChildStartsWithTheMaskTheProgramHad)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+	GTEST_SKIP() << "a sanitizer runtime keeps the preloaded library from standing in for mallopt";
+#endif
+	ScopedEnv probe("LD_PRELOAD", FORK_PROBE_PATH);
+	ChildProcess program;
+	ASSERT_TRUE(program.Start(ZEPHLY_PATH, {})) << program.Errors();
+	ASSERT_TRUE(eventually([] { return be_roster->IsRunning(kAppSignature); }));
+	program.Kill(SIGTERM);
+	EXPECT_EQ(program.Wait(), 0) << program.Errors();
+
+	const std::string marker = "fork probe: SigBlk:";
+	const size_t line = program.Errors().find(marker);
+	ASSERT_NE(line, std::string::npos) << program.Errors();
+	const unsigned long long blocked = std::stoull(program.Errors().substr(line + marker.size()),
+		nullptr, 16);
+	for (int signal : {SIGINT, SIGTERM, SIGHUP})
+		EXPECT_EQ(blocked & (1ULL << (signal - 1)), 0ULL) << "signal " << signal;
+}
