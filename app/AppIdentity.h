@@ -7,7 +7,9 @@
 inline constexpr const char* kAppSignature = "application/x-vnd.Orsek-ZephlyUpdater";
 // The name a user knows the application by.
 inline constexpr const char* kAppName = "Zephly Updater";
-inline constexpr const char* kAppVersion = "1.0";
+// The version as the About alert words it; --version prints the release
+// (the project's version, ZEPHLY_VERSION from the build).
+inline constexpr const char* kAboutVersion = "1.0";
 // The tray view's name, by which the tray finds the application's item.
 inline constexpr const char* kTrayItemName = "Zephly";
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string kAboutText = std::string(kAppName) + "\nVersion " + kAppVersion
+const std::string kAboutText = std::string(kAppName) + "\nVersion " + kAboutVersion
 	+ "\n\nKeeps your dynamic-DNS hosts pointed at this machine's address, "
 	  "quietly, from the tray.";
 

@@ -16,6 +16,10 @@
 #include "ShelfView.h"
 #include "ZephlyApp.h"
 
+#ifndef ZEPHLY_VERSION
+#error "ZEPHLY_VERSION must be defined by the build"
+#endif
+
 namespace {
 
 const char* const kUsage =
@@ -132,7 +136,7 @@ main(int argc, char** argv)
 			std::fputs(kUsage, stdout);
 			return 0;
 		case Launch::kVersion:
-			std::printf("zephly (%s) %s\n", kAppName, kAppVersion);
+			std::printf("zephly (%s) %s\n", kAppName, ZEPHLY_VERSION);
 			return 0;
 		case Launch::kUsageError:
 			std::fputs(kUsage, stderr);

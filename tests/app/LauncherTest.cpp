@@ -84,7 +84,8 @@ TEST_F(Launcher, OptionsThatOnlyPrint)
 	const Case cases[] = {
 		{{"--help"}, 0, kUsageStart, ""},
 		{{"-h"}, 0, kUsageStart, ""},
-		{{"--version"}, 0, "zephly (Zephly Updater) 1.0\n", ""},
+		// The release the build names, as the tools and the packages do.
+		{{"--version"}, 0, "zephly (Zephly Updater) " ZEPHLY_VERSION "\n", ""},
 		{{"--version", "--help"}, 0, kUsageStart, ""},
 		{{"--bogus"}, 2, "", "unrecognized option '--bogus'"},
 		{{"-x"}, 2, "", "invalid option -- 'x'"},

@@ -99,7 +99,8 @@ TEST_F(ZephlyAppTest, AboutOpensAnAlertEachTimeAndUpdtChangesNothing)
 	EXPECT_NE(alerts[0].id, alerts[1].id);
 	for (const BPrivate::AlertSnapshot& alert : alerts) {
 		EXPECT_NE(alert.text.find("Zephly Updater"), std::string::npos);
-		EXPECT_NE(alert.text.find("Version 1.0"), std::string::npos);
+		// The About text's own wording of the version, not the release.
+		EXPECT_NE(alert.text.find("\nVersion 1.0\n"), std::string::npos) << alert.text;
 		EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
 		EXPECT_EQ(alert.title, "");
 		// An information alert (its icon), buttons of the usual width.
