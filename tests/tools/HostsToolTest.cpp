@@ -669,3 +669,37 @@ TEST_F(HostsToolTest, AFileSizeLimitFailsTheChangeAndKeepsTheFile)
 	for (const auto& entry : std::filesystem::directory_iterator(fConfig))
 		EXPECT_EQ(entry.path().filename(), kSettingsFileName);
 }
+
+
+// A settings folder of another user's (root pointed at the system service's)
+// is listed but never changed: a file written there would be this user's,
+// and that user's running instance cannot be seen from here.
+TEST_F(HostsToolTest, AnotherUsersSettingsFolderIsListedButNotChanged)
+{
+	const std::string input = "pw\n";
+	ASSERT_EQ(
+		Run({"add", "--login", "a@example.org", "--password-stdin", "--group", "g"}, &input).status,
+		0);
+	const std::string before = FileBytes();
+	// Root gives the folder away; in a user namespace a folder of an unmapped
+	// owner stands in for it.
+	std::string folder = fConfig;
+	if (::geteuid() != 0 || ::chown(folder.c_str(), 65534, 65534) != 0)
+		folder = "/usr";
+	ScopedEnv otherFolder("XDG_CONFIG_HOME", folder.c_str());
+
+	const Result listed = Run({"list"});
+	EXPECT_EQ(listed.status, 0) << listed.errors;
+	for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+			 {"remove", "1"}, {"delay", "5"}, {"edit", "1", "--nat"},
+			 {"add", "--login", "b@example.org", "--password-stdin", "--group", "g"}}) {
+		SCOPED_TRACE(arguments[0]);
+		const Result result = Run(arguments, &input);
+		EXPECT_EQ(result.status, 1);
+		EXPECT_NE(result.errors.find("the settings folder " + folder + " belongs to another user"),
+			std::string::npos)
+			<< result.errors;
+	}
+	EXPECT_EQ(FileBytes(), before);
+	EXPECT_FALSE(std::filesystem::exists("/usr/" + std::string(kSettingsFileName)));
+}

@@ -434,6 +434,32 @@ check_settings_file(const BPath& path, bool* exists, BMessage* stored = nullptr,
 }
 
 
+// A change is made only in a settings folder of this user's: in another
+// user's (root pointed at the system service's, say) the new file would be
+// this user's, unreadable to the program that owns the folder, and whether
+// that user's instance runs cannot be seen from here. A folder not made yet
+// is made as this user's.
+int
+check_settings_owner(const BPath& path)
+{
+	BPath folder;
+	if (path.GetParent(&folder) != B_OK)
+		return fail(std::string("the folder of ") + path.Path() + " cannot be found");
+	struct stat info;
+	if (::stat(folder.Path(), &info) != 0) {
+		if (errno == ENOENT)
+			return 0;
+		return fail(std::string("cannot read the settings folder ") + folder.Path() + ": "
+			+ std::strerror(errno));
+	}
+	if (info.st_uid == ::geteuid())
+		return 0;
+	return fail(std::string("the settings folder ") + folder.Path()
+		+ " belongs to another user; change it as that user (for the system service, see "
+		  "\"SYSTEM SERVICE\" in zephly-hosts(1))");
+}
+
+
 // Opens the store as the settings window does: a store that did not load
 // gets the first-run defaults before anything else.
 void
@@ -722,6 +748,9 @@ main(int argc, char** argv)
 		return fail("the user settings directory cannot be found (set HOME or XDG_CONFIG_HOME)");
 	if (command == "list")
 		return list_hosts(path);
+
+	if (int refused = check_settings_owner(path))
+		return refused;
 
 	// The running application keeps its own copy of the hosts and would
 	// write it over any change made here.
