@@ -15,7 +15,7 @@ zephly_package_build() {
   upstream=${version%-*}
   git -C "$clone" archive --format=tar --prefix="$package-$upstream/" HEAD -- . ':!debian' \
     | xz -T1 -c >"$clone/../${package}_$upstream.orig.tar.xz"
-  (cd "$clone" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" \
+  (cd "$clone" && DEB_BUILD_OPTIONS="nocheck parallel=${ZEPHLY_PACKAGE_JOBS:-4}" \
     dpkg-buildpackage -us -uc) >"$clone/../build.log" 2>&1 \
     || { tail -40 "$clone/../build.log" >&2; echo "dpkg-buildpackage failed in $clone" >&2; return 1; }
 }
