@@ -24,7 +24,7 @@ zephly_package_build() {
 # different paths, and checks that they are lintian clean, byte for byte the
 # same, hold what they should, and pass their autopkgtest.
 zephly_package_check() {
-  local root work one two file failed=0 chroot
+  local root work one two file failed=0 chroot deb
   # The chroot of the autopkgtest is made and entered as root.
   [ "$(id -u)" -eq 0 ] || { echo "scripts/test --package runs as root" >&2; return 1; }
   root=$(pwd -P)
@@ -63,8 +63,11 @@ zephly_package_check() {
   # dependencies from the archive), as root there.
   echo "== autopkgtest (debian/tests) in a fresh chroot"
   chroot="$work/chroot"
-  mmdebstrap --quiet --variant=apt \
-    --include="$(ls "$work"/one/zephly-updater_*.deb),util-linux" \
+  deb=$(ls "$work"/one/zephly-updater_*.deb)
+  # dpkg installs from inside the chroot: the package is copied in first.
+  mmdebstrap --variant=apt --include=util-linux \
+    --customize-hook="copy-in $deb /tmp" \
+    --customize-hook="chroot \"\$1\" apt-get install -y /tmp/$(basename "$deb")" \
     "$(. /etc/os-release && echo "$VERSION_CODENAME")" "$chroot" >"$work/chroot.log" 2>&1 \
     || { tail -20 "$work/chroot.log" >&2; echo "mmdebstrap failed" >&2; return 1; }
   cp -a "$one/debian/tests" "$chroot/tests"
