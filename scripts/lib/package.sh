@@ -2,7 +2,7 @@
 # (slow: two whole package builds). Sourced, not run.
 
 # What the package check needs on top of ZEPHLY_PACKAGES.
-ZEPHLY_PACKAGE_PACKAGES=(debhelper git xz-utils mmdebstrap)
+ZEPHLY_PACKAGE_PACKAGES=(debhelper git xz-utils mmdebstrap piuparts)
 
 # zephly_package_build CLONE: the upstream tarball from the clone's commit (git
 # archive, without debian/), then the source package and the binary packages
@@ -22,9 +22,9 @@ zephly_package_build() {
 
 # zephly_package_check: builds the packages twice, from clones of HEAD at two
 # different paths, and checks that they are lintian clean, byte for byte the
-# same, hold what they should, and pass their autopkgtest.
+# same, hold what they should, and pass their autopkgtest and piuparts.
 zephly_package_check() {
-  local root work one two file failed=0 chroot deb
+  local root work one two file failed=0 chroot deb suite
   # The chroot of the autopkgtest is made and entered as root.
   [ "$(id -u)" -eq 0 ] || { echo "scripts/test --package runs as root" >&2; return 1; }
   root=$(pwd -P)
@@ -63,12 +63,13 @@ zephly_package_check() {
   # dependencies from the archive), as root there.
   echo "== autopkgtest (debian/tests) in a fresh chroot"
   chroot="$work/chroot"
+  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
   deb=$(ls "$work"/one/zephly-updater_*.deb)
   # dpkg installs from inside the chroot: the package is copied in first.
   mmdebstrap --variant=apt --include=util-linux \
     --customize-hook="copy-in $deb /tmp" \
     --customize-hook="chroot \"\$1\" apt-get install -y /tmp/$(basename "$deb")" \
-    "$(. /etc/os-release && echo "$VERSION_CODENAME")" "$chroot" >"$work/chroot.log" 2>&1 \
+    "$suite" "$chroot" >"$work/chroot.log" 2>&1 \
     || { tail -20 "$work/chroot.log" >&2; echo "mmdebstrap failed" >&2; return 1; }
   cp -a "$one/debian/tests" "$chroot/tests"
   mount -t proc proc "$chroot/proc"
@@ -80,6 +81,16 @@ zephly_package_check() {
     77) echo "autopkgtest skipped: no private network namespace in the chroot" >&2; return 1 ;;
     *) echo "the autopkgtest failed" >&2; return 1 ;;
   esac
+
+  # Installed, removed and purged from a minimal system, which is left as it
+  # was (piuparts, from a base made by mmdebstrap).
+  echo "== piuparts"
+  mmdebstrap --quiet --variant=minbase "$suite" "$work/base.tar.gz" >"$work/base.log" 2>&1 \
+    || { tail -20 "$work/base.log" >&2; echo "mmdebstrap failed" >&2; return 1; }
+  piuparts --distribution="$suite" --basetgz="$work/base.tar.gz" --no-upgrade-test \
+    --log-file="$work/piuparts.log" "$work"/one/zephly-updater_*.deb \
+    "$work"/one/zephly-updater-qt_*.deb >/dev/null 2>&1 \
+    || { grep -E 'ERROR|FAIL' "$work/piuparts.log" >&2; echo "piuparts failed" >&2; return 1; }
   rm -rf "$work"
-  echo "packages built twice alike, lintian clean, autopkgtest passed"
+  echo "packages built twice alike, lintian clean, autopkgtest and piuparts passed"
 }
