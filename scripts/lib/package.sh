@@ -24,7 +24,7 @@ zephly_package_build() {
 # different paths, and checks that they are lintian clean, byte for byte the
 # same, hold what they should, and pass their autopkgtest and piuparts.
 zephly_package_check() {
-  local root work one two file failed=0 chroot deb suite
+  local root work one two file failed=0
   # The chroot of the autopkgtest is made and entered as root.
   [ "$(id -u)" -eq 0 ] || { echo "scripts/test --package runs as root" >&2; return 1; }
   root=$(pwd -P)
@@ -41,7 +41,7 @@ zephly_package_check() {
 
   echo "== lintian --pedantic"
   lintian --pedantic --tag-display-limit 0 --fail-on error,warning \
-    "$work"/one/zephly-updater_*_source.changes "$work"/one/zephly-updater_*_amd64.changes \
+    "$work"/one/*.changes \
     || { echo "lintian reports errors or warnings" >&2; return 1; }
 
   echo "== the two builds' bytes"
@@ -58,9 +58,17 @@ zephly_package_check() {
   echo "== the packages' contents"
   tests/packaging/packaging-check debian "$work/one" || return 1
 
-  # The autopkgtest of debian/tests, run as autopkgtest runs it on a test bed:
-  # in a fresh Debian chroot with the packages installed (and their
-  # dependencies from the archive), as root there.
+  zephly_package_autopkgtest "$work" || return 1
+  zephly_package_piuparts "$work" || return 1
+  rm -rf "$work"
+  echo "packages built twice alike, lintian clean, autopkgtest and piuparts passed"
+}
+
+# zephly_package_autopkgtest WORK: the autopkgtest of debian/tests, run as
+# autopkgtest runs it on a test bed: in a fresh Debian chroot with the package
+# of WORK/one installed (and its dependencies from the archive), as root there.
+zephly_package_autopkgtest() {
+  local work="$1" chroot deb suite failed=0
   echo "== autopkgtest (debian/tests) in a fresh chroot"
   chroot="$work/chroot"
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
@@ -71,9 +79,8 @@ zephly_package_check() {
     --customize-hook="chroot \"\$1\" apt-get install -y /tmp/$(basename "$deb")" \
     "$suite" "$chroot" >"$work/chroot.log" 2>&1 \
     || { tail -20 "$work/chroot.log" >&2; echo "mmdebstrap failed" >&2; return 1; }
-  cp -a "$one/debian/tests" "$chroot/tests"
+  cp -a "$work/one/zephly-updater/debian/tests" "$chroot/tests"
   mount -t proc proc "$chroot/proc"
-  failed=0
   chroot "$chroot" /tests/installed-programs || failed=$?
   umount "$chroot/proc"
   case "$failed" in
@@ -81,9 +88,14 @@ zephly_package_check() {
     77) echo "autopkgtest skipped: no private network namespace in the chroot" >&2; return 1 ;;
     *) echo "the autopkgtest failed" >&2; return 1 ;;
   esac
+}
 
-  # Installed, removed and purged from a minimal system, which is left as it
-  # was (piuparts, from a base made by mmdebstrap).
+# zephly_package_piuparts WORK: both packages of WORK/one installed, removed
+# and purged from a minimal system, which is left as it was (piuparts, from a
+# base made by mmdebstrap).
+zephly_package_piuparts() {
+  local work="$1" suite
+  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
   echo "== piuparts"
   mmdebstrap --quiet --variant=minbase "$suite" "$work/base.tar.gz" >"$work/base.log" 2>&1 \
     || { tail -20 "$work/base.log" >&2; echo "mmdebstrap failed" >&2; return 1; }
@@ -91,6 +103,4 @@ zephly_package_check() {
     --log-file="$work/piuparts.log" "$work"/one/zephly-updater_*.deb \
     "$work"/one/zephly-updater-qt_*.deb >/dev/null 2>&1 \
     || { grep -E 'ERROR|FAIL' "$work/piuparts.log" >&2; echo "piuparts failed" >&2; return 1; }
-  rm -rf "$work"
-  echo "packages built twice alike, lintian clean, autopkgtest and piuparts passed"
 }
