@@ -37,7 +37,8 @@ import subprocess
 import sys
 import time
 
-SERVER = os.environ.get("ZEPHLY_SERVER_NAME", "update.zephly.example")
+# The build's service name, which the runner (tests/e2e/netns-run) maps to its service.
+SERVER = os.environ.get("ZEPHLY_SERVER_NAME", "")
 LOG = os.environ.get("ZEPHLY_SERVICE_LOG", "")
 CONFIG = os.environ.get("ZEPHLY_SERVICE_CONFIG", "")
 

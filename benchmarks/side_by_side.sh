@@ -14,7 +14,10 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 if [ "${ZEPHLY_NETNS:-}" != 1 ]; then
-  exec "$root/tests/e2e/netns-run" -- bash "${BASH_SOURCE[0]}" "$@"
+  source "$root/scripts/lib/setup.sh"
+  server_name=$(zephly_build_server_name "${ZEPHLY_BUILD_DIR:-$root/build/default}")
+  exec "$root/tests/e2e/netns-run" --server-name "$server_name" -- \
+    bash "${BASH_SOURCE[0]}" "$@"
 fi
 
 # shellcheck source=../scripts/lib/desktop.sh

@@ -16,7 +16,10 @@ build="${ZEPHLY_BUILD_DIR:-$root/build/default}"
 runs="${1:-9}"
 
 if [ "${ZEPHLY_NETNS:-}" != 1 ]; then
-  exec "$root/tests/e2e/netns-run" -- bash "${BASH_SOURCE[0]}" "$runs"
+  source "$root/scripts/lib/setup.sh"
+  server_name=$(zephly_build_server_name "$build")
+  exec "$root/tests/e2e/netns-run" --server-name "$server_name" -- \
+    bash "${BASH_SOURCE[0]}" "$runs"
 fi
 
 zephly="$build/bin/zephly"

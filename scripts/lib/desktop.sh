@@ -6,19 +6,22 @@
 
 ZEPHLY_DESKTOP_TOOLS=(Xvfb xdotool xwininfo trayer)
 ZEPHLY_DESKTOP_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$ZEPHLY_DESKTOP_LIB/skip.sh"
 
-# zephly_in_private_network NAME SCRIPT [ARG...]: returns inside a private
-# network namespace; otherwise runs SCRIPT again in one (and ends with its
-# status), or ends with 77 where namespaces are not allowed: a desktop test
-# never runs where what the program sends could leave the machine.
+# zephly_in_private_network NAME SCRIPT [ARG...]: returns inside the private
+# network namespace of tests/e2e/netns-run; otherwise runs SCRIPT again in one
+# (and ends with its status), or skips (zephly_skip) where namespaces are not
+# allowed: a desktop test never runs where what the program sends could leave
+# the machine. ZEPHLY_NETNS=1 alone is not believed: the network is looked at.
 zephly_in_private_network() {
   local name="$1" script="$2" runner reason
   shift 2
-  [ "${ZEPHLY_NETNS:-}" = 1 ] && return 0
   runner="$ZEPHLY_DESKTOP_LIB/../../tests/e2e/netns-run"
+  if [ "${ZEPHLY_NETNS:-}" = 1 ] && "$runner" --isolated >/dev/null; then
+    return 0
+  fi
   if ! reason=$("$runner" --probe 2>&1); then
-    echo "$name: skipped: $reason"
-    exit 77
+    zephly_skip "$name" "$reason"
   fi
   exec "$runner" -- bash "$script" "$@"
 }

@@ -55,6 +55,16 @@ zephly_build() {
   cmake --build --preset "$preset" -j "$(nproc)"
 }
 
+# zephly_build_server_name BUILD_DIR: prints the service name the build in
+# BUILD_DIR was configured with (ZEPHLY_SERVER_NAME), for the private-network
+# runner, which maps that name to its reference service.
+zephly_build_server_name() {
+  local cache="$1/CMakeCache.txt" name
+  name=$(sed -n 's/^ZEPHLY_SERVER_NAME:[A-Z]*=//p' "$cache" 2>/dev/null)
+  [ -n "$name" ] || { echo "no ZEPHLY_SERVER_NAME in $cache; configure first" >&2; return 1; }
+  echo "$name"
+}
+
 # zephly_program PRESET: prints the path of the built zephly executable (every program of a
 # build lands in build/PRESET/bin/).
 zephly_program() {

@@ -4,7 +4,6 @@
 # desktop_test_setup "$@" with its own arguments.
 # shellcheck shell=bash
 
-SKIP=77
 desktop_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$desktop_dir/../../scripts/lib/desktop.sh"
 
@@ -16,8 +15,7 @@ desktop_test_setup() {
   zephly_in_private_network "$TEST_NAME" "$0" "$@"
   missing=$(zephly_desktop_missing)
   if [ -n "$missing" ]; then
-    echo "$TEST_NAME: missing $missing; skipping"
-    exit "$SKIP"
+    zephly_skip "$TEST_NAME" "missing $missing"
   fi
   work="$(mktemp -d /tmp/zephly-desktop-XXXXXX)"
   app_pid=""
@@ -25,7 +23,7 @@ desktop_test_setup() {
   zephly_desktop_start "$work"
   case $? in
     0) ;;
-    77) echo "$TEST_NAME: Xvfb cannot run here; skipping"; exit "$SKIP" ;;
+    77) zephly_skip "$TEST_NAME" "Xvfb cannot run here" ;;
     *) echo "$TEST_NAME: FAILED: the desktop did not come up" >&2; exit 1 ;;
   esac
   export XDG_CONFIG_HOME="$work/config"

@@ -120,7 +120,7 @@ Parameter(const LoggedRequest& request, const std::string& name)
 TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
 {
 	if (!ReferenceService::InNamespace())
-		GTEST_SKIP() << "only inside tests/e2e/netns-run";
+		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	TempSettingsDir settingsDir;
@@ -200,7 +200,7 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 {
 	const char* localAddress = std::getenv("ZEPHLY_NETNS_LOCAL_ADDRESS");
 	if (!ReferenceService::InNamespace() || localAddress == nullptr)
-		GTEST_SKIP() << "only inside tests/e2e/netns-run";
+		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	TempSettingsDir settingsDir;
@@ -234,7 +234,7 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 TEST(Program, AStandardOutputWithoutReaderNeverEndsIt)
 {
 	if (!ReferenceService::InNamespace())
-		GTEST_SKIP() << "only inside tests/e2e/netns-run";
+		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	const StoredHost gateway = MakeHost("nat@example.com", "office", true);
@@ -259,7 +259,7 @@ TEST(Program, AStandardOutputWithoutReaderNeverEndsIt)
 TEST(Program, SigintEndsItCleanlyToo)
 {
 	if (!ReferenceService::InNamespace())
-		GTEST_SKIP() << "only inside tests/e2e/netns-run";
+		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	TempSettingsDir settingsDir;
 	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
 	// The program ends without the libraries' exit-time destructors: Qt's
@@ -285,7 +285,7 @@ TEST(Program, AFileOutOfStepNeverSendsOneHostsLoginWithAnothersPassword)
 {
 	const char* localAddress = std::getenv("ZEPHLY_NETNS_LOCAL_ADDRESS");
 	if (!ReferenceService::InNamespace() || localAddress == nullptr)
-		GTEST_SKIP() << "only inside tests/e2e/netns-run";
+		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	TempSettingsDir settingsDir;

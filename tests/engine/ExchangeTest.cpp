@@ -438,7 +438,7 @@ TEST_F(Exchange, LocalAddressInsideTheNamespaceIsTheVethAddress)
 {
 	const char* expected = std::getenv("ZEPHLY_NETNS_LOCAL_ADDRESS");
 	if (!ReferenceService::InNamespace() || expected == nullptr)
-		GTEST_SKIP() << "only inside tests/e2e/netns-run";
+		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	Configure("1");
 	UpdateHost host = MakeHost(false, false);
 	Outcome run = Update(host);

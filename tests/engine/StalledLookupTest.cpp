@@ -9,6 +9,7 @@
 #include "StalledResolver.h"
 #include "StdoutCapture.h"
 #include "TempDirectory.h"
+#include "TestSkip.h"
 #include "UpdateHost.h"
 
 TEST(StalledLookup, UpdateFailsWithinTheTimeLimit)
@@ -55,6 +56,6 @@ TEST(StalledLookup, UpdateFailsWithinTheTimeLimit)
 		return failures;
 	});
 	if (!outcome.ran)
-		GTEST_SKIP() << outcome.text;
+		ZEPHLY_SKIP() << outcome.text;
 	EXPECT_EQ(outcome.text, "");
 }

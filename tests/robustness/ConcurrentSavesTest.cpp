@@ -15,6 +15,7 @@
 
 #include "SyscallRefusal.h"
 #include "TempSettingsDir.h"
+#include "TestSkip.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(ConcurrentSaves, NoSaveTakesAnotherProcesssNewFileForALeftover)
 		ASSERT_EQ(waitpid(saver, &status, 0), saver);
 		ASSERT_TRUE(WIFEXITED(status));
 		if (WEXITSTATUS(status) == 100)
-			GTEST_SKIP() << "a seccomp filter is not allowed here";
+			ZEPHLY_SKIP() << "a seccomp filter is not allowed here";
 		EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed in one process";
 	}
 	for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))

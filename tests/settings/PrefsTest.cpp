@@ -24,6 +24,7 @@
 #include "SyscallRefusal.h"
 #include "ScopedUmask.h"
 #include "TempSettingsDir.h"
+#include "TestSkip.h"
 #include "UnwritableFolder.h"
 
 namespace {
@@ -289,7 +290,7 @@ TEST_F(PrefsTest, WithoutUnnamedFilesTheSaveGoesThroughANamedNewFile)
 	});
 	ASSERT_TRUE(outcome.finished) << outcome.errors;
 	if (outcome.report.rfind("skip: ", 0) == 0)
-		GTEST_SKIP() << outcome.report;
+		ZEPHLY_SKIP() << outcome.report;
 	ASSERT_EQ(outcome.report, "");
 	EXPECT_EQ(outcome.errors, "");
 	EXPECT_EQ(permission_bits(fDir.SettingsFile()), 0600u);
@@ -368,7 +369,7 @@ TEST_F(PrefsTest, AFullDiskLeavesTheOldFileByteForByteAndIsTold)
 		return "";
 	});
 	if (!outcome.ran)
-		GTEST_SKIP() << outcome.text;
+		ZEPHLY_SKIP() << outcome.text;
 	EXPECT_EQ(outcome.text, "");
 }
 
@@ -403,7 +404,7 @@ TEST_F(PrefsTest, AFileSystemWithoutFallocateStillGetsTheSave)
 	});
 	ASSERT_TRUE(outcome.finished) << outcome.errors;
 	if (outcome.report.rfind("skip: ", 0) == 0)
-		GTEST_SKIP() << outcome.report;
+		ZEPHLY_SKIP() << outcome.report;
 	ASSERT_EQ(outcome.report, "");
 	EXPECT_EQ(outcome.errors, "");
 	Prefs prefs;
@@ -435,7 +436,7 @@ TEST_F(PrefsTest, AFileThatCannotBeWrittenIsNeitherLoadedNorSaved)
 		return "";
 	});
 	if (!outcome.ran)
-		GTEST_SKIP() << outcome.text;
+		ZEPHLY_SKIP() << outcome.text;
 	EXPECT_EQ(outcome.text, "");
 	EXPECT_EQ(fDir.ReadSettingsFile(), before);
 }
@@ -459,7 +460,7 @@ TEST_F(PrefsTest, AChangeInAFolderThatMakesNoFileIsSavedIntoTheFile)
 	});
 	ASSERT_TRUE(outcome.finished) << outcome.errors;
 	if (outcome.report.rfind("skip: ", 0) == 0)
-		GTEST_SKIP() << outcome.report;
+		ZEPHLY_SKIP() << outcome.report;
 	EXPECT_EQ(outcome.report, "");
 	EXPECT_EQ(outcome.errors, "") << "a save that worked was told as failed";
 	EXPECT_EQ(permission_bits(fDir.SettingsFile()), 0600u);

@@ -7,6 +7,7 @@
 
 #include "ApplicationResources.h"
 #include "ResourceTestFiles.h"
+#include "TestSkip.h"
 
 TEST(Listres, ListsTheResourcesOfAProgram)
 {
@@ -58,7 +59,7 @@ TEST(Listres, FailsOnFilesWithoutResources)
 TEST(Icon2Png, WritesTheLargeIconWithAlpha)
 {
 	if (ResourceTestFiles::Run("python3 -c pass") != 0)
-		GTEST_SKIP() << "python3 is needed to decode the PNG independently";
+		ZEPHLY_SKIP() << "python3 is needed to decode the PNG independently";
 	ResourceTestFiles files;
 	const std::string png = files.Directory() + "/icon.png";
 	std::string output;

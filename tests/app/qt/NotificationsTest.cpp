@@ -18,6 +18,7 @@
 #include "ScopedEnv.h"
 #include "SettingsWindowHarness.h"
 #include "ShelfView.h"
+#include "TestSkip.h"
 #include "ZephlyApp.h"
 
 namespace {
@@ -161,7 +162,7 @@ class NotificationsWithoutBus : public WithoutBus, public AppOnQt {};
 TEST_F(Notifications, OneForTheFailureNoneForTheSamePassOneForTheRecovery)
 {
 	if (daemon.Missing())
-		GTEST_SKIP() << daemon.Error();
+		ZEPHLY_SKIP() << daemon.Error();
 	ASSERT_TRUE(daemon.Ready()) << daemon.Error();
 	StartApp();
 	FinishPass(1);
@@ -187,7 +188,7 @@ TEST_F(Notifications, OneForTheFailureNoneForTheSamePassOneForTheRecovery)
 TEST_F(NotificationsOfHostileNames, ReachTheDaemonAsText)
 {
 	if (daemon.Missing())
-		GTEST_SKIP() << daemon.Error();
+		ZEPHLY_SKIP() << daemon.Error();
 	ASSERT_TRUE(daemon.Ready()) << daemon.Error();
 	ExpectHostileNamesAsText(daemon, false);
 }
@@ -195,7 +196,7 @@ TEST_F(NotificationsOfHostileNames, ReachTheDaemonAsText)
 TEST_F(NotificationsOfHostileNamesToMarkup, ReachTheDaemonAsTextInMarkup)
 {
 	if (daemon.Missing())
-		GTEST_SKIP() << daemon.Error();
+		ZEPHLY_SKIP() << daemon.Error();
 	ASSERT_TRUE(daemon.Ready()) << daemon.Error();
 	ExpectHostileNamesAsText(daemon, true);
 }
@@ -203,7 +204,7 @@ TEST_F(NotificationsOfHostileNamesToMarkup, ReachTheDaemonAsTextInMarkup)
 TEST_F(NotificationsWithBusOnly, NothingFails)
 {
 	if (bus.Missing())
-		GTEST_SKIP() << bus.Error();
+		ZEPHLY_SKIP() << bus.Error();
 	ASSERT_TRUE(bus.Ready()) << bus.Error();
 	ExpectTwoPassesAndAQuit();
 }

@@ -25,6 +25,7 @@
 #include "PrivateRosterWire.h"
 #include "RosterFixture.h"
 #include "ScopedEnv.h"
+#include "TestSkip.h"
 
 using namespace BPrivate;
 
@@ -229,7 +230,7 @@ TEST_F(RosterTransportTest, AHomeOfAnotherUserIsLeftAlone)
 		return "";
 	});
 	if (!outcome.ran)
-		GTEST_SKIP() << outcome.text;
+		ZEPHLY_SKIP() << outcome.text;
 	EXPECT_EQ(outcome.text, "");
 }
 
@@ -410,7 +411,7 @@ TEST_F(RosterTransportTest, SlowClientsNeitherBlockOthersNorStayForever)
 TEST_F(RosterTransportTest, AnotherUserIsRefused)
 {
 	if (::geteuid() != 0)
-		GTEST_SKIP() << "needs root to act as another user (setuid in a child process)";
+		ZEPHLY_SKIP() << "needs root to act as another user (setuid in a child process)";
 	StartServer();
 	// Open the way on purpose, so that only the peer check stands between
 	// the other user and the application.

@@ -21,6 +21,7 @@
 #include "RosterFixture.h"
 #include "RosterPrograms.h"
 #include "ScopedEnv.h"
+#include "TestSkip.h"
 
 using namespace BPrivate;
 
@@ -260,6 +261,6 @@ TEST_F(SingleLaunchTest, ATemporaryDirectoryTakenByAnotherUserDoesNotDefeatSingl
 		return failures;
 	});
 	if (!outcome.ran)
-		GTEST_SKIP() << outcome.text;
+		ZEPHLY_SKIP() << outcome.text;
 	EXPECT_EQ(outcome.text, "");
 }

@@ -17,6 +17,7 @@
 #include "PrivateNameLookup.h"
 #include "StalledResolver.h"
 #include "TempDirectory.h"
+#include "TestSkip.h"
 
 using BPrivate::NameLookup;
 
@@ -47,7 +48,7 @@ WithStalledResolver(const std::function<std::string(StalledResolver&)>& checks)
 		return entered.empty() ? checks(resolver) : entered;
 	});
 	if (!outcome.ran)
-		GTEST_SKIP() << outcome.text;
+		ZEPHLY_SKIP() << outcome.text;
 	EXPECT_EQ(outcome.text, "");
 }
 

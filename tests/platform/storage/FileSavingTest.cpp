@@ -24,6 +24,7 @@
 #include "MountNamespace.h"
 #include "TempDirectory.h"
 #include "TempSettingsDir.h"
+#include "TestSkip.h"
 #include "UnwritableFolder.h"
 
 namespace {
@@ -126,7 +127,7 @@ TEST_F(FileSavingTest, InAFolderThatMakesNoFileTheFileIsWrittenInPlace)
 		});
 		ASSERT_TRUE(outcome.finished) << outcome.errors;
 		if (outcome.report.rfind("skip: ", 0) == 0)
-			GTEST_SKIP() << outcome.report;
+			ZEPHLY_SKIP() << outcome.report;
 		EXPECT_EQ(outcome.report, "");
 		EXPECT_EQ(TempSettingsDir::ReadFile(file), wanted);
 		struct stat after = Status(file);
@@ -188,7 +189,7 @@ TEST_F(FileSavingTest, InPlaceAFileThatCannotTakeTheContentIsLeftByteForByte)
 		});
 		ASSERT_TRUE(outcome.finished) << outcome.errors;
 		if (outcome.report.rfind("skip: ", 0) == 0)
-			GTEST_SKIP() << outcome.report;
+			ZEPHLY_SKIP() << outcome.report;
 		EXPECT_EQ(outcome.report, "");
 		EXPECT_EQ(TempSettingsDir::ReadFile(file), before);
 		const struct stat after = Status(file);
@@ -223,7 +224,7 @@ TEST_F(FileSavingTest, AWritableFileInAReadOnlyFolderIsWrittenInPlace)
 			replace_file_contents(file.c_str(), wanted.data(), wanted.size()));
 	});
 	if (!outcome.ran)
-		GTEST_SKIP() << outcome.text;
+		ZEPHLY_SKIP() << outcome.text;
 	EXPECT_EQ(outcome.text, "");
 	EXPECT_EQ(TempSettingsDir::ReadFile(store + "/settings"), wanted);
 	EXPECT_EQ(EntriesIn(folder), 1);

@@ -32,6 +32,7 @@
 #include "HostileNames.h"
 #include "SharedQtDisplay.h"
 #include "ShownToolTip.h"
+#include "TestSkip.h"
 
 using BPrivate::InputEvent;
 using BPrivate::MenuItemChosen;
@@ -95,7 +96,7 @@ TEST(QtTrayItem, ShowsInTheTrayAndReportsClicksWhereTheyFell)
 	if (!display.HasTray() && mustHaveTray)
 		FAIL() << "the desktop's tray is not seen by the Qt display";
 	if (!display.HasTray())
-		GTEST_SKIP() << "no tray on this desktop; ctest runs this on Xvfb with trayer";
+		ZEPHLY_SKIP() << "no tray on this desktop; ctest runs this on Xvfb with trayer";
 
 	TrayItemSnapshot item;
 	item.id = 5;
@@ -254,12 +255,12 @@ item_property(const std::string& busName, const std::string& name)
 TEST(QtTrayItem, AsAStatusNotifierItemCarriesTitleIconTipAndTakesTheHostsPoints)
 {
 	if (std::system("command -v gdbus >/dev/null 2>&1") != 0)
-		GTEST_SKIP() << "gdbus is not installed";
+		ZEPHLY_SKIP() << "gdbus is not installed";
 	BPrivate::QtDisplay& display = SharedQtDisplay::Display();
 	bool connected = false;
 	display.CallOnQtThread([&] { connected = QDBusConnection::sessionBus().isConnected(); });
 	if (!connected)
-		GTEST_SKIP() << "no session bus; ctest runs this on a private one";
+		ZEPHLY_SKIP() << "no session bus; ctest runs this on a private one";
 
 	std::mutex lock;
 	std::vector<TrayMouseDown> clicks;
@@ -403,7 +404,7 @@ TEST(QtTrayItem, AStatusNotifierWatcherCountsOnlyWithAHost)
 	bool connected = false;
 	display.CallOnQtThread([&] { connected = QDBusConnection::sessionBus().isConnected(); });
 	if (!connected || !display.HasTray())
-		GTEST_SKIP() << "no session bus or no XEmbed tray; ctest runs this on both";
+		ZEPHLY_SKIP() << "no session bus or no XEmbed tray; ctest runs this on both";
 	using Kind = BPrivate::QtTrayWatcher::Kind;
 
 	std::atomic<Kind> kind{Kind::kNone};
@@ -517,7 +518,7 @@ TEST(QtTrayItem, AnXEmbedTrayIsFollowedFromManagerToManager)
 {
 	BPrivate::QtDisplay& display = SharedQtDisplay::Display();
 	if (!display.HasTray())
-		GTEST_SKIP() << "no XEmbed tray; ctest runs this on Xvfb with trayer";
+		ZEPHLY_SKIP() << "no XEmbed tray; ctest runs this on Xvfb with trayer";
 	using Kind = BPrivate::QtTrayWatcher::Kind;
 
 	std::atomic<Kind> kind{Kind::kNone};
