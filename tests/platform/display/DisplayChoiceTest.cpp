@@ -110,15 +110,18 @@ TEST(DisplayModuleLoading, RefusesBrokenModulesWithAReason)
 
 TEST(DisplayModuleLoading, FallsBackToHeadlessWithOneLine)
 {
+	// A build without Qt does not look for a module: its one line says so.
+	const bool qtBuilt = ZEPHLY_QT_DISPLAY_BUILT != 0;
+	const char* const noQt = "this build has no Qt display";
 	struct {
 		const char* zephlyDisplay;
 		const char* module;
 		const char* linePart;  // nullptr: nothing on stderr
 	} cases[] = {
 		{"headless", FAKE_REFUSING, nullptr},
-		{"qt", "/nonexistent/zephly_display_qt.so", "not available"},
-		{"qt", FAKE_OLD_ABI, "not available"},
-		{"qt", FAKE_REFUSING, "no screen here"},
+		{"qt", "/nonexistent/zephly_display_qt.so", qtBuilt ? "not available" : noQt},
+		{"qt", FAKE_OLD_ABI, qtBuilt ? "not available" : noQt},
+		{"qt", FAKE_REFUSING, qtBuilt ? "no screen here" : noQt},
 	};
 	for (const auto& c : cases) {
 		DisplayEnvironment environment;
