@@ -7,7 +7,7 @@ ZEPHLY_PACKAGES=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  python3 iproute2 util-linux
+  python3 iproute2 util-linux procps clang-format-14
   qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core
   xvfb xauth x11-utils x11-apps imagemagick trayer xdotool openbox
   dbus dbus-daemon libglib2.0-bin lxqt-panel weston qt6-wayland systemd
@@ -71,6 +71,27 @@ zephly_program() {
   local program="build/$1/bin/zephly"
   [ -x "$program" ] || { echo "no zephly executable in build/$1/bin" >&2; return 1; }
   echo "$program"
+}
+
+# The project's own C and C++ sources: what clang-format and clang-tidy look at.
+ZEPHLY_SOURCE_FOLDERS=(engine settings hosts ui app platform tools tests fuzz benchmarks)
+
+# zephly_format_check: clang-format 14 (.clang-format) over every C and C++
+# source of the project, changing nothing; fails, naming each file and line,
+# when any of them is not formatted. (A newer clang-format formats a few
+# things differently: the style is written for Debian 12's.)
+zephly_format_check() {
+  local format=clang-format-14 count
+  command -v "$format" >/dev/null 2>&1 || { echo "clang-format: $format is not installed" >&2; return 1; }
+  count=$(find "${ZEPHLY_SOURCE_FOLDERS[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) \
+    | wc -l)
+  if find "${ZEPHLY_SOURCE_FOLDERS[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 \
+      | xargs -0 "$format" --style=file --dry-run --Werror; then
+    echo "clang-format: $count files formatted"
+  else
+    echo "clang-format: the files above are not formatted (git clang-format-14 --style=file)" >&2
+    return 1
+  fi
 }
 
 # zephly_lint PRESET: runs clang-tidy with the checks of .clang-tidy over every source file of
