@@ -32,7 +32,28 @@ const char* const kUsage =
 	"  -V, --version   print the version and exit\n"
 	"\n"
 	"Without an option the program starts in the tray; while it runs, a second\n"
-	"start says so on standard error and ends.\n";
+	"start says so on standard error and ends.\n"
+	"\n"
+	"Environment:\n"
+	"  ZEPHLY_DISPLAY         headless: run without a display; qt: the desktop, or\n"
+	"                         headless with one line on standard error saying why\n"
+	"  DISPLAY, WAYLAND_DISPLAY  the desktop; with neither the program runs headless\n"
+	"  ZEPHLY_DISPLAY_MODULE  the desktop display module to load instead of the\n"
+	"                         installed one\n"
+	"  ZEPHLY_TRAY_WAIT_MS    how long to wait for a system tray before saying that\n"
+	"                         there is none, in milliseconds (10000, at most 120000)\n"
+	"  XDG_CONFIG_HOME        the folder of the settings file (~/.config)\n"
+	"  XDG_RUNTIME_DIR        the folder of the program's socket folder\n"
+	"  HOME                   the home of the folders above when they are not set\n"
+	"  QT_QPA_PLATFORM and the other variables of Qt, on the desktop\n"
+	"\n"
+	"Files:\n"
+	"  $XDG_CONFIG_HOME/Zephly_Client_Settings  the hosts, their passwords and the\n"
+	"      update frequency, readable by you only\n"
+	"  $XDG_RUNTIME_DIR/zephly/  its socket folder (without XDG_RUNTIME_DIR:\n"
+	"      ~/.cache/zephly/roster-HOSTNAME/)\n"
+	"  zephly_display_qt.so in lib/<architecture>/zephly/ of the prefix (lib/zephly/\n"
+	"      off Debian): the desktop display, loaded only when there is a desktop\n";
 
 // A running instance that does not take the message within this time is
 // taken for gone.

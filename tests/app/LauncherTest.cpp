@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,24 @@ TEST_F(Launcher, OptionsThatOnlyPrint)
 	}
 	// None of them started the program.
 	EXPECT_FALSE(be_roster->IsRunning(kAppSignature));
+}
+
+TEST_F(Launcher, TheHelpNamesEveryVariableAndFileTheProgramReads)
+{
+	// What the program, its display and its roster read from the environment,
+	// and the files it keeps.
+	const char* const read[] = {"ZEPHLY_DISPLAY", "ZEPHLY_DISPLAY_MODULE", "ZEPHLY_TRAY_WAIT_MS",
+		"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "HOME",
+		"QT_QPA_PLATFORM", "Zephly_Client_Settings", "$XDG_RUNTIME_DIR/zephly/", "~/.cache/zephly/",
+		"zephly_display_qt.so"};
+	ProgramRun run = RunProgram({"--help"});
+	EXPECT_EQ(run.status, 0);
+	for (const char* name : read)
+		EXPECT_NE(run.output.find(name), std::string::npos) << name << " in:\n" << run.output;
+	// It fits a terminal of 80 columns.
+	std::istringstream lines(run.output);
+	for (std::string line; std::getline(lines, line);)
+		EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST_F(Launcher, SettingsOfTheRunningInstanceAndASecondPlainStart)
