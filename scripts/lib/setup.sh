@@ -49,9 +49,15 @@ zephly_install_packages() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
 }
 
+# zephly_configure PRESET: configures the preset's build; ZEPHLY_SERVER_NAME in the
+# environment names the service (the build keeps it for later runs).
+zephly_configure() {
+  cmake --preset "$1" ${ZEPHLY_SERVER_NAME:+"-DZEPHLY_SERVER_NAME=$ZEPHLY_SERVER_NAME"} >/dev/null
+}
+
 zephly_build() {
   local preset="$1"
-  cmake --preset "$preset" >/dev/null
+  zephly_configure "$preset"
   cmake --build --preset "$preset" -j "$(nproc)"
 }
 
