@@ -7,7 +7,7 @@ ZEPHLY_PACKAGES=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  python3 iproute2 util-linux procps clang-format-14
+  python3 iproute2 util-linux procps git clang-format-14
   qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core
   xvfb xauth x11-utils x11-apps imagemagick trayer xdotool openbox
   dbus dbus-daemon libglib2.0-bin lxqt-panel weston qt6-wayland systemd
