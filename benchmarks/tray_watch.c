@@ -29,8 +29,8 @@ watch(xcb_connection_t* connection, xcb_window_t window)
 static int
 has_class(xcb_connection_t* connection, xcb_window_t window, const char* class_name)
 {
-	xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window,
-		XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
+	xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS,
+		XCB_ATOM_STRING, 0, 256);
 	xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, NULL);
 	if (reply == NULL)
 		return 0;
@@ -64,8 +64,8 @@ main(int argc, char** argv)
 	}
 	watch(connection, panel);
 	/* The windows already there (trayer's own sockets) are watched too. */
-	xcb_query_tree_reply_t* tree =
-		xcb_query_tree_reply(connection, xcb_query_tree(connection, panel), NULL);
+	xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection,
+		xcb_query_tree(connection, panel), NULL);
 	if (tree == NULL) {
 		fprintf(stderr, "tray_watch: no panel window %s\n", argv[1]);
 		return 1;

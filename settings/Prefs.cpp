@@ -122,8 +122,9 @@ Prefs::Save()
 	std::vector<char> flat(static_cast<size_t>(size));
 	status_t flattened = Flatten(flat.data(), size);
 	if (flattened != B_OK) {
-		Tell(PrefsNotice::kSaveFailed, "The settings were not saved to " + file + " ("
-			+ strerror(flattened) + "); the file keeps its last saved content.");
+		Tell(PrefsNotice::kSaveFailed,
+			"The settings were not saved to " + file + " (" + strerror(flattened)
+				+ "); the file keeps its last saved content.");
 		return;
 	}
 
@@ -165,8 +166,9 @@ Prefs::Save()
 
 	status_t saved = replace_file_contents(file.c_str(), flat.data(), flat.size());
 	if (saved != B_OK) {
-		Tell(PrefsNotice::kSaveFailed, "The settings were not saved to " + file + " ("
-			+ Reason(saved) + "); the file keeps its last saved content.");
+		Tell(PrefsNotice::kSaveFailed,
+			"The settings were not saved to " + file + " (" + Reason(saved)
+				+ "); the file keeps its last saved content.");
 		return;
 	}
 	sSaveFailing.store(false);

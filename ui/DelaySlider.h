@@ -9,9 +9,8 @@
 
 class DelaySlider : public BSlider {
 public:
-	DelaySlider(BRect frame, const char* name, const char* label, BMessage* message,
-		int32 minValue, int32 maxValue, thumb_style thumbType, uint32 resizingMode,
-		uint32 flags);
+	DelaySlider(BRect frame, const char* name, const char* label, BMessage* message, int32 minValue,
+		int32 maxValue, thumb_style thumbType, uint32 resizingMode, uint32 flags);
 
 	const char* UpdateText() const override;
 

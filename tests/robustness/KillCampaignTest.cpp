@@ -122,8 +122,9 @@ protected:
 
 	void Report(const char* saver, const Tally& tally, double saveMilliseconds)
 	{
-		std::printf("%s: %d kills (seed %u), a save takes %.2f ms: %d before, %d after,"
-					" %d unreadable; %d temporary files left\n",
+		std::printf(
+			"%s: %d kills (seed %u), a save takes %.2f ms: %d before, %d after,"
+			" %d unreadable; %d temporary files left\n",
 			saver, tally.kills, fSeed, saveMilliseconds, tally.before, tally.after,
 			tally.unreadable, tally.leftovers);
 		EXPECT_EQ(tally.unreadable, 0) << saver << ", seed " << fSeed;
@@ -158,7 +159,9 @@ TEST_F(KillCampaignTest, TheStoreKilledWhileSavingLeavesTheOldOrTheNewHosts)
 	saveOnce(0);
 	saveOnce(1);
 	double saveMicroseconds = std::chrono::duration<double, std::micro>(
-		std::chrono::steady_clock::now() - started).count() / 2;
+								  std::chrono::steady_clock::now() - started)
+								  .count()
+		/ 2;
 
 	Tally tally;
 	std::uniform_real_distribution<double> moment(0, 3 * saveMicroseconds);
@@ -188,10 +191,10 @@ TEST_F(KillCampaignTest, TheToolKilledWhileSavingLeavesTheOldOrTheNewHosts)
 	const std::string passwordFile = fDir.Path() + "/password";
 	std::ofstream(passwordFile) << "pw\n";
 	auto command = [&](bool add) {
-		return add ? std::vector<std::string>{"add", "--login", Host(kHosts).login,
-						 "--password-file", passwordFile, "--hostname", Host(kHosts).hostname,
-						 "--domain", Host(kHosts).domain}
-				   : std::vector<std::string>{"remove", std::to_string(kHosts + 1)};
+		return add
+			? std::vector<std::string>{"add", "--login", Host(kHosts).login, "--password-file",
+				passwordFile, "--hostname", Host(kHosts).hostname, "--domain", Host(kHosts).domain}
+			: std::vector<std::string>{"remove", std::to_string(kHosts + 1)};
 	};
 	auto started = std::chrono::steady_clock::now();
 	for (bool add : {true, false}) {
@@ -200,7 +203,9 @@ TEST_F(KillCampaignTest, TheToolKilledWhileSavingLeavesTheOldOrTheNewHosts)
 		ASSERT_EQ(tool.Wait(), 0) << tool.Errors();
 	}
 	double runMicroseconds = std::chrono::duration<double, std::micro>(
-		std::chrono::steady_clock::now() - started).count() / 2;
+								 std::chrono::steady_clock::now() - started)
+								 .count()
+		/ 2;
 
 	Tally tally;
 	std::uniform_real_distribution<double> moment(0, 1.2 * runMicroseconds);

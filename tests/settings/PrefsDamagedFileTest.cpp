@@ -78,8 +78,8 @@ TEST(PrefsDamagedFile, IsKeptAsideAndNamedBeforeItIsWrittenOver)
 		if (!damaged.Regular()) {
 			EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
 			EXPECT_NE(lines[0].find(damaged.kind == DamagedSettings::kDirectory
-									   ? "is a directory"
-									   : "is not a regular file"),
+							  ? "is a directory"
+							  : "is not a regular file"),
 				std::string::npos)
 				<< lines[0];
 			EXPECT_EQ(EntryType(file), type) << "the path was written over";
@@ -87,8 +87,8 @@ TEST(PrefsDamagedFile, IsKeptAsideAndNamedBeforeItIsWrittenOver)
 			continue;
 		}
 
-		const std::string copy
-			= file + ".damaged" + (copies == 0 ? "" : "-" + std::to_string(copies));
+		const std::string copy = file + ".damaged"
+			+ (copies == 0 ? "" : "-" + std::to_string(copies));
 		copies++;
 		EXPECT_NE(lines[0].find("kept in " + copy + ","), std::string::npos) << lines[0];
 		EXPECT_EQ(TempSettingsDir::ReadFile(copy), damaged.bytes);

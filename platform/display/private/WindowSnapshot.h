@@ -25,8 +25,8 @@ struct WindowSnapshot {
 	float maxWidth = 0;
 	float minHeight = 0;
 	float maxHeight = 0;
-	bool modal = false;        // blocks input to the application's other windows while shown
-	uint64 showOrder = 0;      // larger for a window shown later
+	bool modal = false;    // blocks input to the application's other windows while shown
+	uint64 showOrder = 0;  // larger for a window shown later
 	// Grows with each Show of a window already shown: the display brings
 	// the window back (restored if minimised) and to the front.
 	uint64 activation = 0;

@@ -50,13 +50,16 @@ QtDisplay::Start(DisplayHost* host)
 	std::string reason;
 	// Returns while Qt still starts: what the program hands the display
 	// meanwhile waits in the thread's queue.
-	status_t status = fThread.Start(fPlatforms, [this] {
-		// A Wayland compositor places every window itself and tells no
-		// client where; the frames the program keeps are wishes there.
-		if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-			std::fprintf(stderr, "zephly: on Wayland, windows are placed by the compositor\n");
-		WatchTrayOnQtThread();
-	}, &reason);
+	status_t status = fThread.Start(
+		fPlatforms,
+		[this] {
+			// A Wayland compositor places every window itself and tells no
+			// client where; the frames the program keeps are wishes there.
+			if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+				std::fprintf(stderr, "zephly: on Wayland, windows are placed by the compositor\n");
+			WatchTrayOnQtThread();
+		},
+		&reason);
 	if (status != B_OK)
 		return status;
 	sRunning.store(this);

@@ -111,8 +111,8 @@ QtDisplayThread::Main(std::string platforms, std::function<void()> setUp)
 		// made before a Qt program's loop would.
 		if (!fQueue.empty() && !fWakePending) {
 			fWakePending = true;
-			QCoreApplication::postEvent(
-				fDispatcher, new QEvent(kDrainEvent), Qt::HighEventPriority);
+			QCoreApplication::postEvent(fDispatcher, new QEvent(kDrainEvent),
+				Qt::HighEventPriority);
 		}
 	}
 #if QT_CONFIG(accessibility)

@@ -94,7 +94,8 @@ QtTrayItem::Show(QtTrayWatcher::Kind kind)
 			fIcon.reset();
 		}
 		if (!fStatusNotifier) {
-			fStatusNotifier = std::make_unique<QtStatusNotifierItem>(fId, QtApplicationIdentity::DisplayName().isEmpty()
+			fStatusNotifier = std::make_unique<QtStatusNotifierItem>(fId,
+				QtApplicationIdentity::DisplayName().isEmpty()
 					? QString::fromUtf8(kTitle)
 					: QtApplicationIdentity::DisplayName(),
 				[this](uint32 buttons, QPoint screenPoint) {

@@ -310,7 +310,8 @@ QtWindow::keyPressEvent(QKeyEvent* event)
 	else if (event->key() == Qt::Key_Escape)
 		byte = static_cast<char>(B_ESCAPE);
 	if (byte != 0) {
-		Send(KeyPressed{.window = fWindowId, .bytes = std::string(1, byte), .focus = FocusedView()});
+		Send(
+			KeyPressed{.window = fWindowId, .bytes = std::string(1, byte), .focus = FocusedView()});
 		event->accept();
 		return;
 	}

@@ -167,9 +167,8 @@ HeadlessDriver::PressKeyOn(uint32 windowId, const char* name, const char* bytes)
 {
 	if (bytes == nullptr || *bytes == '\0')
 		return B_BAD_VALUE;
-	return DeliverToControl(windowId, name, [&](uint32 view) {
-		return KeyPressed{.window = windowId, .bytes = bytes, .focus = view};
-	});
+	return DeliverToControl(windowId, name,
+		[&](uint32 view) { return KeyPressed{.window = windowId, .bytes = bytes, .focus = view}; });
 }
 
 status_t

@@ -37,9 +37,9 @@ using BPrivate::QtControl;
 using BPrivate::QtDisplay;
 using BPrivate::SyncBarrier;
 using BPrivate::TextEdited;
-using BPrivate::ViewKind;
 using BPrivate::ValueChanged;
 using BPrivate::ValueTracked;
+using BPrivate::ViewKind;
 using BPrivate::ViewMouseDown;
 using BPrivate::ViewSnapshot;
 using BPrivate::WindowMoved;
@@ -621,9 +621,7 @@ TEST_F(QtBackend, AWindowWithItsTitleOffTheScreenMovesOnAndTellsTheModel)
 			EXPECT_TRUE(frame.top() == screen.top() || frame.left() == screen.left());
 		} else {
 			EXPECT_TRUE(fHost.Events().empty()) << describe(fHost.Events());
-			OnQt([&] {
-				EXPECT_EQ(TopLevel(2)->geometry(), QtControl::PixelRect(settings.frame));
-			});
+			OnQt([&] { EXPECT_EQ(TopLevel(2)->geometry(), QtControl::PixelRect(settings.frame)); });
 		}
 		fDisplay.RemoveWindow(2);
 		OnQt([] {});
