@@ -13,7 +13,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-if [ "${ZEPHLY_NETNS:-}" != 1 ]; then
+# The runner's word is checked, not taken (netns-run --isolated).
+if [ "${ZEPHLY_NETNS:-}" != 1 ] || ! "$root/tests/e2e/netns-run" --isolated >/dev/null; then
   source "$root/scripts/lib/setup.sh"
   server_name=$(zephly_build_server_name "${ZEPHLY_BUILD_DIR:-$root/build/default}")
   exec "$root/tests/e2e/netns-run" --server-name "$server_name" -- \

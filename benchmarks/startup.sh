@@ -15,7 +15,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZEPHLY_BUILD_DIR:-$root/build/default}"
 runs="${1:-9}"
 
-if [ "${ZEPHLY_NETNS:-}" != 1 ]; then
+# The runner's word is checked, not taken (netns-run --isolated).
+if [ "${ZEPHLY_NETNS:-}" != 1 ] || ! "$root/tests/e2e/netns-run" --isolated >/dev/null; then
   source "$root/scripts/lib/setup.sh"
   server_name=$(zephly_build_server_name "$build")
   exec "$root/tests/e2e/netns-run" --server-name "$server_name" -- \
