@@ -287,7 +287,9 @@ TEST_F(TrayTest, SecondaryClickOpensTheMenuAtTheClickAndPrimaryOnlyFocuses)
 	for (size_t i = 0; i < 4; i++) {
 		EXPECT_EQ(menu.items[i].label, labels[i]);
 		EXPECT_EQ(menu.items[i].separator, i == 1);
+		// No shortcut, and no modifiers that one would need.
 		EXPECT_EQ(menu.items[i].shortcut, 0);
+		EXPECT_EQ(menu.items[i].modifiers, 0u);
 	}
 	// MouseDown returned before any choice: the tray host still answers.
 	EXPECT_EQ(BDeskbar().CountItems(), 1);

@@ -16,10 +16,12 @@
 #include <HeadlessDriver.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <Notification.h>
 #include <PrivateTrayHost.h>
 
 #include "AppIdentity.h"
 #include "ApplicationThread.h"
+#include "SettingsWindow.h"
 #include "ShelfView.h"
 #include "TempSettingsDir.h"
 #include "TrayMenu.h"
@@ -27,7 +29,9 @@
 
 using BPrivate::HeadlessDisplay;
 using BPrivate::HeadlessDriver;
+using BPrivate::HeadlessShell;
 using BPrivate::MenuSnapshot;
+using BPrivate::NotificationSnapshot;
 
 namespace {
 
@@ -140,6 +144,10 @@ TEST_F(ZephlyAppTest, WithoutATrayOneAlertTellsWhyAndTheApplicationRunsOn)
 	EXPECT_EQ(alerts[0].text, strerror(B_NO_TRAY));
 	EXPECT_EQ(alerts[0].text.find("Unknown"), std::string::npos);
 	EXPECT_EQ(alerts[0].buttons, std::vector<std::string>{"OK"});
+	// Like the About alert: no title, an information alert, a usual button.
+	EXPECT_EQ(alerts[0].title, "");
+	EXPECT_EQ(alerts[0].type, B_INFO_ALERT);
+	EXPECT_EQ(alerts[0].buttonWidth, B_WIDTH_AS_USUAL);
 	// The tray holds the item for a tray that comes later.
 	EXPECT_EQ(BDeskbar().CountItems(), 1);
 
@@ -151,6 +159,37 @@ TEST_F(ZephlyAppTest, WithoutATrayOneAlertTellsWhyAndTheApplicationRunsOn)
 	fAppThread.Join();
 	EXPECT_TRUE(fAppThread.RunReturned());
 	HeadlessDisplay::Running()->SetTrayAvailable(true);
+}
+
+// A failure asks for the user's attention; the recovery only informs.
+TEST_F(ZephlyAppTest, AFailureIsToldAsImportantAndTheRecoveryAsInformation)
+{
+	Start();
+	HeadlessDisplay* display = HeadlessDisplay::Running();
+	ASSERT_NE(display, nullptr);
+	const size_t before = display->Shell().notifications.size();
+	// Both results in one message, as a pass sends them: the first pass's
+	// end (no hosts here) cannot come between them and forget the host.
+	BMessage results(SettingsWindow::kMsgHostUpdated);
+	for (bool held : {false, true}) {
+		results.AddString("host", "home.example.org");
+		results.AddBool("held", held);
+		results.AddBool("reached", true);
+		results.AddString("detail", held ? "Update Successful!" : "Bad Password.");
+		results.AddInt64("when", 1798121100);
+	}
+	ASSERT_EQ(fApp->PostMessage(&results), B_OK);
+	ASSERT_EQ(fAppThread.Barrier(), B_OK);
+	ASSERT_TRUE(display->WaitForShell(
+		[&](const HeadlessShell& shell) { return shell.notifications.size() >= before + 2; },
+		20000000));
+	const std::vector<NotificationSnapshot> notices = display->Shell().notifications;
+	ASSERT_EQ(notices.size(), before + 2);
+	EXPECT_EQ(notices[before].title, "home.example.org: update failed");
+	EXPECT_EQ(notices[before].type, B_IMPORTANT_NOTIFICATION);
+	EXPECT_EQ(notices[before + 1].title, "home.example.org: updated again");
+	EXPECT_EQ(notices[before + 1].type, B_INFORMATION_NOTIFICATION);
+	fAppThread.Stop();
 }
 
 TEST_F(ZephlyAppTest, ATrayThatComesDuringTheWaitShowsTheIconWithoutAnAlert)
