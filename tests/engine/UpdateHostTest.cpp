@@ -88,6 +88,9 @@ TEST(UpdateHost, TenArgumentConstructorStoresFieldsAsGiven)
 	EXPECT_EQ(HostValues::Of(host),
 		(HostValues{"me@example.org", "pw", "home", "example.org", "grp", "home.example.org", true,
 			true}));
+	// A row at the top level, like every record's.
+	EXPECT_EQ(0u, host.OutlineLevel());
+	EXPECT_TRUE(host.IsExpanded());
 }
 
 TEST(UpdateHost, CopyCarriesEveryField)

@@ -107,8 +107,12 @@ TEST_F(HostListTest, ListAndFileStayInStep)
 		SCOPED_TRACE(scenario.what);
 		harness.WriteSettings({scenario.stored, std::nullopt, 60});
 		harness.Open();
+		StdoutCapture errors(stderr);
 		if (scenario.steps)
 			scenario.steps(harness);
+		// A file in step takes every change without a word.
+		const std::string said = errors.Finish();
+		EXPECT_EQ(said.find("not saved"), std::string::npos) << said;
 		EXPECT_EQ(harness.Rows(), RowsOf(scenario.expected));
 		EXPECT_EQ(harness.StoredHosts(), scenario.expected);
 		EXPECT_FALSE(harness.driver.FindWindow(kEditorTitle, nullptr));
