@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -172,5 +174,50 @@ TEST(PrefsDamagedFile, HostKeysOutOfStepAreKeptAsideAndOnlyWholeHostsStay)
 			EXPECT_EQ(SettingsLayout::ReadHost(saved, static_cast<int32>(i)), expected[i]) << i;
 		EXPECT_EQ(SettingsLayout::ReadUpdateDelay(saved), kOutOfStepDelay);
 		EXPECT_EQ(SettingsLayout::ReadWindowFrame(saved), kOutOfStepFrame);
+	}
+}
+
+// Where not even the copy can be made (here the file-size limit stops it),
+// the file is left as it is and the one line says which kind of file it was.
+TEST(PrefsDamagedFile, WithoutRoomForTheCopyTheFileIsLeftAsItIs)
+{
+	TempSettingsDir dir;
+	const std::string file = dir.SettingsFile();
+	std::vector<char> unreadable;
+	for (const DamagedSettings& damaged : DamagedSettingsCases()) {
+		if (damaged.Regular() && damaged.bytes.size() > 1) {
+			unreadable = damaged.bytes;
+			break;
+		}
+	}
+	ASSERT_FALSE(unreadable.empty());
+	const struct {
+		const char* label;
+		std::vector<char> bytes;
+		const char* kind;
+	} cases[] = {
+		{"a file that does not load", unreadable, " is damaged and no copy of it could be kept ("},
+		{"host keys out of step", OutOfStepSettingsCases().front().bytes,
+			" is out of step and no copy of it could be kept ("},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.label);
+		dir.WriteSettingsFile(c.bytes);
+		ForkedOutcome outcome = RunForked([] {
+			signal(SIGXFSZ, SIG_IGN);
+			rlimit limit{1, 1};
+			setrlimit(RLIMIT_FSIZE, &limit);
+			Prefs prefs;
+			prefs.SetInt32(kUpdateDelayKey, 15);
+			return std::string();
+		});
+		ASSERT_TRUE(outcome.finished) << outcome.errors;
+		std::vector<std::string> lines = Lines(outcome.errors);
+		ASSERT_EQ(lines.size(), 1u) << outcome.errors;
+		EXPECT_NE(lines[0].find("The settings were not saved: the settings file " + file + c.kind),
+			std::string::npos)
+			<< lines[0];
+		EXPECT_EQ(TempSettingsDir::ReadFile(file), c.bytes);
+		EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
 	}
 }
