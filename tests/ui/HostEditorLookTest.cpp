@@ -28,6 +28,8 @@ TEST(HostEditorLook, ModalWindowOnAPlainPanel)
 
 	EXPECT_EQ(shown.look, B_MODAL_WINDOW_LOOK);
 	EXPECT_EQ(shown.feel, B_MODAL_APP_WINDOW_FEEL);
+	// On the workspace it opens on, not on every one.
+	EXPECT_EQ(shown.workspaces, B_CURRENT_WORKSPACE);
 	const ViewSnapshot* background = shown.FindView("background");
 	ASSERT_NE(background, nullptr);
 	EXPECT_EQ(background->kind, ViewKind::kBox);

@@ -90,6 +90,7 @@ TEST_F(SettingsWindowTest, EveryControlAtItsPlaceBeforeAndAfterEnlarging)
 	EXPECT_EQ(shown.look, B_TITLED_WINDOW_LOOK);
 	EXPECT_EQ(shown.feel, B_MODAL_APP_WINDOW_FEEL);
 	EXPECT_EQ(shown.flags, static_cast<uint32>(B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS));
+	EXPECT_EQ(shown.workspaces, B_CURRENT_WORKSPACE);
 	EXPECT_EQ(shown.defaultButton, shown.FindView("BtnClose")->id);
 	EXPECT_EQ(shown.FindView("background")->borderStyle, B_PLAIN_BORDER);
 	EXPECT_EQ(shown.FindView("HostScroller")->borderStyle, B_FANCY_BORDER);
