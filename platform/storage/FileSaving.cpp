@@ -68,6 +68,46 @@ DirectoryOf(const std::string& path)
 	return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// fsync, unless the process has turned syncing off.
+status_t
+SyncDescriptor(int descriptor)
+{
+	if (!BPrivate::file_sync_enabled())
+		return B_OK;
+	int result;
+	do {
+		result = fsync(descriptor);
+	} while (result != 0 && errno == EINTR);
+	return result != 0 ? status_from_errno(errno) : B_OK;
+}
+
+status_t
+TruncateDescriptor(int descriptor, off_t size)
+{
+	int result;
+	do {
+		result = ftruncate(descriptor, size);
+	} while (result != 0 && errno == EINTR);
+	return result != 0 ? status_from_errno(errno) : B_OK;
+}
+
+// Writes bytes [from, to) of `bytes` at the same offsets of the file.
+status_t
+WriteRange(int descriptor, const char* bytes, off_t from, off_t to)
+{
+	while (from < to) {
+		ssize_t put = pwrite(descriptor, bytes + from, static_cast<size_t>(to - from), from);
+		if (put < 0 && errno == EINTR)
+			continue;
+		if (put < 0)
+			return status_from_errno(errno);
+		if (put == 0)
+			return B_IO_ERROR;
+		from += put;
+	}
+	return B_OK;
+}
+
 // The rename is on disk only once the directory is synced.
 status_t
 SyncDirectory(const std::string& directory)
@@ -80,11 +120,7 @@ SyncDirectory(const std::string& directory)
 	} while (descriptor < 0 && errno == EINTR);
 	if (descriptor < 0)
 		return status_from_errno(errno);
-	int result;
-	do {
-		result = fsync(descriptor);
-	} while (result != 0 && errno == EINTR);
-	status_t status = result != 0 ? status_from_errno(errno) : B_OK;
+	status_t status = SyncDescriptor(descriptor);
 	close(descriptor);
 	return status;
 }
@@ -174,25 +210,9 @@ WriteDescriptor(int descriptor, const void* data, size_t size)
 		if (result != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
 			return status_from_errno(errno);
 	}
-	const char* bytes = static_cast<const char*>(data);
-	size_t done = 0;
-	while (done < size) {
-		ssize_t put = pwrite(descriptor, bytes + done, size - done, static_cast<off_t>(done));
-		if (put < 0 && errno == EINTR)
-			continue;
-		if (put < 0)
-			return status_from_errno(errno);
-		if (put == 0)
-			return B_IO_ERROR;
-		done += static_cast<size_t>(put);
-	}
-	if (!BPrivate::file_sync_enabled())
-		return B_OK;
-	int result;
-	do {
-		result = fsync(descriptor);
-	} while (result != 0 && errno == EINTR);
-	return result != 0 ? status_from_errno(errno) : B_OK;
+	status_t status = WriteRange(descriptor, static_cast<const char*>(data), 0,
+		static_cast<off_t>(size));
+	return status != B_OK ? status : SyncDescriptor(descriptor);
 }
 
 // The new content in a file without a name (O_TMPFILE) until it is whole and
@@ -339,47 +359,19 @@ WriteInPlace(const std::string& target, const void* data, size_t size)
 	const off_t oldSize = info.st_size;
 	const off_t newSize = static_cast<off_t>(size);
 	const char* bytes = static_cast<const char*>(data);
-	auto writeAll = [descriptor, bytes](off_t from, off_t to) -> status_t {
-		while (from < to) {
-			ssize_t put = pwrite(descriptor, bytes + from, static_cast<size_t>(to - from), from);
-			if (put < 0 && errno == EINTR)
-				continue;
-			if (put < 0)
-				return status_from_errno(errno);
-			if (put == 0)
-				return B_IO_ERROR;
-			from += put;
-		}
-		return B_OK;
-	};
 	if (newSize > oldSize) {
-		status = writeAll(oldSize, newSize);
+		status = WriteRange(descriptor, bytes, oldSize, newSize);
 		if (status != B_OK) {
-			int result;
-			do {
-				result = ftruncate(descriptor, oldSize);
-			} while (result != 0 && errno == EINTR);
+			(void)TruncateDescriptor(descriptor, oldSize);
 			CloseDescriptor(descriptor);
 			return status;
 		}
 	}
-	status = writeAll(0, std::min(oldSize, newSize));
-	if (status == B_OK && newSize < oldSize) {
-		int result;
-		do {
-			result = ftruncate(descriptor, newSize);
-		} while (result != 0 && errno == EINTR);
-		if (result != 0)
-			status = status_from_errno(errno);
-	}
-	if (status == B_OK && BPrivate::file_sync_enabled()) {
-		int result;
-		do {
-			result = fsync(descriptor);
-		} while (result != 0 && errno == EINTR);
-		if (result != 0)
-			status = status_from_errno(errno);
-	}
+	status = WriteRange(descriptor, bytes, 0, std::min(oldSize, newSize));
+	if (status == B_OK && newSize < oldSize)
+		status = TruncateDescriptor(descriptor, newSize);
+	if (status == B_OK)
+		status = SyncDescriptor(descriptor);
 	CloseDescriptor(descriptor);
 	return status;
 }
