@@ -105,8 +105,9 @@ Prefs::Tell(PrefsNotice::Kind kind, const std::string& text)
 // The whole message is flattened in memory and replaces the file in one
 // step (FileSaving.h), so a crash or a full disk leaves the old content or
 // the new one, never a mix; in a folder that lets no file be made, it is
-// written into the file itself instead, so that no change is lost there. Before a file that did not load is first
-// written over, its bytes are kept beside it.
+// written into the file itself instead, so that no change is lost there.
+// Before a file that did not load is first written over, its bytes are kept
+// beside it.
 void
 Prefs::Save()
 {
