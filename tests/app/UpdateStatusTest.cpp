@@ -166,6 +166,29 @@ protected:
 		return shell.FindTrayItem(kTrayItemName);
 	}
 
+	// Starts the application and waits for its first pass to end and for the
+	// tray's tooltip to hold `lastLine` beside at least `notices` notices;
+	// `shell` gets what the display then shows.
+	void RunFirstPass(const std::string& lastLine, size_t notices, HeadlessShell* shell)
+	{
+		fAppThread.Start();
+		ASSERT_EQ(fAppThread.Barrier(), B_OK);
+		harness.updateThread = find_thread("Update_thread");
+		ASSERT_TRUE(harness.WaitForSleep(1));
+		// The results were posted before the sleep; the barrier sees them handled.
+		ASSERT_EQ(fAppThread.Barrier(), B_OK);
+		HeadlessDisplay* display = HeadlessDisplay::Running();
+		ASSERT_NE(display, nullptr);
+		ASSERT_TRUE(display->WaitForShell(
+			[&](const HeadlessShell& shown) {
+				const HeadlessShell::TrayItem* item = TrayItem(shown);
+				return item != nullptr && item->item.toolTip.find(lastLine) != std::string::npos
+					&& shown.notifications.size() >= notices;
+			},
+			20000000));
+		*shell = display->Shell();
+	}
+
 	ApplicationThread<ZephlyApp> fAppThread;
 };
 
@@ -179,25 +202,12 @@ TEST_F(UpdateStatusApp, PassShowsInTheToolTipNotificationsAndOnStandardError)
 	harness.service->Configure(config);
 
 	StdoutCapture errors(stderr);
-	fAppThread.Start();
-	ASSERT_EQ(fAppThread.Barrier(), B_OK);
-	harness.updateThread = find_thread("Update_thread");
-	ASSERT_TRUE(harness.WaitForSleep(1));
-	// Both results were posted before the sleep; the barrier sees them handled.
-	ASSERT_EQ(fAppThread.Barrier(), B_OK);
-
-	HeadlessDisplay* display = HeadlessDisplay::Running();
-	ASSERT_NE(display, nullptr);
 	const std::string takenLine = RowOf(taken) + ": Update Successful! (";
 	const std::string refusedLine = RowOf(refused) + ": Bad Password. (";
-	ASSERT_TRUE(display->WaitForShell(
-		[&](const HeadlessShell& shell) {
-			const HeadlessShell::TrayItem* item = TrayItem(shell);
-			return item != nullptr && item->item.toolTip.find(refusedLine) != std::string::npos
-				&& !shell.notifications.empty();
-		},
-		20000000));
-	HeadlessShell shell = display->Shell();
+	HeadlessShell shell;
+	RunFirstPass(refusedLine, 1, &shell);
+	if (HasFatalFailure())
+		return;
 	const std::string toolTip = TrayItem(shell)->item.toolTip;
 	EXPECT_EQ(toolTip.rfind(takenLine, 0), 0U) << toolTip;
 	EXPECT_NE(toolTip.find("\n" + refusedLine), std::string::npos) << toolTip;
@@ -243,23 +253,11 @@ TEST_F(UpdateStatusApp, HostileNamesReadAsTextOnStandardErrorInNoticesAndTheTool
 	harness.service->Configure(config);
 
 	StdoutCapture errors(stderr);
-	fAppThread.Start();
-	ASSERT_EQ(fAppThread.Barrier(), B_OK);
-	harness.updateThread = find_thread("Update_thread");
-	ASSERT_TRUE(harness.WaitForSleep(1));
-	ASSERT_EQ(fAppThread.Barrier(), B_OK);
-	HeadlessDisplay* display = HeadlessDisplay::Running();
-	ASSERT_NE(display, nullptr);
 	// The last host's line comes with the pass's last result.
-	const std::string lastLine = names.back().shown + ".zephly.example: Bad Password. (";
-	ASSERT_TRUE(display->WaitForShell(
-		[&](const HeadlessShell& shell) {
-			const HeadlessShell::TrayItem* item = TrayItem(shell);
-			return item != nullptr && item->item.toolTip.find(lastLine) != std::string::npos
-				&& shell.notifications.size() >= names.size();
-		},
-		20000000));
-	HeadlessShell shell = display->Shell();
+	HeadlessShell shell;
+	RunFirstPass(names.back().shown + ".zephly.example: Bad Password. (", names.size(), &shell);
+	if (HasFatalFailure())
+		return;
 	fAppThread.Stop();
 	const std::string stderrText = errors.Finish();
 
@@ -297,21 +295,10 @@ TEST_F(UpdateStatusApp, GroupHostsAreNamedByTheirGroups)
 	harness.service->Configure(config);
 
 	StdoutCapture errors(stderr);
-	fAppThread.Start();
-	ASSERT_EQ(fAppThread.Barrier(), B_OK);
-	harness.updateThread = find_thread("Update_thread");
-	ASSERT_TRUE(harness.WaitForSleep(1));
-	ASSERT_EQ(fAppThread.Barrier(), B_OK);
-	HeadlessDisplay* display = HeadlessDisplay::Running();
-	ASSERT_NE(display, nullptr);
-	ASSERT_TRUE(display->WaitForShell(
-		[&](const HeadlessShell& shell) {
-			const HeadlessShell::TrayItem* item = TrayItem(shell);
-			return item != nullptr && item->item.toolTip.find("group family") != std::string::npos
-				&& shell.notifications.size() >= 2;
-		},
-		20000000));
-	HeadlessShell shell = display->Shell();
+	HeadlessShell shell;
+	RunFirstPass("group family", 2, &shell);
+	if (HasFatalFailure())
+		return;
 	fAppThread.Stop();
 
 	const std::string toolTip = TrayItem(shell)->item.toolTip;
