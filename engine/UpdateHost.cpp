@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include <NetAddress.h>
 #include <NetEndpoint.h>
 
+#include "OwnAddress.h"
 #include "PrintableText.h"
 #include "ServiceAddress.h"
 #include "UpdateExchange.h"
@@ -260,8 +260,8 @@ UpdateHost::SetDisplayName()
 }
 
 bool
-UpdateHost::FindAddress(char* address, size_t size, UpdateResult& result,
-	ServiceAddress& service) const
+UpdateHost::FindAddress(char* address, size_t size, UpdateResult& result, ServiceAddress& service,
+	OwnAddress& own) const
 {
 	if (nat) {
 		BNetEndpoint endpoint(SOCK_STREAM);
@@ -296,35 +296,25 @@ UpdateHost::FindAddress(char* address, size_t size, UpdateResult& result,
 		return true;
 	}
 
-	BNetEndpoint endpoint(SOCK_DGRAM);
-	if (endpoint.InitCheck() < 0) {
-		Print("Could not create Endpoint.\n");
-		result.detail = std::strerror(endpoint.InitCheck());
+	std::string found;
+	if (!own.Find(found, result))
 		return false;
-	}
-	status_t bound = endpoint.Bind(0);
-	if (bound < 0) {
-		Print("Could not bind to port.\n");
-		result.detail = std::strerror(bound);
-		return false;
-	}
-	BNetAddress local = endpoint.LocalAddr();
-	in_addr ipv4{};
-	local.GetAddr(ipv4, nullptr);
-	std::snprintf(address, size, "%s", inet_ntoa(ipv4));
-	endpoint.Close();
+	std::snprintf(address, size, "%s", found.c_str());
 	return true;
 }
 
 int
-UpdateHost::updateSettings(UpdateResult* result, ServiceAddress* service)
+UpdateHost::updateSettings(UpdateResult* result, ServiceAddress* service, OwnAddress* own)
 {
 	UpdateResult outcome;
 	// Made only for a host updated alone: a pass hands its own.
 	std::optional<ServiceAddress> ownLookup;
 	if (service == nullptr)
 		service = &ownLookup.emplace(ServerName);
-	int status = Update(outcome, *service);
+	std::optional<OwnAddress> ownSearch;
+	if (own == nullptr)
+		own = &ownSearch.emplace();
+	int status = Update(outcome, *service, *own);
 	if (!outcome.held) {
 		// A name is the user's text: in the journal it stays one line.
 		std::fprintf(stderr, "Update of %s failed: %s\n", PrintableText::Line(Name()).c_str(),
@@ -337,10 +327,10 @@ UpdateHost::updateSettings(UpdateResult* result, ServiceAddress* service)
 }
 
 int
-UpdateHost::Update(UpdateResult& result, ServiceAddress& service)
+UpdateHost::Update(UpdateResult& result, ServiceAddress& service, OwnAddress& own)
 {
 	char address[UpdateReply::kMaxAddressLength + 1] = {};
-	if (!FindAddress(address, sizeof(address), result, service))
+	if (!FindAddress(address, sizeof(address), result, service, own))
 		return -1;
 	// The request carries the address as found; only the console sees it
 	// made safe.

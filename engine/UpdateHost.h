@@ -10,6 +10,7 @@
 
 #include "UpdateResult.h"
 
+class OwnAddress;
 class ServiceAddress;
 
 class UpdateHost : public BStringItem {
@@ -57,12 +58,14 @@ public:
 	// standard error with the reason. result, when given, gets the outcome.
 	// service, when given, is the pass's address of the service (kept from
 	// one host to the next); without it the service's name is looked up.
-	int updateSettings(UpdateResult* result = nullptr, ServiceAddress* service = nullptr);
+	// own, when given, is the pass's own address of this machine, likewise.
+	int updateSettings(UpdateResult* result = nullptr, ServiceAddress* service = nullptr,
+		OwnAddress* own = nullptr);
 
 private:
-	bool FindAddress(char* address, size_t size, UpdateResult& result,
-		ServiceAddress& service) const;
-	int Update(UpdateResult& result, ServiceAddress& service);
+	bool FindAddress(char* address, size_t size, UpdateResult& result, ServiceAddress& service,
+		OwnAddress& own) const;
+	int Update(UpdateResult& result, ServiceAddress& service, OwnAddress& own);
 
 	char login[kTextSize];
 	char password[kTextSize];

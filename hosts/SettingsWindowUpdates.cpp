@@ -16,6 +16,7 @@
 #include <Message.h>
 #include <Slider.h>
 
+#include <OwnAddress.h>
 #include <Prefs.h>
 #include <ServiceAddress.h>
 #include <SettingsLayout.h>
@@ -71,8 +72,10 @@ bool
 SettingsWindow::RunPass()
 {
 	BMessage pass(kMsgPassDone);
-	// One lookup of the service's name serves the whole pass.
+	// One lookup of the service's name, and one search for the machine's
+	// own address, serve the whole pass.
 	ServiceAddress service(ServerName);
+	OwnAddress own;
 	for (int32 index = 0;; index++) {
 		if (!LockForUpdates())
 			return false;
@@ -94,7 +97,7 @@ SettingsWindow::RunPass()
 		savedHosts.erase(std::remove(savedHosts.begin(), savedHosts.end(), listed),
 			savedHosts.end());
 		Unlock();
-		UpdateAndReport(host, &service, &pass);
+		UpdateAndReport(host, &service, &own, &pass);
 	}
 }
 
@@ -120,7 +123,7 @@ SettingsWindow::SleepUntilPassDue(bigtime_t deadline)
 			UpdateHost host(*savedHosts.front());
 			savedHosts.erase(savedHosts.begin());
 			Unlock();
-			UpdateAndReport(host, nullptr, nullptr);
+			UpdateAndReport(host, nullptr, nullptr, nullptr);
 			continue;
 		}
 		Unlock();
@@ -150,10 +153,11 @@ SettingsWindow::threadFunc()
 }
 
 void
-SettingsWindow::UpdateAndReport(UpdateHost& host, ServiceAddress* service, BMessage* pass)
+SettingsWindow::UpdateAndReport(UpdateHost& host, ServiceAddress* service, OwnAddress* own,
+	BMessage* pass)
 {
 	UpdateResult result;
-	host.updateSettings(&result, service);
+	host.updateSettings(&result, service, own);
 	// By its name, not its row: every group host's row is ".".
 	const std::string name = host.Name();
 	if (pass != nullptr)

@@ -32,6 +32,7 @@ class BScrollView;
 class BSlider;
 class HostEditor;
 class Prefs;
+class OwnAddress;
 class ServiceAddress;
 class UpdateHost;
 
@@ -119,7 +120,8 @@ private:
 	// from one host to the next.
 	// ReportResults posts kMsgHostUpdated with the unreported results,
 	// ReportPass posts kMsgPassDone. None waits for the application.
-	void UpdateAndReport(UpdateHost& host, ServiceAddress* service, BMessage* pass);
+	void UpdateAndReport(UpdateHost& host, ServiceAddress* service, OwnAddress* own,
+		BMessage* pass);
 	void ReportResults();
 	void ReportPass(const BMessage& pass);
 	// Drops from failingHosts the names that pass did not update.

@@ -11,8 +11,10 @@
 #include <NetEndpoint.h>
 #include <NetRedirect.h>
 
+#include "OwnAddress.h"
 #include "PrivateNetwork.h"
 #include "ReferenceService.h"
+#include "ServiceAddress.h"
 #include "StdoutCapture.h"
 #include "UpdateHost.h"
 #include "UpdateRequest.h"
@@ -171,6 +173,63 @@ TEST_F(Exchange, RequestsCarryExactBytesToTheRightPort)
 			EXPECT_EQ(entry.port, requests[before + i].port);
 			EXPECT_EQ("200", requests[before + i].outcome);
 		}
+	}
+}
+
+// The hosts of a pass share one search for the machine's own address; a
+// host behind NAT asks the service instead, and a failed search sends
+// nothing and is made again by the next host.
+TEST_F(Exchange, HostsOfAPassShareOneSearchForTheOwnAddress)
+{
+	struct Case {
+		const char* name;
+		std::vector<bool> nat;             // one entry per host of the pass
+		std::vector<std::string> answers;  // of the searches in turn; "" fails
+		std::vector<std::string> sent;     // each host's address; "" when nothing was sent
+		size_t searches;
+	};
+	const std::vector<Case> cases = {
+		{"found once", {false, true, false, false}, {"192.0.2.77", "192.0.2.78"},
+			{"192.0.2.77", kEchoAddress, "192.0.2.77", "192.0.2.77"}, 1},
+		{"found after a failure", {false, false, true, false}, {"", "192.0.2.79"},
+			{"", "192.0.2.79", kEchoAddress, "192.0.2.79"}, 2},
+	};
+	Configure("1");
+	for (const Case& entry : cases) {
+		SCOPED_TRACE(entry.name);
+		size_t searches = 0;
+		ServiceAddress serviceOfPass(ServerName);
+		OwnAddress own([&](std::string& address, UpdateResult& result) {
+			const std::string answer = searches < entry.answers.size() ? entry.answers[searches]
+																	   : "";
+			searches++;
+			result.detail = "no address";
+			address = answer;
+			return !answer.empty();
+		});
+		for (size_t i = 0; i < entry.nat.size(); i++) {
+			SCOPED_TRACE(i);
+			size_t before = service.Requests().size();
+			UpdateHost host = MakeHost(entry.nat[i], false);
+			UpdateResult result;
+			StdoutCapture errors(stderr);
+			StdoutCapture output;
+			const int status = host.updateSettings(&result, &serviceOfPass, &own);
+			const std::string printed = output.Finish();
+			errors.Finish();
+			std::vector<LoggedRequest> requests = service.Requests();
+			if (entry.sent[i].empty()) {
+				EXPECT_EQ(-1, status);
+				EXPECT_EQ("no address", result.detail);
+				EXPECT_EQ(before, requests.size());
+				continue;
+			}
+			EXPECT_EQ(0, status);
+			EXPECT_EQ("Resolved IP address: " + entry.sent[i] + "\nUpdate Successful!\n", printed);
+			ASSERT_LT(before, requests.size());
+			EXPECT_NE(std::string::npos, requests.back().raw.find("&ip=" + entry.sent[i] + " "));
+		}
+		EXPECT_EQ(entry.searches, searches);
 	}
 }
 
