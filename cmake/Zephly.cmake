@@ -52,3 +52,38 @@ function(zephly_test_area)
     # developer's desktop session is reachable.
     PROPERTIES TIMEOUT 300 ENVIRONMENT "ZEPHLY_DISPLAY=headless")
 endfunction()
+
+# zephly_application_layer(<layer> KITS <kits> [USES <layers>] [EXCEPT <files>])
+#   The calling folder as one layer of the application: the static library
+#   zephly_<layer>, made of the folder's .cpp files, with the folder on its
+#   public include path. It links only what it includes, so a lower layer
+#   has no include path to a higher one and such an include does not compile
+#   (docs/architecture.md, "Layers").
+#   KITS    the platform kits whose headers the layer includes
+#   USES    the application layers whose headers it includes; each must have
+#           been added before, so the order in which the top-level
+#           CMakeLists.txt adds the folders is the order of the layers
+#   EXCEPT  sources of the folder that are not the library's (a program's main)
+function(zephly_application_layer layer)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "KITS;USES;EXCEPT")
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  zephly_collect_sources(sources ${folder})
+  foreach(file IN LISTS arg_EXCEPT)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+  set(library zephly_${layer})
+  add_library(${library} STATIC ${sources})
+  target_include_directories(${library} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(kit IN LISTS arg_KITS)
+    if(NOT TARGET platform_${kit})
+      message(FATAL_ERROR "The layer ${layer} names ${kit}, which is no platform kit")
+    endif()
+    target_link_libraries(${library} PUBLIC platform_${kit})
+  endforeach()
+  foreach(used IN LISTS arg_USES)
+    if(NOT TARGET zephly_${used})
+      message(FATAL_ERROR "The layer ${layer} uses ${used}, which is not a layer below it")
+    endif()
+    target_link_libraries(${library} PUBLIC zephly_${used})
+  endforeach()
+endfunction()
