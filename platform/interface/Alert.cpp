@@ -11,6 +11,9 @@
 #include <InputRouter.h>
 #include <Invoker.h>
 #include <Message.h>
+#include <WindowAccess.h>
+
+using BPrivate::WindowAccess;
 
 namespace {
 
@@ -35,6 +38,7 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 	fButtonWidth(width),
 	fType(type)
 {
+	WindowAccess::SetHooks(*this, WindowAccess::kAlert);
 	for (const char* label : {button0, button1, button2}) {
 		if (label != nullptr)
 			fButtons.push_back(label);
@@ -57,7 +61,8 @@ BAlert::Open()
 	if (fAlertId != 0)
 		return false;
 	fAlertId = sNextAlertId.fetch_add(1);
-	BPrivate::InputRouter::Default().RegisterAlert(fAlertId, DisplayInputQueue());
+	BPrivate::InputRouter::Default().RegisterAlert(fAlertId,
+		WindowAccess::DisplayInputQueue(*this));
 	BPrivate::AlertSnapshot snapshot;
 	snapshot.id = fAlertId;
 	snapshot.title = Title();
@@ -102,30 +107,38 @@ BAlert::CountButtons() const
 	return static_cast<int32>(fButtons.size());
 }
 
+namespace BPrivate {
+
+const WindowHooks WindowAccess::kAlert = {&WindowAccess::HandleAlertInput,
+	&WindowAccess::WindowScreenOriginOf};
+
 void
-BAlert::HandleInput(const BPrivate::InputEvent& event)
+WindowAccess::HandleAlertInput(BWindow& window, const InputEvent& event)
 {
-	const auto* pressed = std::get_if<BPrivate::AlertButtonPressed>(&event);
+	auto& alert = static_cast<BAlert&>(window);
+	const auto* pressed = std::get_if<AlertButtonPressed>(&event);
 	if (pressed == nullptr) {
-		BWindow::HandleInput(event);
+		HandleWindowInput(window, event);
 		return;
 	}
 	int32 which = pressed->index;
-	if (fAlertId == 0 || which < 0 || which >= CountButtons())
+	if (alert.fAlertId == 0 || which < 0 || which >= alert.CountButtons())
 		return;
-	BPrivate::InputRouter::Default().UnregisterAlert(fAlertId);
-	BPrivate::display_server()->CloseAlert(fAlertId);
-	fAlertId = 0;
-	if (fInvoker && fInvoker->Message() != nullptr) {
-		BMessage copy(*fInvoker->Message());
+	InputRouter::Default().UnregisterAlert(alert.fAlertId);
+	display_server()->CloseAlert(alert.fAlertId);
+	alert.fAlertId = 0;
+	if (alert.fInvoker && alert.fInvoker->Message() != nullptr) {
+		BMessage copy(*alert.fInvoker->Message());
 		copy.AddInt32("which", which);
-		fInvoker->Invoke(&copy);
+		alert.fInvoker->Invoke(&copy);
 	}
-	if (fWaiter) {
-		std::lock_guard<std::mutex> guard(fWaiter->lock);
-		fWaiter->done = true;
-		fWaiter->which = which;
-		fWaiter->pressed.notify_all();
+	if (alert.fWaiter) {
+		std::lock_guard<std::mutex> guard(alert.fWaiter->lock);
+		alert.fWaiter->done = true;
+		alert.fWaiter->which = which;
+		alert.fWaiter->pressed.notify_all();
 	}
-	Quit();
+	alert.Quit();
 }
+
+}  // namespace BPrivate

@@ -45,11 +45,10 @@ public:
 
 	int32 CountButtons() const;
 
-protected:
-	// Platform-internal: takes the display's button press.
-	virtual void HandleInput(const BPrivate::InputEvent& event) override;
-
 private:
+	// The display's button press reaches the alert through it.
+	friend class BPrivate::WindowAccess;
+
 	struct Waiter;
 
 	bool Open();

@@ -14,10 +14,9 @@ public:
 
 	virtual void SetBorder(border_style border);
 
-protected:
-	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
-
 private:
+	friend class BPrivate::ViewAccess;
+
 	border_style fBorder;
 };
 

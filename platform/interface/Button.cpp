@@ -1,12 +1,16 @@
 #include <Button.h>
 
+#include <ViewAccess.h>
 #include <ViewSnapshot.h>
 #include <Window.h>
+
+using BPrivate::ViewAccess;
 
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags) :
 	BControl(frame, name, label, message, resizingMode, flags)
 {
+	ViewAccess::SetHooks(*this, ViewAccess::kButton);
 }
 
 BButton::~BButton() = default;
@@ -51,10 +55,22 @@ BButton::MakeDefault(bool flag)
 		window->SetDefaultButton(nullptr);
 }
 
+namespace BPrivate {
+
+const ViewHooks ViewAccess::kButton = {&ViewAccess::FillButtonSnapshot, &ViewAccess::IgnoreInput};
+
 void
-BButton::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+ViewAccess::FillButtonSnapshot(const BView& view, ViewSnapshot* snapshot)
 {
-	BControl::FillSnapshot(snapshot);
-	snapshot->kind = BPrivate::ViewKind::kButton;
-	snapshot->isDefault = fIsDefault;
+	FillControlSnapshot(view, snapshot);
+	snapshot->kind = ViewKind::kButton;
+	snapshot->isDefault = static_cast<const BButton&>(view).fIsDefault;
 }
+
+void
+ViewAccess::SetDefault(BButton& button, bool isDefault)
+{
+	button.fIsDefault = isDefault;
+}
+
+}  // namespace BPrivate

@@ -20,11 +20,8 @@ public:
 	// one). Before the button is in a window the wish is kept until then.
 	virtual void MakeDefault(bool flag);
 
-protected:
-	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
-
 private:
-	friend class BWindow;
+	friend class BPrivate::ViewAccess;
 
 	bool fIsDefault = false;
 };

@@ -1,11 +1,15 @@
 #include <CheckBox.h>
 
+#include <ViewAccess.h>
 #include <ViewSnapshot.h>
+
+using BPrivate::ViewAccess;
 
 BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags) :
 	BControl(frame, name, label, message, resizingMode, flags)
 {
+	ViewAccess::SetHooks(*this, ViewAccess::kCheckBox);
 }
 
 BCheckBox::~BCheckBox() = default;
@@ -35,9 +39,16 @@ BCheckBox::KeyDown(const char* bytes, int32 numBytes)
 	BControl::KeyDown(bytes, numBytes);
 }
 
+namespace BPrivate {
+
+const ViewHooks ViewAccess::kCheckBox = {&ViewAccess::FillCheckBoxSnapshot,
+	&ViewAccess::IgnoreInput};
+
 void
-BCheckBox::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+ViewAccess::FillCheckBoxSnapshot(const BView& view, ViewSnapshot* snapshot)
 {
-	BControl::FillSnapshot(snapshot);
-	snapshot->kind = BPrivate::ViewKind::kCheckBox;
+	FillControlSnapshot(view, snapshot);
+	snapshot->kind = ViewKind::kCheckBox;
 }
+
+}  // namespace BPrivate

@@ -14,10 +14,9 @@ public:
 	virtual void MouseDown(BPoint where) override;
 	virtual void KeyDown(const char* bytes, int32 numBytes) override;
 
-protected:
-	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
-
 private:
+	friend class BPrivate::ViewAccess;
+
 	void Toggle();
 };
 

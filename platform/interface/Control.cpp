@@ -4,14 +4,18 @@
 
 #include <Message.h>
 #include <OS.h>
+#include <ViewAccess.h>
 #include <ViewSnapshot.h>
 #include <Window.h>
+
+using BPrivate::ViewAccess;
 
 BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags) :
 	BView(frame, name, resizingMode, flags),
 	fLabel(label != nullptr ? label : "")
 {
+	ViewAccess::SetHooks(*this, ViewAccess::kControl);
 	SetMessage(message);
 }
 
@@ -29,7 +33,7 @@ void
 BControl::SetLabel(const char* label)
 {
 	fLabel = label != nullptr ? label : "";
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 void
@@ -44,7 +48,7 @@ BControl::SetValueNoUpdate(int32 value)
 	if (value == fValue)
 		return;
 	fValue = value;
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 int32
@@ -59,7 +63,7 @@ BControl::SetEnabled(bool enabled)
 	if (enabled == fEnabled)
 		return;
 	fEnabled = enabled;
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 bool
@@ -82,12 +86,19 @@ BControl::Invoke(BMessage* message)
 	return BInvoker::Invoke(&copy);
 }
 
+namespace BPrivate {
+
+const ViewHooks ViewAccess::kControl = {&ViewAccess::FillControlSnapshot, &ViewAccess::IgnoreInput};
+
 void
-BControl::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+ViewAccess::FillControlSnapshot(const BView& view, ViewSnapshot* snapshot)
 {
-	BView::FillSnapshot(snapshot);
-	snapshot->kind = BPrivate::ViewKind::kControl;
-	snapshot->label = fLabel;
-	snapshot->value = fValue;
-	snapshot->enabled = fEnabled;
+	FillViewSnapshot(view, snapshot);
+	const auto& control = static_cast<const BControl&>(view);
+	snapshot->kind = ViewKind::kControl;
+	snapshot->label = control.fLabel;
+	snapshot->value = control.fValue;
+	snapshot->enabled = control.fEnabled;
 }
+
+}  // namespace BPrivate

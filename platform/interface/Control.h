@@ -33,11 +33,12 @@ public:
 	virtual status_t Invoke(BMessage* message = nullptr) override;
 
 protected:
-	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
 	// Sets the value without telling anyone but the display.
 	void SetValueNoUpdate(int32 value);
 
 private:
+	friend class BPrivate::ViewAccess;
+
 	std::string fLabel;
 	int32 fValue = 0;
 	bool fEnabled = true;

@@ -7,13 +7,17 @@
 #include <Message.h>
 #include <OS.h>
 #include <StringItem.h>
+#include <ViewAccess.h>
 #include <ViewSnapshot.h>
 #include <Window.h>
+
+using BPrivate::ViewAccess;
 
 BListView::BListView(BRect frame, const char* name, list_view_type, uint32 resizingMode,
 	uint32 flags) :
 	BView(frame, name, resizingMode, flags)
 {
+	ViewAccess::SetHooks(*this, ViewAccess::kListView);
 }
 
 BListView::~BListView() = default;
@@ -43,7 +47,7 @@ BListView::AddItem(BListItem* item, int32 index)
 	BFont font;
 	GetFont(&font);
 	item->Update(this, &font);
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 	return true;
 }
 
@@ -69,7 +73,7 @@ BListView::RemoveItem(int32 index)
 	} else if (fSelection > index) {
 		fSelection--;
 	}
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 	return item;
 }
 
@@ -107,14 +111,14 @@ BListView::MakeEmpty()
 		fItems[fSelection]->Deselect();
 	fItems.clear();
 	fSelection = -1;
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 void
 BListView::InvalidateItem(int32 index)
 {
 	if (index >= 0 && index < CountItems())
-		NotifyChanged();
+		ViewAccess::NotifyChanged(*this);
 }
 
 int32
@@ -143,7 +147,7 @@ BListView::ChangeSelection(int32 index)
 	fSelection = index;
 	if (fSelection >= 0)
 		fItems[fSelection]->Select();
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 	SelectionChanged();
 	if (fSelectionMessage)
 		Send(fSelectionMessage.get());
@@ -186,30 +190,39 @@ BListView::Send(BMessage* message)
 	return BInvoker::Invoke(&copy);
 }
 
+namespace BPrivate {
+
+const ViewHooks ViewAccess::kListView = {&ViewAccess::FillListViewSnapshot,
+	&ViewAccess::ListViewInput};
+
 void
-BListView::HandleUserInput(const BPrivate::InputEvent& input)
+ViewAccess::ListViewInput(BView& view, const InputEvent& input)
 {
-	if (const auto* selected = std::get_if<BPrivate::RowSelected>(&input)) {
-		if (selected->row >= 0 && selected->row < CountItems())
-			Select(selected->row);
-	} else if (const auto* invoked = std::get_if<BPrivate::RowInvoked>(&input)) {
-		if (invoked->row < 0 || invoked->row >= CountItems())
+	auto& list = static_cast<BListView&>(view);
+	if (const auto* selected = std::get_if<RowSelected>(&input)) {
+		if (selected->row >= 0 && selected->row < list.CountItems())
+			list.Select(selected->row);
+	} else if (const auto* invoked = std::get_if<RowInvoked>(&input)) {
+		if (invoked->row < 0 || invoked->row >= list.CountItems())
 			return;
-		Select(invoked->row);
-		if (Message() != nullptr)
-			Invoke();
+		list.Select(invoked->row);
+		if (list.Message() != nullptr)
+			list.Invoke();
 	}
 }
 
 void
-BListView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+ViewAccess::FillListViewSnapshot(const BView& view, ViewSnapshot* snapshot)
 {
-	BView::FillSnapshot(snapshot);
-	snapshot->kind = BPrivate::ViewKind::kListView;
-	snapshot->selection = fSelection;
-	for (const BListItem* item : fItems) {
+	FillViewSnapshot(view, snapshot);
+	const auto& list = static_cast<const BListView&>(view);
+	snapshot->kind = ViewKind::kListView;
+	snapshot->selection = list.fSelection;
+	for (const BListItem* item : list.fItems) {
 		const BStringItem* stringItem = dynamic_cast<const BStringItem*>(item);
 		const char* text = stringItem != nullptr ? stringItem->Text() : nullptr;
 		snapshot->items.emplace_back(text != nullptr ? text : "");
 	}
 }
+
+}  // namespace BPrivate

@@ -52,11 +52,9 @@ public:
 
 	virtual void SelectionChanged();
 
-protected:
-	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
-	virtual void HandleUserInput(const BPrivate::InputEvent& input) override;
-
 private:
+	friend class BPrivate::ViewAccess;
+
 	void ChangeSelection(int32 index);
 	status_t Send(BMessage* message);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <MenuAccess.h>
 #include <MenuItem.h>
 #include <MenuSnapshot.h>
 #include <Message.h>
@@ -18,7 +19,7 @@ BMenu::~BMenu()
 	std::vector<BMenuItem*> items = std::move(fItems);
 	fItems.clear();
 	for (BMenuItem* item : items) {
-		item->fMenu = nullptr;
+		BPrivate::MenuAccess::SetMenu(*item, nullptr);
 		delete item;
 	}
 }
@@ -32,10 +33,11 @@ BMenu::AddItem(BMenuItem* item)
 bool
 BMenu::AddItem(BMenuItem* item, int32 index)
 {
-	if (item == nullptr || item->fMenu != nullptr || index < 0 || index > CountItems())
+	if (item == nullptr || BPrivate::MenuAccess::Menu(*item) != nullptr || index < 0
+		|| index > CountItems())
 		return false;
 	fItems.insert(fItems.begin() + index, item);
-	item->fMenu = this;
+	BPrivate::MenuAccess::SetMenu(*item, this);
 	return true;
 }
 
@@ -52,7 +54,7 @@ BMenu::RemoveItem(BMenuItem* item)
 	if (found == fItems.end())
 		return false;
 	fItems.erase(found);
-	item->fMenu = nullptr;
+	BPrivate::MenuAccess::SetMenu(*item, nullptr);
 	return true;
 }
 
@@ -100,19 +102,43 @@ BMenu::SetRadioMode(bool radioMode)
 	fRadioMode = radioMode;
 }
 
+// #pragma mark - MenuAccess
+
+namespace BPrivate {
+
 void
-BMenu::FillMenuSnapshot(BPrivate::MenuSnapshot* snapshot) const
+MenuAccess::FillSnapshot(const BMenu& menu, MenuSnapshot* snapshot)
 {
-	snapshot->name = Name() != nullptr ? Name() : "";
-	snapshot->radioMode = fRadioMode;
+	snapshot->name = menu.Name() != nullptr ? menu.Name() : "";
+	snapshot->radioMode = menu.fRadioMode;
 	snapshot->items.clear();
-	for (BMenuItem* item : fItems) {
-		BPrivate::MenuItemSnapshot entry;
+	for (BMenuItem* item : menu.fItems) {
+		MenuItemSnapshot entry;
 		entry.label = item->Label();
-		entry.separator = item->IsSeparator();
+		entry.separator = IsSeparator(*item);
 		entry.enabled = item->IsEnabled();
 		entry.marked = item->IsMarked();
 		entry.shortcut = item->Shortcut(&entry.modifiers);
 		snapshot->items.push_back(std::move(entry));
 	}
 }
+
+bool
+MenuAccess::IsSeparator(const BMenuItem& item)
+{
+	return dynamic_cast<const BSeparatorItem*>(&item) != nullptr;
+}
+
+void
+MenuAccess::SetMenu(BMenuItem& item, BMenu* menu)
+{
+	item.fMenu = menu;
+}
+
+BMenu*
+MenuAccess::Menu(const BMenuItem& item)
+{
+	return item.fMenu;
+}
+
+}  // namespace BPrivate

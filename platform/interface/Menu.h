@@ -19,7 +19,7 @@ enum menu_layout {
 };
 
 namespace BPrivate {
-struct MenuSnapshot;
+class MenuAccess;
 }
 
 class BMenu : public BView {
@@ -45,11 +45,10 @@ public:
 
 	void SetRadioMode(bool radioMode);
 
-protected:
-	// Platform-internal: what a display shows of the menu.
-	void FillMenuSnapshot(BPrivate::MenuSnapshot* snapshot) const;
-
 private:
+	// The pop-up menu and the display reach the menu through it.
+	friend class BPrivate::MenuAccess;
+
 	// Owned.
 	std::vector<BMenuItem*> fItems;
 	bool fRadioMode = false;

@@ -1,6 +1,7 @@
 #include <MenuItem.h>
 
 #include <Menu.h>
+#include <MenuAccess.h>
 #include <Message.h>
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers) :
@@ -46,7 +47,7 @@ BMenuItem::SetEnabled(bool enabled)
 bool
 BMenuItem::IsEnabled() const
 {
-	return fEnabled && !IsSeparator();
+	return fEnabled && !BPrivate::MenuAccess::IsSeparator(*this);
 }
 
 void
@@ -59,10 +60,4 @@ bool
 BMenuItem::IsMarked() const
 {
 	return fMarked;
-}
-
-bool
-BMenuItem::IsSeparator() const
-{
-	return false;
 }

@@ -11,6 +11,10 @@
 class BMenu;
 class BMessage;
 
+namespace BPrivate {
+class MenuAccess;
+}
+
 class BMenuItem : public BArchivable, public BInvoker {
 public:
 	// Takes ownership of the message (which may be null: the item then
@@ -26,12 +30,9 @@ public:
 	virtual void SetMarked(bool marked);
 	bool IsMarked() const;
 
-protected:
-	// Platform-internal: a separator is drawn as a line and never chosen.
-	virtual bool IsSeparator() const;
-
 private:
-	friend class BMenu;
+	// The menu and the display reach the item through it.
+	friend class BPrivate::MenuAccess;
 
 	std::string fLabel;
 	char fShortcut;

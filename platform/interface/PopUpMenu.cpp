@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <MenuAccess.h>
 #include <MenuItem.h>
 #include <MenuSnapshot.h>
 #include <Message.h>
@@ -35,7 +36,7 @@ BPopUpMenu::Go(BPoint where, bool deliversMessage, bool, BRect, bool async)
 		tracker.Close(fOpenMenu);
 
 	BPrivate::MenuSnapshot snapshot;
-	FillMenuSnapshot(&snapshot);
+	BPrivate::MenuAccess::FillSnapshot(*this, &snapshot);
 	snapshot.where = where;
 	std::vector<MenuTracker::Choice> choices;
 	for (int32 index = 0; index < CountItems(); index++) {

@@ -21,6 +21,8 @@
 #include <Roster.h>
 #include <TrayItemSnapshot.h>
 #include <View.h>
+#include <ViewAccess.h>
+#include <WindowAccess.h>
 
 namespace BPrivate {
 
@@ -65,7 +67,7 @@ TrayHost::Messenger()
 	std::lock_guard<std::mutex> guard(startLock);
 	if (host == nullptr) {
 		host = new TrayHost;
-		InputRouter::Default().RegisterTray(host->DisplayInputQueue());
+		InputRouter::Default().RegisterTray(WindowAccess::DisplayInputQueue(*host));
 		host->Run();
 	}
 	return BMessenger(host, host);
@@ -76,7 +78,8 @@ TrayHost::TrayHost() :
 		B_NOT_MOVABLE | B_NOT_CLOSABLE | B_NOT_RESIZABLE | B_AVOID_FOCUS),
 	fTrayWaitEnds(system_time() + tray_wait())
 {
-	WindowRegistry::Default().SetOutsideApplication(fId, true);
+	WindowAccess::SetHooks(*this, kHooks);
+	WindowRegistry::Default().SetOutsideApplication(WindowAccess::Id(*this), true);
 	fTray = new BView(Bounds(), "tray", B_FOLLOW_ALL_SIDES, 0);
 	// The desktop's tray shows through wherever an item leaves its pixels
 	// transparent; a view that takes its parent's colour takes this one.
@@ -266,6 +269,20 @@ TrayHost::RemoveItem(BMessage* request)
 	return B_OK;
 }
 
+const WindowHooks TrayHost::kHooks = {&TrayHost::HandleTrayInput, &TrayHost::TrayScreenOriginOf};
+
+void
+TrayHost::HandleTrayInput(BWindow& window, const InputEvent& event)
+{
+	static_cast<TrayHost&>(window).HandleInput(event);
+}
+
+BPoint
+TrayHost::TrayScreenOriginOf(const BWindow& window, const BView& view)
+{
+	return static_cast<const TrayHost&>(window).ScreenOriginOf(view);
+}
+
 void
 TrayHost::HandleInput(const InputEvent& event)
 {
@@ -274,7 +291,7 @@ TrayHost::HandleInput(const InputEvent& event)
 	else if (const auto* change = std::get_if<TrayAvailabilityChanged>(&event))
 		TrayAvailable(change->available);
 	else
-		BWindow::HandleInput(event);
+		WindowAccess::HandleWindowInput(*this, event);
 }
 
 void
@@ -297,23 +314,24 @@ TrayHost::MouseDownOnItem(const TrayMouseDown& click)
 	found->screenOrigin = click.screenWhere - where;
 
 	ViewMouseDown mouseDown;
-	mouseDown.window = fId;
-	mouseDown.view = view->fId;
+	mouseDown.window = WindowAccess::Id(*this);
+	mouseDown.view = ViewAccess::Id(*view);
 	mouseDown.where = where;
 	mouseDown.buttons = click.buttons;
 	mouseDown.clicks = click.clicks;
-	BWindow::HandleInput(mouseDown);
+	WindowAccess::HandleWindowInput(*this, mouseDown);
 }
 
 BPoint
-TrayHost::ScreenOriginOf(const BView* view) const
+TrayHost::ScreenOriginOf(const BView& view) const
 {
 	for (const Item& item : fItems) {
-		if (!item.screenOrigin || !item.view->IsAncestorOf(view))
+		if (!item.screenOrigin || !ViewAccess::IsAncestorOf(*item.view, &view))
 			continue;
-		return *item.screenOrigin + (view->OffsetInWindow() - item.view->OffsetInWindow());
+		return *item.screenOrigin
+			+ (ViewAccess::OffsetInWindow(view) - ViewAccess::OffsetInWindow(*item.view));
 	}
-	return BWindow::ScreenOriginOf(view);
+	return WindowAccess::WindowScreenOriginOf(*this, view);
 }
 
 void
@@ -321,7 +339,7 @@ TrayHost::PublishItems()
 {
 	DisplayServer* display = display_server();
 	for (Item& item : fItems) {
-		std::shared_ptr<const ViewImage> image = item.view->RenderedImage();
+		std::shared_ptr<const ViewImage> image = ViewAccess::RenderedImage(*item.view);
 		std::string toolTip = item.view->ToolTip();
 		if (image == item.shownImage && toolTip == item.shownToolTip && display == item.shownOn)
 			continue;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <ViewAccess.h>
 #include <ViewSnapshot.h>
+
+using BPrivate::ViewAccess;
 
 BScrollBar::BScrollBar(BRect frame, const char* name, BView*, float min, float max,
 	orientation direction) :
@@ -14,16 +17,25 @@ BScrollBar::BScrollBar(BRect frame, const char* name, BView*, float min, float m
 	fMax(std::max(min, max)),
 	fOrientation(direction)
 {
+	ViewAccess::SetHooks(*this, ViewAccess::kScrollBar);
 }
 
 BScrollBar::~BScrollBar() = default;
 
+namespace BPrivate {
+
+const ViewHooks ViewAccess::kScrollBar = {&ViewAccess::FillScrollBarSnapshot,
+	&ViewAccess::IgnoreInput};
+
 void
-BScrollBar::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+ViewAccess::FillScrollBarSnapshot(const BView& view, ViewSnapshot* snapshot)
 {
-	BView::FillSnapshot(snapshot);
-	snapshot->kind = BPrivate::ViewKind::kScrollBar;
-	snapshot->orientation = fOrientation;
-	snapshot->minValue = static_cast<int32>(fMin);
-	snapshot->maxValue = static_cast<int32>(fMax);
+	FillViewSnapshot(view, snapshot);
+	const auto& bar = static_cast<const BScrollBar&>(view);
+	snapshot->kind = ViewKind::kScrollBar;
+	snapshot->orientation = bar.fOrientation;
+	snapshot->minValue = static_cast<int32>(bar.fMin);
+	snapshot->maxValue = static_cast<int32>(bar.fMax);
 }
+
+}  // namespace BPrivate

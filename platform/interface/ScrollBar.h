@@ -16,10 +16,9 @@ public:
 		orientation direction);
 	virtual ~BScrollBar();
 
-protected:
-	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
-
 private:
+	friend class BPrivate::ViewAccess;
+
 	float fMin;
 	float fMax;
 	orientation fOrientation;

@@ -1,7 +1,10 @@
 #include <ScrollView.h>
 
 #include <ScrollBar.h>
+#include <ViewAccess.h>
 #include <ViewSnapshot.h>
+
+using BPrivate::ViewAccess;
 
 BScrollView::BScrollView(const char* name, BView* target, uint32 resizingMode, uint32 flags,
 	bool horizontal, bool vertical, border_style border) :
@@ -9,6 +12,7 @@ BScrollView::BScrollView(const char* name, BView* target, uint32 resizingMode, u
 	fTarget(target),
 	fBorder(border)
 {
+	ViewAccess::SetHooks(*this, ViewAccess::kScrollView);
 	float inset = BorderSize(border);
 	BRect bounds = Bounds();
 	if (fTarget != nullptr && fTarget->Parent() == nullptr && fTarget->Window() == nullptr) {
@@ -69,10 +73,17 @@ BScrollView::ScrollBar(orientation direction) const
 	return direction == B_VERTICAL ? fVerticalBar : fHorizontalBar;
 }
 
+namespace BPrivate {
+
+const ViewHooks ViewAccess::kScrollView = {&ViewAccess::FillScrollViewSnapshot,
+	&ViewAccess::IgnoreInput};
+
 void
-BScrollView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+ViewAccess::FillScrollViewSnapshot(const BView& view, ViewSnapshot* snapshot)
 {
-	BView::FillSnapshot(snapshot);
-	snapshot->kind = BPrivate::ViewKind::kScrollView;
-	snapshot->borderStyle = fBorder;
+	FillViewSnapshot(view, snapshot);
+	snapshot->kind = ViewKind::kScrollView;
+	snapshot->borderStyle = static_cast<const BScrollView&>(view).fBorder;
 }
+
+}  // namespace BPrivate

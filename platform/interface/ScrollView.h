@@ -22,10 +22,9 @@ public:
 
 	static float BorderSize(border_style border);
 
-protected:
-	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
-
 private:
+	friend class BPrivate::ViewAccess;
+
 	static BRect FrameFor(BView* target, bool horizontal, bool vertical, border_style border);
 
 	// All three are children of this view and deleted with it.

@@ -10,9 +10,3 @@ void
 BSeparatorItem::SetEnabled(bool)
 {
 }
-
-bool
-BSeparatorItem::IsSeparator() const
-{
-	return true;
-}

@@ -6,7 +6,10 @@
 #include <InputEvent.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
+#include <ViewAccess.h>
 #include <ViewSnapshot.h>
+
+using BPrivate::ViewAccess;
 
 BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* message,
 	int32 minValue, int32 maxValue, thumb_style thumbType, uint32 resizingMode, uint32 flags) :
@@ -15,6 +18,7 @@ BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* mes
 	fMax(std::max(minValue, maxValue)),
 	fStyle(thumbType)
 {
+	ViewAccess::SetHooks(*this, ViewAccess::kSlider);
 	SetValueNoUpdate(fMin);
 }
 
@@ -34,21 +38,21 @@ BSlider::SetLimits(int32 minimum, int32 maximum)
 	fMin = minimum;
 	fMax = maximum;
 	SetValue(Value());
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 void
 BSlider::SetHashMarks(hash_mark_location where)
 {
 	fHashMarks = where;
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 void
 BSlider::SetHashMarkCount(int32 count)
 {
 	fHashMarkCount = std::max<int32>(count, 0);
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 void
@@ -56,14 +60,14 @@ BSlider::SetLimitLabels(const char* minLabel, const char* maxLabel)
 {
 	fMinLabel = minLabel != nullptr ? minLabel : "";
 	fMaxLabel = maxLabel != nullptr ? maxLabel : "";
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 void
 BSlider::SetKeyIncrementValue(int32 value)
 {
 	fKeyIncrement = value;
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 int32
@@ -88,7 +92,7 @@ void
 BSlider::SetStyle(thumb_style style)
 {
 	fStyle = style;
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 void
@@ -101,26 +105,6 @@ BMessage*
 BSlider::ModificationMessage() const
 {
 	return fModificationMessage.get();
-}
-
-void
-BSlider::HandleUserInput(const BPrivate::InputEvent& input)
-{
-	if (!IsEnabled())
-		return;
-	if (const auto* tracked = std::get_if<BPrivate::ValueTracked>(&input)) {
-		if (!fTracking) {
-			fTracking = true;
-			fValueBeforeTracking = Value();
-		}
-		int32 old = Value();
-		SetValue(tracked->value);
-		if (Value() != old && fModificationMessage)
-			Invoke(fModificationMessage.get());
-		return;
-	}
-	if (const auto* settled = std::get_if<BPrivate::ValueChanged>(&input))
-		Settle(settled->value);
 }
 
 void
@@ -180,21 +164,49 @@ BSlider::UpdateText() const
 	return nullptr;
 }
 
+namespace BPrivate {
+
+const ViewHooks ViewAccess::kSlider = {&ViewAccess::FillSliderSnapshot, &ViewAccess::SliderInput};
+
 void
-BSlider::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+ViewAccess::SliderInput(BView& view, const InputEvent& input)
 {
-	BControl::FillSnapshot(snapshot);
-	snapshot->kind = BPrivate::ViewKind::kSlider;
-	snapshot->minValue = fMin;
-	snapshot->maxValue = fMax;
-	snapshot->minLabel = fMinLabel;
-	snapshot->maxLabel = fMaxLabel;
-	snapshot->hashMarks = fHashMarks;
-	snapshot->hashMarkCount = fHashMarkCount;
+	auto& slider = static_cast<BSlider&>(view);
+	if (!slider.IsEnabled())
+		return;
+	if (const auto* tracked = std::get_if<ValueTracked>(&input)) {
+		if (!slider.fTracking) {
+			slider.fTracking = true;
+			slider.fValueBeforeTracking = slider.Value();
+		}
+		int32 old = slider.Value();
+		slider.SetValue(tracked->value);
+		if (slider.Value() != old && slider.fModificationMessage)
+			slider.Invoke(slider.fModificationMessage.get());
+		return;
+	}
+	if (const auto* settled = std::get_if<ValueChanged>(&input))
+		slider.Settle(settled->value);
+}
+
+void
+ViewAccess::FillSliderSnapshot(const BView& view, ViewSnapshot* snapshot)
+{
+	FillControlSnapshot(view, snapshot);
+	const auto& slider = static_cast<const BSlider&>(view);
+	snapshot->kind = ViewKind::kSlider;
+	snapshot->minValue = slider.fMin;
+	snapshot->maxValue = slider.fMax;
+	snapshot->minLabel = slider.fMinLabel;
+	snapshot->maxLabel = slider.fMaxLabel;
+	snapshot->hashMarks = slider.fHashMarks;
+	snapshot->hashMarkCount = slider.fHashMarkCount;
 	// What the keys move it by here, so that every display agrees.
-	snapshot->keyIncrement = static_cast<int32>(std::min<int64>(KeyStep(), INT32_MAX));
-	snapshot->pageIncrement = static_cast<int32>(std::min<int64>(PageStep(), INT32_MAX));
-	snapshot->thumbStyle = fStyle;
-	const char* text = UpdateText();
+	snapshot->keyIncrement = static_cast<int32>(std::min<int64>(slider.KeyStep(), INT32_MAX));
+	snapshot->pageIncrement = static_cast<int32>(std::min<int64>(slider.PageStep(), INT32_MAX));
+	snapshot->thumbStyle = slider.fStyle;
+	const char* text = slider.UpdateText();
 	snapshot->valueText = text != nullptr ? text : "";
 }
+
+}  // namespace BPrivate

@@ -64,11 +64,9 @@ public:
 	// keys reports the move as a drag instead.)
 	virtual void KeyDown(const char* bytes, int32 numBytes) override;
 
-protected:
-	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
-	virtual void HandleUserInput(const BPrivate::InputEvent& input) override;
-
 private:
+	friend class BPrivate::ViewAccess;
+
 	// What an arrow key and what a page key move the value by (at least 1).
 	int64 KeyStep() const;
 	int64 PageStep() const;

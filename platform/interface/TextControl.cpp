@@ -5,7 +5,10 @@
 
 #include <Message.h>
 #include <TextView.h>
+#include <ViewAccess.h>
 #include <ViewSnapshot.h>
+
+using BPrivate::ViewAccess;
 
 namespace {
 
@@ -17,6 +20,7 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label, con
 	BMessage* message, uint32 resizingMode, uint32 flags) :
 	BControl(frame, name, label, message, resizingMode, flags)
 {
+	ViewAccess::SetHooks(*this, ViewAccess::kTextControl);
 	BRect bounds = Bounds();
 	fDivider = (label != nullptr && *label != '\0') ? StringWidth(label) + kLabelGap : 0;
 	fDivider = std::min(fDivider, bounds.Width());
@@ -33,7 +37,7 @@ void
 BTextControl::SetText(const char* text)
 {
 	fTextView->SetText(text);
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 const char*
@@ -57,7 +61,7 @@ BTextControl::SetDivider(float position)
 	fDivider = std::max(0.0f, std::min(position, bounds.Width()));
 	fTextView->MoveTo(fDivider, 0);
 	fTextView->ResizeTo(bounds.Width() - fDivider, bounds.Height());
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 void
@@ -86,31 +90,46 @@ BTextControl::MakeFocus(bool focus)
 }
 
 void
-BTextControl::HandleUserInput(const BPrivate::InputEvent& input)
-{
-	if (IsEnabled())
-		fTextView->HandleUserInput(input);
-}
-
-void
 BTextControl::TextEditedByUser()
 {
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 	if (fModificationMessage)
 		Invoke(fModificationMessage.get());
 	if (Message() != nullptr)
 		Invoke();
 }
 
+namespace BPrivate {
+
+const ViewHooks ViewAccess::kTextControl = {&ViewAccess::FillTextControlSnapshot,
+	&ViewAccess::TextControlInput};
+
 void
-BTextControl::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+ViewAccess::TextControlInput(BView& view, const InputEvent& input)
 {
-	BControl::FillSnapshot(snapshot);
-	snapshot->kind = BPrivate::ViewKind::kTextControl;
-	snapshot->divider = fDivider;
-	snapshot->typingHidden = fTextView->IsTypingHidden();
-	BPrivate::ViewSnapshot field;
-	fTextView->FillSnapshot(&field);
+	auto& control = static_cast<BTextControl&>(view);
+	if (control.IsEnabled())
+		HandleUserInput(*control.fTextView, input);
+}
+
+void
+ViewAccess::FillTextControlSnapshot(const BView& view, ViewSnapshot* snapshot)
+{
+	FillControlSnapshot(view, snapshot);
+	const auto& control = static_cast<const BTextControl&>(view);
+	snapshot->kind = ViewKind::kTextControl;
+	snapshot->divider = control.fDivider;
+	snapshot->typingHidden = control.fTextView->IsTypingHidden();
+	ViewSnapshot field;
+	FillSnapshot(*control.fTextView, &field);
 	snapshot->text = field.text;
 	snapshot->textRevision = field.textRevision;
 }
+
+void
+ViewAccess::TextEditedByUser(BTextControl& control)
+{
+	control.TextEditedByUser();
+}
+
+}  // namespace BPrivate

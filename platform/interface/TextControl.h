@@ -32,12 +32,8 @@ public:
 	virtual void SetEnabled(bool enabled) override;
 	virtual void MakeFocus(bool focus = true) override;
 
-protected:
-	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
-	virtual void HandleUserInput(const BPrivate::InputEvent& input) override;
-
 private:
-	friend class BTextView;
+	friend class BPrivate::ViewAccess;
 
 	void TextEditedByUser();
 

@@ -2,7 +2,10 @@
 
 #include <InputEvent.h>
 #include <TextControl.h>
+#include <ViewAccess.h>
 #include <ViewSnapshot.h>
+
+using BPrivate::ViewAccess;
 
 namespace {
 
@@ -23,6 +26,7 @@ bullets_for(const std::string& text)
 BTextView::BTextView(BRect frame, const char* name, BRect, uint32 resizingMode, uint32 flags) :
 	BView(frame, name, resizingMode, flags)
 {
+	ViewAccess::SetHooks(*this, ViewAccess::kTextView);
 }
 
 BTextView::~BTextView() = default;
@@ -35,7 +39,7 @@ BTextView::SetText(const char* text)
 		return;
 	fText = std::move(newText);
 	fTextRevision = 0;
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 const char*
@@ -50,7 +54,7 @@ BTextView::HideTyping(bool enabled)
 	if (enabled == fTypingHidden)
 		return;
 	fTypingHidden = enabled;
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 bool
@@ -63,7 +67,7 @@ void
 BTextView::MakeEditable(bool editable)
 {
 	fEditable = editable;
-	NotifyChanged();
+	ViewAccess::NotifyChanged(*this);
 }
 
 void
@@ -86,16 +90,6 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 }
 
 void
-BTextView::HandleUserInput(const BPrivate::InputEvent& input)
-{
-	const auto* edit = std::get_if<BPrivate::TextEdited>(&input);
-	if (edit == nullptr || !fEditable)
-		return;
-	MakeFocus(true);
-	UserChangedText(edit->text, edit->revision);
-}
-
-void
 BTextView::UserChangedText(const std::string& text, uint64 revision)
 {
 	SetText(text.c_str());
@@ -103,19 +97,38 @@ BTextView::UserChangedText(const std::string& text, uint64 revision)
 	uint64 textRevision = fText == text ? revision : 0;
 	if (textRevision != fTextRevision) {
 		fTextRevision = textRevision;
-		NotifyChanged();
+		ViewAccess::NotifyChanged(*this);
 	}
 	if (BTextControl* control = dynamic_cast<BTextControl*>(Parent()))
-		control->TextEditedByUser();
+		ViewAccess::TextEditedByUser(*control);
+}
+
+namespace BPrivate {
+
+const ViewHooks ViewAccess::kTextView = {&ViewAccess::FillTextViewSnapshot,
+	&ViewAccess::TextViewInput};
+
+void
+ViewAccess::TextViewInput(BView& view, const InputEvent& input)
+{
+	auto& textView = static_cast<BTextView&>(view);
+	const auto* edit = std::get_if<TextEdited>(&input);
+	if (edit == nullptr || !textView.fEditable)
+		return;
+	textView.MakeFocus(true);
+	textView.UserChangedText(edit->text, edit->revision);
 }
 
 void
-BTextView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
+ViewAccess::FillTextViewSnapshot(const BView& view, ViewSnapshot* snapshot)
 {
-	BView::FillSnapshot(snapshot);
-	snapshot->kind = BPrivate::ViewKind::kTextView;
-	snapshot->typingHidden = fTypingHidden;
-	snapshot->text = fTypingHidden ? bullets_for(fText) : fText;
-	snapshot->textRevision = fTextRevision;
-	snapshot->enabled = fEditable;
+	FillViewSnapshot(view, snapshot);
+	const auto& textView = static_cast<const BTextView&>(view);
+	snapshot->kind = ViewKind::kTextView;
+	snapshot->typingHidden = textView.fTypingHidden;
+	snapshot->text = textView.fTypingHidden ? bullets_for(textView.fText) : textView.fText;
+	snapshot->textRevision = textView.fTextRevision;
+	snapshot->enabled = textView.fEditable;
 }
+
+}  // namespace BPrivate

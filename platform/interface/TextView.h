@@ -24,12 +24,8 @@ public:
 	// character; Enter and Tab are left to the window.
 	virtual void KeyDown(const char* bytes, int32 numBytes) override;
 
-protected:
-	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const override;
-	virtual void HandleUserInput(const BPrivate::InputEvent& input) override;
-
 private:
-	friend class BTextControl;
+	friend class BPrivate::ViewAccess;
 
 	// revision: the display's edit the text comes from, 0 for none.
 	void UserChangedText(const std::string& text, uint64 revision);

@@ -9,8 +9,13 @@
 #include <Bitmap.h>
 #include <Message.h>
 #include <PrivateBitmapPainter.h>
+#include <ViewAccess.h>
 #include <ViewSnapshot.h>
 #include <Window.h>
+#include <WindowAccess.h>
+
+using BPrivate::ViewAccess;
+using BPrivate::WindowAccess;
 
 namespace {
 
@@ -86,6 +91,7 @@ unpack_color(int32 packed)
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags) :
 	BHandler(name),
 	fId(sNextViewId.fetch_add(1)),
+	fHooks(&ViewAccess::kView),
 	fFrame(frame),
 	fResizingMode(resizingMode),
 	fFlags(flags),
@@ -99,6 +105,7 @@ BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags) :
 BView::BView(BMessage* archive) :
 	BHandler(archived_name(archive)),
 	fId(sNextViewId.fetch_add(1)),
+	fHooks(&ViewAccess::kView),
 	fFrame(0, 0, -1, -1),
 	fResizingMode(B_FOLLOW_LEFT | B_FOLLOW_TOP),
 	fFlags(0),
@@ -170,6 +177,7 @@ BView::Archive(BMessage* archive, bool deep) const
 
 BView::~BView()
 {
+	fHooks = &ViewAccess::kView;
 	if (fParent != nullptr)
 		RemoveSelf();
 	else if (fWindow != nullptr)
@@ -285,7 +293,7 @@ BView*
 BView::Parent() const
 {
 	// The window's own top view is not shown to the application.
-	if (fWindow != nullptr && fParent == fWindow->fTopView.get())
+	if (fWindow != nullptr && fParent == WindowAccess::TopView(*fWindow))
 		return nullptr;
 	return fParent;
 }
@@ -361,7 +369,7 @@ BView::DetachTree()
 	for (BView* child : fChildren)
 		child->DetachTree();
 	AllDetached();
-	window->ViewDetached(this);
+	WindowAccess::ViewDetached(*window, this);
 	window->RemoveHandler(this);
 	SetNextHandler(nullptr);
 	fWindow = nullptr;
@@ -475,7 +483,7 @@ BView::OffsetInWindow() const
 BPoint
 BView::ScreenOrigin() const
 {
-	return fWindow != nullptr ? fWindow->ScreenOriginOf(this) : OffsetInWindow();
+	return fWindow != nullptr ? WindowAccess::ScreenOriginOf(*fWindow, *this) : OffsetInWindow();
 }
 
 void
@@ -498,9 +506,9 @@ BView::MakeFocus(bool focus)
 	if (fWindow == nullptr)
 		return;
 	if (focus)
-		fWindow->SetFocusView(this);
+		WindowAccess::SetFocusView(*fWindow, this);
 	else if (fWindow->CurrentFocus() == this)
-		fWindow->SetFocusView(nullptr);
+		WindowAccess::SetFocusView(*fWindow, nullptr);
 }
 
 bool
@@ -515,8 +523,8 @@ BView::GetMouse(BPoint* location, uint32* buttons, bool)
 	BPoint where;
 	uint32 down = 0;
 	if (fWindow != nullptr) {
-		where = fWindow->fMouseWhere - OffsetInWindow();
-		down = fWindow->fMouseButtons;
+		where = WindowAccess::MouseWhere(*fWindow) - OffsetInWindow();
+		down = WindowAccess::MouseButtons(*fWindow);
 	}
 	if (location != nullptr)
 		*location = where;
@@ -691,24 +699,7 @@ void
 BView::NotifyChanged()
 {
 	if (fWindow != nullptr)
-		fWindow->ViewChanged();
-}
-
-void
-BView::FillSnapshot(BPrivate::ViewSnapshot* snapshot) const
-{
-	snapshot->id = fId;
-	snapshot->name = Name() != nullptr ? Name() : "";
-	snapshot->kind = BPrivate::ViewKind::kView;
-	snapshot->frame = fFrame;
-	BPoint offset = OffsetInWindow();
-	snapshot->frameInWindow = fFrame.OffsetToCopy(offset.x, offset.y);
-	snapshot->resizingMode = fResizingMode;
-	snapshot->flags = fFlags;
-	snapshot->viewColor = fViewColor;
-	snapshot->fontSize = fFont.Size();
-	snapshot->focus = IsFocus();
-	snapshot->toolTip = fToolTip;
+		WindowAccess::ViewChanged(*fWindow);
 }
 
 void
@@ -727,7 +718,104 @@ BView::ToolTip() const
 	return fToolTip.c_str();
 }
 
+// #pragma mark - ViewAccess
+
+namespace BPrivate {
+
+const ViewHooks ViewAccess::kView = {&ViewAccess::FillViewSnapshot, &ViewAccess::IgnoreInput};
+
 void
-BView::HandleUserInput(const BPrivate::InputEvent&)
+ViewAccess::FillSnapshot(const BView& view, ViewSnapshot* snapshot)
+{
+	view.fHooks->fillSnapshot(view, snapshot);
+}
+
+void
+ViewAccess::HandleUserInput(BView& view, const InputEvent& input)
+{
+	view.fHooks->handleUserInput(view, input);
+}
+
+void
+ViewAccess::SetHooks(BView& view, const ViewHooks& hooks)
+{
+	view.fHooks = &hooks;
+}
+
+void
+ViewAccess::NotifyChanged(BView& view)
+{
+	view.NotifyChanged();
+}
+
+uint32
+ViewAccess::Id(const BView& view)
+{
+	return view.fId;
+}
+
+const std::vector<BView*>&
+ViewAccess::Children(const BView& view)
+{
+	return view.fChildren;
+}
+
+void
+ViewAccess::AttachTree(BView& view, BWindow* window)
+{
+	view.AttachTree(window);
+}
+
+void
+ViewAccess::DetachTree(BView& view)
+{
+	view.DetachTree();
+}
+
+BView*
+ViewAccess::FindViewById(BView& view, uint32 id)
+{
+	return view.FindViewById(id);
+}
+
+bool
+ViewAccess::IsAncestorOf(const BView& view, const BView* other)
+{
+	return view.IsAncestorOf(other);
+}
+
+BPoint
+ViewAccess::OffsetInWindow(const BView& view)
+{
+	return view.OffsetInWindow();
+}
+
+std::shared_ptr<const ViewImage>
+ViewAccess::RenderedImage(BView& view)
+{
+	return view.RenderedImage();
+}
+
+void
+ViewAccess::FillViewSnapshot(const BView& view, ViewSnapshot* snapshot)
+{
+	snapshot->id = view.fId;
+	snapshot->name = view.Name() != nullptr ? view.Name() : "";
+	snapshot->kind = ViewKind::kView;
+	snapshot->frame = view.fFrame;
+	BPoint offset = view.OffsetInWindow();
+	snapshot->frameInWindow = view.fFrame.OffsetToCopy(offset.x, offset.y);
+	snapshot->resizingMode = view.fResizingMode;
+	snapshot->flags = view.fFlags;
+	snapshot->viewColor = view.fViewColor;
+	snapshot->fontSize = view.fFont.Size();
+	snapshot->focus = view.IsFocus();
+	snapshot->toolTip = view.fToolTip;
+}
+
+void
+ViewAccess::IgnoreInput(BView&, const InputEvent&)
 {
 }
+
+}  // namespace BPrivate

@@ -21,10 +21,9 @@ class BMessage;
 class BWindow;
 
 namespace BPrivate {
-struct InputEvent;
-class TrayHost;
+class ViewAccess;
+struct ViewHooks;
 struct ViewImage;
-struct ViewSnapshot;
 }
 
 class BView : public BHandler {
@@ -114,22 +113,11 @@ public:
 	void SetToolTip(const char* text);
 	const char* ToolTip() const;
 
-protected:
-	// Platform-internal: what a display shows of the view. Subclasses add
-	// their own state and call their base first.
-	virtual void FillSnapshot(BPrivate::ViewSnapshot* snapshot) const;
-	// Platform-internal: the display's input for this view other than
-	// clicks and keys (typed text, a slider value, a list row), already
-	// checked against modality. Each class takes the kinds it knows.
-	virtual void HandleUserInput(const BPrivate::InputEvent& input);
-	// Tells the window that what its display shows of this view changed.
-	void NotifyChanged();
-
 private:
-	friend class BWindow;
-	// The tray host shows its views' drawings as tray items.
-	friend class BPrivate::TrayHost;
+	// The window, the tray host and the display reach the view through it.
+	friend class BPrivate::ViewAccess;
 
+	void NotifyChanged();
 	void AttachTree(BWindow* window);
 	void DetachTree();
 	void CallAllAttached();
@@ -145,6 +133,8 @@ private:
 	BPrivate::ViewImage* Canvas();
 
 	uint32 fId;
+	// What the display's side of this view's class does (ViewAccess).
+	const BPrivate::ViewHooks* fHooks;
 	BRect fFrame;
 	uint32 fResizingMode;
 	uint32 fFlags;

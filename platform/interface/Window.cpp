@@ -21,8 +21,13 @@
 #include <PrivateWindowRegistry.h>
 #include <Slider.h>
 #include <View.h>
+#include <ViewAccess.h>
+#include <ViewSnapshot.h>
+#include <WindowAccess.h>
 #include <WindowSnapshot.h>
 
+using BPrivate::ViewAccess;
+using BPrivate::WindowAccess;
 using BPrivate::WindowRegistry;
 
 namespace {
@@ -81,6 +86,7 @@ BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel
 	uint32 workspace)
 {
 	fId = sNextWindowId.fetch_add(1);
+	fHooks = &WindowAccess::kWindow;
 	fTitle = title != nullptr ? title : "";
 	fFrame = frame;
 	fLook = look;
@@ -88,16 +94,17 @@ BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel
 	fFlags = flags;
 	fWorkspaces = workspace;
 	fTopView = std::make_unique<BView>(Bounds(), nullptr, B_FOLLOW_ALL_SIDES, 0);
-	fTopView->AttachTree(this);
+	ViewAccess::AttachTree(*fTopView, this);
 	fInput = std::make_shared<BPrivate::InputQueue>(BMessenger(this, this));
 	BPrivate::InputRouter::Default().Register(fId, fInput);
 }
 
 BWindow::~BWindow()
 {
+	fHooks = &WindowAccess::kWindow;
 	fQuitting = true;
 	if (fTopView) {
-		fTopView->DetachTree();
+		ViewAccess::DetachTree(*fTopView);
 		fTopView.reset();
 	}
 	fDefaultButton = nullptr;
@@ -132,7 +139,7 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	if (message->what == BPrivate::kMsgInput) {
 		if (std::optional<BPrivate::InputEvent> event = fInput->Next())
-			HandleInput(*event);
+			WindowAccess::HandleInput(*this, *event);
 	} else if (message->what == BPrivate::kMsgFlushSnapshot) {
 		fFlushPending = false;
 	} else {
@@ -140,27 +147,6 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 	}
 	if (fDirty && fStarted && !fQuitting)
 		PublishSnapshot();
-}
-
-void
-BWindow::HandleSync(const BPrivate::SyncBarrier& barrier)
-{
-	// Handling input often posts more messages to this window (a button's
-	// own message, the close box's quit request, what their handlers post in
-	// turn). The barrier is met only once the window has nothing else
-	// queued, so the marker goes to the back of the queue until then; the
-	// number of rounds is bounded for a window that never goes idle.
-	const int32 kMaxRounds = 1000;
-	if (barrier.rounds < kMaxRounds && !QueueIsEmpty()) {
-		BPrivate::SyncBarrier again = barrier;
-		again.rounds++;
-		fInput->DeliverInput(again);
-		return;
-	}
-	// The largest marker wins, so that barriers from several threads never
-	// see the window go back.
-	fMarker = std::max(fMarker, barrier.marker);
-	fDirty = true;
 }
 
 void
@@ -344,10 +330,10 @@ BWindow::SetDefaultButton(BButton* button)
 	if (button != nullptr && button->Window() != this)
 		return;
 	if (fDefaultButton != nullptr)
-		fDefaultButton->fIsDefault = false;
+		ViewAccess::SetDefault(*fDefaultButton, false);
 	fDefaultButton = button;
 	if (button != nullptr)
-		button->fIsDefault = true;
+		ViewAccess::SetDefault(*button, true);
 	ViewChanged();
 }
 
@@ -361,12 +347,6 @@ BView*
 BWindow::CurrentFocus() const
 {
 	return fFocus;
-}
-
-BPoint
-BWindow::ScreenOriginOf(const BView* view) const
-{
-	return fFrame.LeftTop() + view->OffsetInWindow();
 }
 
 void
@@ -395,44 +375,8 @@ BWindow::InputView(uint32 viewId)
 {
 	if (viewId == 0)
 		return nullptr;
-	BView* view = fTopView->FindViewById(viewId);
+	BView* view = ViewAccess::FindViewById(*fTopView, viewId);
 	return view == fTopView.get() ? nullptr : view;
-}
-
-const std::shared_ptr<BPrivate::InputQueue>&
-BWindow::DisplayInputQueue() const
-{
-	return fInput;
-}
-
-void
-BWindow::HandleInput(const BPrivate::InputEvent& event)
-{
-	if (const auto* barrier = std::get_if<BPrivate::SyncBarrier>(&event)) {
-		HandleSync(*barrier);
-		return;
-	}
-	if (WindowRegistry::Default().IsBlocked(fId))
-		return;
-	if (const auto* click = std::get_if<BPrivate::ViewMouseDown>(&event)) {
-		BView* view = InputView(click->view);
-		if (view == nullptr)
-			return;
-		fMouseWhere = click->where + view->OffsetInWindow();
-		fMouseButtons = click->buttons;
-		view->MouseDown(click->where);
-	} else if (const auto* key = std::get_if<BPrivate::KeyPressed>(&event)) {
-		DeliverKey(key->bytes.c_str(), key->focus);
-	} else if (std::holds_alternative<BPrivate::CloseBoxClicked>(event)) {
-		CloseBoxClicked();
-	} else if (const auto* moved = std::get_if<BPrivate::WindowMoved>(&event)) {
-		UserMoved(moved->where);
-	} else if (const auto* resized = std::get_if<BPrivate::WindowResized>(&event)) {
-		UserResized(resized->width, resized->height);
-	} else if (BView* view = InputView(BPrivate::input_view(event))) {
-		// Typed text, a slider value, a list row: each taken by its view.
-		view->HandleUserInput(event);
-	}
 }
 
 void
@@ -520,44 +464,178 @@ void
 BWindow::PublishSnapshot()
 {
 	BPrivate::WindowSnapshot snapshot;
-	FillSnapshot(&snapshot);
+	WindowAccess::FillSnapshot(*this, &snapshot);
 	fDirty = false;
 	BPrivate::display_server()->UpdateWindow(std::move(snapshot));
 }
 
+// #pragma mark - WindowAccess
+
+namespace BPrivate {
+
+const WindowHooks WindowAccess::kWindow = {&WindowAccess::HandleWindowInput,
+	&WindowAccess::WindowScreenOriginOf};
+
 void
-BWindow::FillSnapshot(BPrivate::WindowSnapshot* snapshot)
+WindowAccess::HandleInput(BWindow& window, const InputEvent& event)
 {
-	snapshot->id = fId;
-	snapshot->title = fTitle;
-	snapshot->frame = fFrame;
-	snapshot->shown = fShown;
-	snapshot->look = fLook;
-	snapshot->feel = fFeel;
-	snapshot->flags = fFlags;
-	snapshot->workspaces = fWorkspaces;
-	snapshot->minWidth = fMinWidth;
-	snapshot->maxWidth = fMaxWidth;
-	snapshot->minHeight = fMinHeight;
-	snapshot->maxHeight = fMaxHeight;
-	snapshot->modal = IsModal();
-	snapshot->showOrder = fShowOrder;
-	snapshot->activation = fActivation;
-	snapshot->defaultButton = fDefaultButton != nullptr ? fDefaultButton->fId : 0;
-	snapshot->focus = fFocus != nullptr ? fFocus->fId : 0;
-	snapshot->marker = fMarker;
+	window.fHooks->handleInput(window, event);
+}
+
+BPoint
+WindowAccess::ScreenOriginOf(const BWindow& window, const BView& view)
+{
+	return window.fHooks->screenOriginOf(window, view);
+}
+
+void
+WindowAccess::SetHooks(BWindow& window, const WindowHooks& hooks)
+{
+	window.fHooks = &hooks;
+}
+
+void
+WindowAccess::HandleWindowInput(BWindow& window, const InputEvent& event)
+{
+	if (const auto* barrier = std::get_if<SyncBarrier>(&event)) {
+		HandleSync(window, *barrier);
+		return;
+	}
+	if (WindowRegistry::Default().IsBlocked(window.fId))
+		return;
+	if (const auto* click = std::get_if<ViewMouseDown>(&event)) {
+		BView* view = window.InputView(click->view);
+		if (view == nullptr)
+			return;
+		window.fMouseWhere = click->where + ViewAccess::OffsetInWindow(*view);
+		window.fMouseButtons = click->buttons;
+		view->MouseDown(click->where);
+	} else if (const auto* key = std::get_if<KeyPressed>(&event)) {
+		window.DeliverKey(key->bytes.c_str(), key->focus);
+	} else if (std::holds_alternative<CloseBoxClicked>(event)) {
+		window.CloseBoxClicked();
+	} else if (const auto* moved = std::get_if<WindowMoved>(&event)) {
+		window.UserMoved(moved->where);
+	} else if (const auto* resized = std::get_if<WindowResized>(&event)) {
+		window.UserResized(resized->width, resized->height);
+	} else if (BView* view = window.InputView(input_view(event))) {
+		// Typed text, a slider value, a list row: each taken by its view.
+		ViewAccess::HandleUserInput(*view, event);
+	}
+}
+
+void
+WindowAccess::HandleSync(BWindow& window, const SyncBarrier& barrier)
+{
+	// Handling input often posts more messages to this window (a button's
+	// own message, the close box's quit request, what their handlers post in
+	// turn). The barrier is met only once the window has nothing else
+	// queued, so the marker goes to the back of the queue until then; the
+	// number of rounds is bounded for a window that never goes idle.
+	const int32 kMaxRounds = 1000;
+	if (barrier.rounds < kMaxRounds && !window.QueueIsEmpty()) {
+		SyncBarrier again = barrier;
+		again.rounds++;
+		window.fInput->DeliverInput(again);
+		return;
+	}
+	// The largest marker wins, so that barriers from several threads never
+	// see the window go back.
+	window.fMarker = std::max(window.fMarker, barrier.marker);
+	window.fDirty = true;
+}
+
+BPoint
+WindowAccess::WindowScreenOriginOf(const BWindow& window, const BView& view)
+{
+	return window.fFrame.LeftTop() + ViewAccess::OffsetInWindow(view);
+}
+
+uint32
+WindowAccess::Id(const BWindow& window)
+{
+	return window.fId;
+}
+
+const std::shared_ptr<InputQueue>&
+WindowAccess::DisplayInputQueue(const BWindow& window)
+{
+	return window.fInput;
+}
+
+BView*
+WindowAccess::TopView(const BWindow& window)
+{
+	return window.fTopView.get();
+}
+
+void
+WindowAccess::SetFocusView(BWindow& window, BView* view)
+{
+	window.SetFocusView(view);
+}
+
+void
+WindowAccess::ViewChanged(BWindow& window)
+{
+	window.ViewChanged();
+}
+
+void
+WindowAccess::ViewDetached(BWindow& window, BView* view)
+{
+	window.ViewDetached(view);
+}
+
+BPoint
+WindowAccess::MouseWhere(const BWindow& window)
+{
+	return window.fMouseWhere;
+}
+
+uint32
+WindowAccess::MouseButtons(const BWindow& window)
+{
+	return window.fMouseButtons;
+}
+
+void
+WindowAccess::FillSnapshot(const BWindow& window, WindowSnapshot* snapshot)
+{
+	snapshot->id = window.fId;
+	snapshot->title = window.fTitle;
+	snapshot->frame = window.fFrame;
+	snapshot->shown = window.fShown;
+	snapshot->look = window.fLook;
+	snapshot->feel = window.fFeel;
+	snapshot->flags = window.fFlags;
+	snapshot->workspaces = window.fWorkspaces;
+	snapshot->minWidth = window.fMinWidth;
+	snapshot->maxWidth = window.fMaxWidth;
+	snapshot->minHeight = window.fMinHeight;
+	snapshot->maxHeight = window.fMaxHeight;
+	snapshot->modal = window.IsModal();
+	snapshot->showOrder = window.fShowOrder;
+	snapshot->activation = window.fActivation;
+	snapshot->defaultButton = window.fDefaultButton != nullptr
+		? ViewAccess::Id(*window.fDefaultButton)
+		: 0;
+	snapshot->focus = window.fFocus != nullptr ? ViewAccess::Id(*window.fFocus) : 0;
+	snapshot->marker = window.fMarker;
 
 	std::function<void(BView*, int32)> add = [&](BView* view, int32 parent) {
-		BPrivate::ViewSnapshot item;
-		view->FillSnapshot(&item);
+		ViewSnapshot item;
+		ViewAccess::FillSnapshot(*view, &item);
 		item.parent = parent;
-		if (item.kind == BPrivate::ViewKind::kView && (view->Flags() & B_WILL_DRAW) != 0)
-			item.image = view->RenderedImage();
+		if (item.kind == ViewKind::kView && (view->Flags() & B_WILL_DRAW) != 0)
+			item.image = ViewAccess::RenderedImage(*view);
 		snapshot->views.push_back(std::move(item));
 		int32 index = static_cast<int32>(snapshot->views.size()) - 1;
-		for (BView* child : view->fChildren)
+		for (BView* child : ViewAccess::Children(*view))
 			add(child, index);
 	};
-	for (BView* root : fTopView->fChildren)
+	for (BView* root : ViewAccess::Children(*window.fTopView))
 		add(root, -1);
 }
+
+}  // namespace BPrivate

@@ -18,11 +18,9 @@ class BMessage;
 class BView;
 
 namespace BPrivate {
-struct InputEvent;
 class InputQueue;
-struct SyncBarrier;
-class TrayHost;
-struct WindowSnapshot;
+class WindowAccess;
+struct WindowHooks;
 }
 
 enum window_type {
@@ -121,42 +119,30 @@ public:
 	BButton* DefaultButton() const;
 	BView* CurrentFocus() const;
 
-protected:
-	// Platform-internal: one piece of the display's input for this window,
-	// on its thread with the lock held. Checks modality (a barrier passes
-	// always), then applies the input to the window or hands it to its view.
-	// The tray host and alerts take their own kinds of input first.
-	virtual void HandleInput(const BPrivate::InputEvent& event);
-	// Platform-internal: where the display's input for this window waits
-	// (an alert has it routed under its alert id too).
-	const std::shared_ptr<BPrivate::InputQueue>& DisplayInputQueue() const;
-
 private:
-	friend class BView;
-	// The tray host is a window outside the application's modality.
-	friend class BPrivate::TrayHost;
+	// The views, the input path and the platform's own windows reach the
+	// window through it.
+	friend class BPrivate::WindowAccess;
 
 	void Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
 		uint32 workspace);
 	void SetFocusView(BView* view);
 	void ViewChanged();
 	void ViewDetached(BView* view);
-	void HandleSync(const BPrivate::SyncBarrier& barrier);
 	BView* InputView(uint32 viewId);
 	// Escape does what the close box does; Enter is the default button's
 	// (the focus view's in a window without one); a button or a slider with
 	// the display's focus takes any other key; else the focus view does.
 	void DeliverKey(const char* bytes, uint32 displayFocus);
 	void CloseBoxClicked();
-	// Where the view's (0, 0) is on the screen: the window's place plus the
-	// view's offset in it. The tray host places its views on its own.
-	virtual BPoint ScreenOriginOf(const BView* view) const;
 	void UserMoved(BPoint where);
 	void UserResized(float width, float height);
 	void PublishSnapshot();
-	void FillSnapshot(BPrivate::WindowSnapshot* snapshot);
 
 	uint32 fId;
+	// What this window's class does with the display's input and where it
+	// places its views on the screen (WindowAccess).
+	const BPrivate::WindowHooks* fHooks;
 	std::string fTitle;
 	BRect fFrame;
 	window_look fLook;

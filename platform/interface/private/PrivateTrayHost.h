@@ -24,6 +24,7 @@
 #include <Message.h>
 #include <Messenger.h>
 #include <Window.h>
+#include <WindowAccess.h>
 
 namespace BPrivate {
 
@@ -64,9 +65,6 @@ public:
 	// The tray is not closed by a quit request.
 	bool QuitRequested() override;
 
-protected:
-	void HandleInput(const InputEvent& event) override;
-
 private:
 	struct Item {
 		uint32 id = 0;
@@ -81,11 +79,18 @@ private:
 
 	TrayHost();
 
+	// The tray's own input (clicks on items, the tray coming and going)
+	// and the places of its views, as WindowAccess hooks.
+	static const WindowHooks kHooks;
+	static void HandleTrayInput(BWindow& window, const InputEvent& event);
+	static BPoint TrayScreenOriginOf(const BWindow& window, const BView& view);
+
 	status_t AddItem(BMessage* archive, int32* id);
 	status_t RemoveItem(BMessage* request);
 	std::vector<Item>::iterator FindItem(BMessage* request);
+	void HandleInput(const InputEvent& event);
 	void MouseDownOnItem(const TrayMouseDown& click);
-	BPoint ScreenOriginOf(const BView* view) const override;
+	BPoint ScreenOriginOf(const BView& view) const;
 	void PublishItems();
 	void TrayAvailable(bool available);
 	void AnswerWaitingAdds(status_t status);

@@ -11,9 +11,6 @@ public:
 
 	// A separator stays disabled.
 	virtual void SetEnabled(bool enabled) override;
-
-protected:
-	virtual bool IsSeparator() const override;
 };
 
 #endif
