@@ -12,26 +12,13 @@
 
 #include <ListView.h>
 
+#include <HostRecordField.h>
 #include <Prefs.h>
 #include <SettingsLayout.h>
 #include <StoredHost.h>
 #include <UpdateHost.h>
 
 namespace {
-
-StoredHost
-ToStored(const UpdateHost& host)
-{
-	StoredHost stored;
-	stored.login = host.getLogin();
-	stored.password = host.getPassword();
-	stored.hostname = host.getHostname();
-	stored.domain = host.getDomain();
-	stored.group = host.getGroup();
-	stored.proxy = host.getProxy();
-	stored.nat = host.getNat();
-	return stored;
-}
 
 // A change at a list position goes into the file only when the store holds
 // as many whole hosts as the list: a file changed behind the program's back
@@ -64,14 +51,7 @@ SettingsWindow::LoadHosts(const Prefs& prefs)
 	int32 count = SettingsLayout::CountHosts(prefs);
 	for (int32 index = 0; index < count; index++) {
 		UpdateHost* host = new UpdateHost();
-		StoredHost stored = SettingsLayout::ReadHost(prefs, index);
-		host->setLogin(stored.login.c_str());
-		host->setPassword(stored.password.c_str());
-		host->setHostname(stored.hostname.c_str());
-		host->setDomain(stored.domain.c_str());
-		host->setGroup(stored.group.c_str());
-		host->setProxy(stored.proxy);
-		host->setNat(stored.nat);
+		FillRecord(SettingsLayout::ReadHost(prefs, index), *host);
 		hostList->AddItem(host);
 	}
 }
@@ -106,7 +86,7 @@ SettingsWindow::HostSaved()
 		hostList->InvalidateItem(selection);
 		Prefs prefs;
 		ChangeStoredHosts(prefs, hostList->CountItems(),
-			[&] { return SettingsLayout::ReplaceHost(prefs, selection, ToStored(*host)); });
+			[&] { return SettingsLayout::ReplaceHost(prefs, selection, StoredHostOf(*host)); });
 		QueueSavedHost(host);
 		return;
 	}
@@ -115,7 +95,7 @@ SettingsWindow::HostSaved()
 		return;
 	Prefs prefs;
 	ChangeStoredHosts(prefs, hostList->CountItems(),
-		[&] { return SettingsLayout::AppendHost(prefs, ToStored(*newHost)); });
+		[&] { return SettingsLayout::AppendHost(prefs, StoredHostOf(*newHost)); });
 	// The list owns it from here on.
 	hostList->AddItem(newHost);
 	QueueSavedHost(newHost);

@@ -22,13 +22,10 @@ Keep(status_t* first, status_t status)
 		*first = status;
 }
 
-// In the order of kHostKeys: five texts, then two switches.
-constexpr int32 kTextCount = 5;
-
 type_code
 HostKeyType(int32 key)
 {
-	return key < kTextCount ? B_STRING_TYPE : B_BOOL_TYPE;
+	return kHostKeyTable[key].type;
 }
 
 // What one host key holds: its type and value count, or no type (0) and no
@@ -126,13 +123,12 @@ StoredHost
 ReadHost(const BMessage& settings, int32 index)
 {
 	StoredHost host;
-	host.login = StringAt(settings, kLoginKey, index);
-	host.password = StringAt(settings, kPasswordKey, index);
-	host.hostname = StringAt(settings, kHostnameKey, index);
-	host.domain = StringAt(settings, kDomainKey, index);
-	host.group = StringAt(settings, kGroupKey, index);
-	host.proxy = settings.FindBool(kProxyKey, index);
-	host.nat = settings.FindBool(kNatKey, index);
+	for (const HostKey& key : kHostKeyTable) {
+		if (key.IsText())
+			host.*key.storedText = StringAt(settings, key.name, index);
+		else
+			host.*key.storedSwitch = settings.FindBool(key.name, index);
+	}
 	return host;
 }
 
@@ -143,15 +139,12 @@ AppendHost(BMessage& settings, const StoredHost& host)
 	// host's values.
 	if (status_t step = CheckHostKeys(settings); step != B_OK)
 		return step;
-	const std::string* texts[] = {&host.login, &host.password, &host.hostname, &host.domain,
-		&host.group};
-	const bool switches[] = {host.proxy, host.nat};
-	auto append = [&](int32 key) {
-		return key < kTextCount ? settings.AddString(kHostKeys[key], *texts[key])
-								: settings.AddBool(kHostKeys[key], switches[key - kTextCount]);
+	auto append = [&](const HostKey& key) {
+		return key.IsText() ? settings.AddString(key.name, host.*key.storedText)
+							: settings.AddBool(key.name, host.*key.storedSwitch);
 	};
 	for (int32 key = 0; key < kHostKeyCount; key++) {
-		status_t status = append(key);
+		status_t status = append(kHostKeyTable[key]);
 		if (status == B_OK)
 			continue;
 		// A key that refuses its value refuses the whole host: the values
@@ -188,13 +181,11 @@ ReplaceHost(BMessage& settings, int32 index, const StoredHost& host)
 	if (status_t whole = CheckWholeHost(settings, index); whole != B_OK)
 		return whole;
 	status_t first = B_OK;
-	Keep(&first, settings.ReplaceString(kLoginKey, index, host.login.c_str()));
-	Keep(&first, settings.ReplaceString(kPasswordKey, index, host.password.c_str()));
-	Keep(&first, settings.ReplaceString(kHostnameKey, index, host.hostname.c_str()));
-	Keep(&first, settings.ReplaceString(kDomainKey, index, host.domain.c_str()));
-	Keep(&first, settings.ReplaceString(kGroupKey, index, host.group.c_str()));
-	Keep(&first, settings.ReplaceBool(kProxyKey, index, host.proxy));
-	Keep(&first, settings.ReplaceBool(kNatKey, index, host.nat));
+	for (const HostKey& key : kHostKeyTable) {
+		Keep(&first,
+			key.IsText() ? settings.ReplaceString(key.name, index, (host.*key.storedText).c_str())
+						 : settings.ReplaceBool(key.name, index, host.*key.storedSwitch));
+	}
 	return first;
 }
 

@@ -1,13 +1,17 @@
 // What the settings file holds: its keys and their types, the seven host
-// keys that form parallel arrays (value i of each belongs to host i) and
-// must stay in step, the reading rules and the first-run defaults. The settings window and the
-// tools use these and keep no copy of the layout.
+// keys (HostKey.h) that form parallel arrays (value i of each belongs to
+// host i) and must stay in step, the reading rules and the first-run
+// defaults. The settings window and the tools use these and keep no copy
+// of the layout.
 #ifndef SETTINGS_LAYOUT_H
 #define SETTINGS_LAYOUT_H
+
+#include <array>
 
 #include <Message.h>
 #include <Rect.h>
 
+#include "HostKey.h"
 #include "StoredHost.h"
 
 class Prefs;
@@ -20,19 +24,13 @@ inline constexpr char kSettingsWindowKey[] = "SettingsWindow";
 // int32, one value: minutes between two update passes.
 inline constexpr char kUpdateDelayKey[] = "UpdateDelay";
 
-// The host keys, one value per host: five strings, then two bools.
-inline constexpr char kLoginKey[] = "login";
-inline constexpr char kPasswordKey[] = "password";
-inline constexpr char kHostnameKey[] = "hostname";
-inline constexpr char kDomainKey[] = "domain";
-inline constexpr char kGroupKey[] = "group";
-inline constexpr char kProxyKey[] = "proxy";
-inline constexpr char kNatKey[] = "nat";
-
-// The order in which every host operation touches the keys.
-inline constexpr int32 kHostKeyCount = 7;
-inline constexpr const char* kHostKeys[kHostKeyCount] = {kLoginKey, kPasswordKey, kHostnameKey,
-	kDomainKey, kGroupKey, kProxyKey, kNatKey};
+// The names of the host keys, in the order of kHostKeyTable.
+inline constexpr auto kHostKeys = [] {
+	std::array<const char*, kHostKeyCount> names{};
+	for (int32 key = 0; key < kHostKeyCount; key++)
+		names[key] = kHostKeyTable[key].name;
+	return names;
+}();
 
 inline constexpr BRect kFirstRunFrame(10, 40, 320, 200);
 inline constexpr int32 kFirstRunDelay = 60;

@@ -1,8 +1,12 @@
 #include <HostEditor.h>
 
+#include <iterator>
+
 #include <Box.h>
 #include <Button.h>
 #include <CheckBox.h>
+#include <HostKey.h>
+#include <HostRecordField.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
 #include <TextControl.h>
@@ -97,27 +101,40 @@ HostEditor::HostEditor(BWindow* parentWindow) :
 
 HostEditor::~HostEditor()
 {
-	BView* controls[] = {txtLogin, txtPassword, txtHostname, txtDomain, txtGroup, chkProxy, chkNat,
-		btnOK, btnCancel};
-	for (BView* control : controls) {
+	for (int32 key = 0; key < kHostKeyCount; key++) {
+		BControl* control = Field(key);
 		control->RemoveSelf();
 		delete control;
 	}
+	BView* buttons[] = {btnOK, btnCancel};
+	for (BView* button : buttons) {
+		button->RemoveSelf();
+		delete button;
+	}
 	RemoveChild(background);
 	delete background;
+}
+
+BControl*
+HostEditor::Field(int32 key) const
+{
+	BControl* const fields[] = {txtLogin, txtPassword, txtHostname, txtDomain, txtGroup, chkProxy,
+		chkNat};
+	static_assert(std::size(fields) == kHostKeyCount, "one control for each host key");
+	return fields[key];
 }
 
 void
 HostEditor::SetEditHost(UpdateHost* host)
 {
 	if (host != nullptr) {
-		txtLogin->SetText(host->getLogin());
-		txtPassword->SetText(host->getPassword());
-		txtHostname->SetText(host->getHostname());
-		txtDomain->SetText(host->getDomain());
-		txtGroup->SetText(host->getGroup());
-		chkProxy->SetValue(host->getProxy() ? B_CONTROL_ON : B_CONTROL_OFF);
-		chkNat->SetValue(host->getNat() ? B_CONTROL_ON : B_CONTROL_OFF);
+		for (int32 key = 0; key < kHostKeyCount; key++) {
+			const HostRecordField& field = kHostRecordFields[key];
+			if (kHostKeyTable[key].IsText())
+				static_cast<BTextControl*>(Field(key))->SetText((host->*field.getText)());
+			else
+				Field(key)->SetValue((host->*field.getSwitch)() ? B_CONTROL_ON : B_CONTROL_OFF);
+		}
 	}
 	editHost = host;
 }
@@ -131,13 +148,13 @@ HostEditor::SaveData()
 	// lock cannot be had is going away with its list: write nothing then.
 	if (parent != nullptr && !parent->Lock())
 		return;
-	editHost->setLogin(txtLogin->Text());
-	editHost->setPassword(txtPassword->Text());
-	editHost->setHostname(txtHostname->Text());
-	editHost->setDomain(txtDomain->Text());
-	editHost->setGroup(txtGroup->Text());
-	editHost->setProxy(chkProxy->Value() == B_CONTROL_ON);
-	editHost->setNat(chkNat->Value() == B_CONTROL_ON);
+	for (int32 key = 0; key < kHostKeyCount; key++) {
+		const HostRecordField& field = kHostRecordFields[key];
+		if (kHostKeyTable[key].IsText())
+			(editHost->*field.setText)(static_cast<BTextControl*>(Field(key))->Text());
+		else
+			(editHost->*field.setSwitch)(Field(key)->Value() == B_CONTROL_ON);
+	}
 	if (parent != nullptr)
 		parent->Unlock();
 }

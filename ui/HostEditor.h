@@ -10,6 +10,7 @@
 class BBox;
 class BButton;
 class BCheckBox;
+class BControl;
 class BTextControl;
 class UpdateHost;
 
@@ -37,6 +38,10 @@ public:
 	void SaveData();
 
 private:
+	// The control of host key `key` of kHostKeyTable: a text control for a
+	// text, a check box for a switch.
+	BControl* Field(int32 key) const;
+
 	// Owned through the view tree and deleted by the destructor.
 	BBox* background;
 	BTextControl* txtLogin;

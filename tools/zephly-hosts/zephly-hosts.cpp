@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -21,6 +22,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <File.h>
 #include <FindDirectory.h>
@@ -29,6 +31,7 @@
 #include <Roster.h>
 
 #include "AppIdentity.h"
+#include "HostKey.h"
 #include "Prefs.h"
 #include "PrintableText.h"
 #include "SettingsLayout.h"
@@ -41,20 +44,109 @@ namespace {
 // A host record's texts hold at most this many bytes before their NUL.
 constexpr size_t kMaxTextLength = UpdateHost::kTextSize - 1;
 
-const ToolCommandLine kCommandLine("zephly-hosts",
-	"usage: zephly-hosts list\n"
-	"       zephly-hosts add --login L (--password-stdin | --password-file F)\n"
-	"                        (--hostname H --domain D | --group G) [--proxy] [--nat]\n"
-	"       zephly-hosts edit N [--login L] [--hostname H] [--domain D] [--group G]\n"
-	"                        [--proxy | --no-proxy] [--nat | --no-nat]\n"
-	"                        [--password-stdin | --password-file F]\n"
-	"       zephly-hosts remove N\n"
-	"       zephly-hosts delay MINUTES\n"
-	"Lists and changes the hosts and the update delay that Zephly Updater keeps in\n"
-	"its settings file. N is a host's position as list shows it, from 1; MINUTES\n"
-	"is from 1 to 2800. A host has a host name and a domain, or a group (which is\n"
-	"then updated instead). Passwords are read from standard input or a file,\n"
-	"never from the command line. Changes are refused while Zephly Updater runs.\n");
+// The help's lines stay within this many columns; a longer line goes on
+// under the command's options.
+constexpr size_t kHelpWidth = 80;
+constexpr char kHelpIndent[] = "                        ";
+
+// Where the secret key's value is read from.
+constexpr char kPasswordSources[] = "--password-stdin | --password-file F";
+
+
+// How the help shows a host key's option: as needed, as optional, or (for
+// a switch) as optional both ways.
+enum class Shown { kNeeded, kOptional, kEitherWay };
+
+
+std::string
+option_piece(const HostKey& key, Shown shown)
+{
+	std::string piece = std::string("--") + key.option;
+	if (key.IsText())
+		piece += std::string(" ") + key.placeholder;
+	else if (shown == Shown::kEitherWay)
+		piece += std::string(" | --no-") + key.option;
+	return shown == Shown::kNeeded ? piece : "[" + piece + "]";
+}
+
+
+const HostKey&
+host_key(const char* name)
+{
+	for (const HostKey& key : kHostKeyTable) {
+		if (std::strcmp(key.name, name) == 0)
+			return key;
+	}
+	// Only the names of the table are asked for.
+	std::abort();
+}
+
+
+// One usage line, "       zephly-hosts COMMAND" and its pieces, wrapped
+// between pieces.
+std::string
+usage_line(const std::string& command, const std::vector<std::string>& pieces)
+{
+	std::string text;
+	std::string line = "       zephly-hosts " + command;
+	for (const std::string& piece : pieces) {
+		if (line.size() + 1 + piece.size() > kHelpWidth) {
+			text += line + "\n";
+			line = kHelpIndent + piece;
+		} else {
+			line += " " + piece;
+		}
+	}
+	return text + line + "\n";
+}
+
+
+// The usage lines of add and edit follow from the host keys: add names the
+// required keys, how the host is named and the optional keys (a switch
+// only as it is turned on); edit takes every key's option, a switch both
+// ways.
+std::string
+usage_text()
+{
+	std::vector<std::string> add;
+	std::vector<std::string> edit = {"N"};
+	for (const HostKey& key : kHostKeyTable) {
+		switch (key.role) {
+			case HostKey::Role::kRequired:
+				add.push_back(option_piece(key, Shown::kNeeded));
+				break;
+			case HostKey::Role::kSecret:
+				add.push_back(std::string("(") + kPasswordSources + ")");
+				// Last on edit's lines.
+				continue;
+			case HostKey::Role::kName:
+				// A host is named by its host name and domain, or by its
+				// group: the rule of host_is_complete.
+				if (&key == &host_key(kHostnameKey))
+					add.push_back("(" + option_piece(key, Shown::kNeeded) + " "
+						+ option_piece(host_key(kDomainKey), Shown::kNeeded) + " | "
+						+ option_piece(host_key(kGroupKey), Shown::kNeeded) + ")");
+				break;
+			case HostKey::Role::kOptional:
+				add.push_back(option_piece(key, Shown::kOptional));
+				break;
+		}
+		edit.push_back(option_piece(key, Shown::kEitherWay));
+	}
+	edit.push_back(std::string("[") + kPasswordSources + "]");
+	return "usage: zephly-hosts list\n" + usage_line("add", add) + usage_line("edit", edit)
+		+ "       zephly-hosts remove N\n"
+		  "       zephly-hosts delay MINUTES\n"
+		  "Lists and changes the hosts and the update delay that Zephly Updater keeps in\n"
+		  "its settings file. N is a host's position as list shows it, from 1; MINUTES\n"
+		  "is from 1 to 2800. A host has a host name and a domain, or a group (which is\n"
+		  "then updated instead). Passwords are read from standard input or a file,\n"
+		  "never from the command line. Changes are refused while Zephly Updater runs.\n";
+}
+
+
+const std::string kUsage = usage_text();
+const ToolCommandLine kCommandLine("zephly-hosts", kUsage.c_str());
 
 
 int
@@ -172,14 +264,11 @@ minutes(long count)
 }
 
 
-// What the options of add and edit ask for; unset fields stay as they are.
+// What the options of add and edit ask for, by host key; unset fields stay
+// as they are.
 struct HostChange {
-	std::optional<std::string> login;
-	std::optional<std::string> hostname;
-	std::optional<std::string> domain;
-	std::optional<std::string> group;
-	std::optional<bool> proxy;
-	std::optional<bool> nat;
+	std::array<std::optional<std::string>, kHostKeyCount> texts;
+	std::array<std::optional<bool>, kHostKeyCount> switches;
 	std::optional<std::string> passwordFile;
 	bool passwordStdin = false;
 
@@ -187,37 +276,91 @@ struct HostChange {
 
 	void ApplyTo(StoredHost* host) const
 	{
-		host->login = login.value_or(host->login);
-		host->hostname = hostname.value_or(host->hostname);
-		host->domain = domain.value_or(host->domain);
-		host->group = group.value_or(host->group);
-		host->proxy = proxy.value_or(host->proxy);
-		host->nat = nat.value_or(host->nat);
+		for (int32 key = 0; key < kHostKeyCount; key++) {
+			const HostKey& hostKey = kHostKeyTable[key];
+			if (hostKey.IsText())
+				host->*hostKey.storedText = texts[key].value_or(host->*hostKey.storedText);
+			else
+				host->*hostKey.storedSwitch = switches[key].value_or(host->*hostKey.storedSwitch);
+		}
 	}
 
 	bool IsEmpty() const
 	{
-		return !login && !hostname && !domain && !group && !proxy && !nat && !HasPassword();
+		for (int32 key = 0; key < kHostKeyCount; key++) {
+			if (texts[key] || switches[key])
+				return false;
+		}
+		return !HasPassword();
 	}
 };
 
 
 // What getopt_long returns for each long option; of these only -h is also a
-// short option.
+// short option. A host key's option returns kKeyOption plus its index in
+// kHostKeyTable, the "no-" form of a switch kNoKeyOption plus it.
 enum HostOption {
-	kLoginOption = 'l',
 	kPasswordStdinOption = 's',
 	kPasswordFileOption = 'f',
-	kHostnameOption = 'H',
-	kDomainOption = 'd',
-	kGroupOption = 'g',
-	kProxyOption = 'p',
-	kNoProxyOption = 'P',
-	kNatOption = 'n',
-	kNoNatOption = 'N',
 	kPasswordOption = 'w',
 	kHelpOption = 'h',
+	kKeyOption = 0x100,
+	kNoKeyOption = 0x200,
 };
+
+
+// The options of add and edit: the host keys' in the order of the table,
+// the password's sources where the password's key is.
+std::vector<option>
+host_options()
+{
+	// The "no-" names must live as long as the options.
+	static std::array<std::string, kHostKeyCount> negated;
+	std::vector<option> options;
+	for (int32 key = 0; key < kHostKeyCount; key++) {
+		const HostKey& hostKey = kHostKeyTable[key];
+		if (hostKey.role == HostKey::Role::kSecret) {
+			options.push_back({"password-stdin", no_argument, nullptr, kPasswordStdinOption});
+			options.push_back({"password-file", required_argument, nullptr, kPasswordFileOption});
+			continue;
+		}
+		if (hostKey.IsText()) {
+			options.push_back({hostKey.option, required_argument, nullptr, kKeyOption + key});
+			continue;
+		}
+		negated[key] = std::string("no-") + hostKey.option;
+		options.push_back({hostKey.option, no_argument, nullptr, kKeyOption + key});
+		options.push_back({negated[key].c_str(), no_argument, nullptr, kNoKeyOption + key});
+	}
+	// Known only to be refused with the reason.
+	options.push_back({"password", optional_argument, nullptr, kPasswordOption});
+	options.push_back({"help", no_argument, nullptr, kHelpOption});
+	options.push_back({nullptr, 0, nullptr, 0});
+	return options;
+}
+
+
+// Records one host key's option; a usage error's status, or kContinue.
+int
+take_key_option(int result, const char* value, HostChange* change)
+{
+	const bool negated = result >= kNoKeyOption;
+	const int32 key = result - (negated ? kNoKeyOption : kKeyOption);
+	const HostKey& hostKey = kHostKeyTable[key];
+	if (hostKey.IsText()) {
+		const std::string text = value;
+		if (text.size() > kMaxTextLength)
+			return usage_error(std::string("--") + hostKey.option + " is longer than "
+				+ std::to_string(kMaxTextLength) + " bytes");
+		change->texts[key] = text;
+		return ToolCommandLine::kContinue;
+	}
+	if (change->switches[key].has_value())
+		return usage_error(std::string("--") + hostKey.option + " and --no-" + hostKey.option
+			+ " are given more than once");
+	change->switches[key] = !negated;
+	return ToolCommandLine::kContinue;
+}
 
 
 // Parses the options of add or edit (argv[0] is the command). Returns
@@ -225,88 +368,51 @@ enum HostOption {
 int
 parse_host_options(int argc, char** argv, bool editing, HostChange* change)
 {
-	static const option kOptions[] = {
-		{"login", required_argument, nullptr, kLoginOption},
-		{"password-stdin", no_argument, nullptr, kPasswordStdinOption},
-		{"password-file", required_argument, nullptr, kPasswordFileOption},
-		{"hostname", required_argument, nullptr, kHostnameOption},
-		{"domain", required_argument, nullptr, kDomainOption},
-		{"group", required_argument, nullptr, kGroupOption},
-		{"proxy", no_argument, nullptr, kProxyOption},
-		{"no-proxy", no_argument, nullptr, kNoProxyOption},
-		{"nat", no_argument, nullptr, kNatOption},
-		{"no-nat", no_argument, nullptr, kNoNatOption},
-		// Known only to be refused with the reason.
-		{"password", optional_argument, nullptr, kPasswordOption},
-		{"help", no_argument, nullptr, kHelpOption},
-		{nullptr, 0, nullptr, 0},
-	};
+	static const std::vector<option> kOptions = host_options();
 	opterr = 0;
 	optind = 0;
 	int result;
-	int index = -1;
-	while ((result = getopt_long(argc, argv, ":h", kOptions, &index)) != -1) {
-		std::optional<std::string>* text = nullptr;
+	while ((result = getopt_long(argc, argv, ":h", kOptions.data(), nullptr)) != -1) {
 		switch (result) {
 			case kHelpOption:
 				return kCommandLine.Help();
-			case kLoginOption:
-				text = &change->login;
-				break;
-			case kHostnameOption:
-				text = &change->hostname;
-				break;
-			case kDomainOption:
-				text = &change->domain;
-				break;
-			case kGroupOption:
-				text = &change->group;
-				break;
 			case kPasswordFileOption:
 				change->passwordFile = optarg;
 				break;
 			case kPasswordStdinOption:
 				change->passwordStdin = true;
 				break;
-			case kProxyOption:
-			case kNoProxyOption:
-				if (change->proxy.has_value())
-					return usage_error("--proxy and --no-proxy are given more than once");
-				change->proxy = result == kProxyOption;
-				break;
-			case kNatOption:
-			case kNoNatOption:
-				if (change->nat.has_value())
-					return usage_error("--nat and --no-nat are given more than once");
-				change->nat = result == kNatOption;
-				break;
 			case kPasswordOption:
 				return usage_error(
 					"a password is never taken on the command line, where other users "
 					"can read it; use --password-file F or --password-stdin");
 			default:
-				return kCommandLine.OptionError(result, argv);
-		}
-		if (text != nullptr) {
-			const std::string value = optarg;
-			if (value.size() > kMaxTextLength)
-				return usage_error(std::string("--") + kOptions[index].name + " is longer than "
-					+ std::to_string(kMaxTextLength) + " bytes");
-			*text = value;
+				if (result < kKeyOption)
+					return kCommandLine.OptionError(result, argv);
+				if (int taken = take_key_option(result, optarg, change);
+					taken != ToolCommandLine::kContinue)
+					return taken;
+				break;
 		}
 	}
 	if (change->passwordStdin && change->passwordFile)
 		return usage_error("--password-file and --password-stdin cannot both be given");
+	for (int32 key = 0; key < kHostKeyCount; key++) {
+		const HostKey& hostKey = kHostKeyTable[key];
+		if (hostKey.role != HostKey::Role::kRequired)
+			continue;
+		const std::optional<std::string>& given = change->texts[key];
+		if (!editing && (!given || given->empty()))
+			return usage_error(std::string("add needs --") + hostKey.option);
+		if (editing && given && given->empty())
+			return usage_error(std::string("the ") + hostKey.name + " cannot be empty");
+	}
 	if (!editing) {
-		if (!change->login || change->login->empty())
-			return usage_error("add needs --login");
 		if (!change->HasPassword())
 			return usage_error("add needs --password-file F or --password-stdin");
 		if (argc - optind != 0)
 			return usage_error("add takes no operands");
 	} else {
-		if (change->login && change->login->empty())
-			return usage_error("the login cannot be empty");
 		if (argc - optind != 1)
 			return usage_error("edit needs the position N of one host");
 		if (change->IsEmpty())
@@ -470,6 +576,23 @@ prepare(Prefs& prefs)
 }
 
 
+// One row of the listing: the position, then each listed key's value, a
+// text as one line, a switch as "yes" or "no".
+std::string
+listed_host(int32 position, const StoredHost& host)
+{
+	std::string row = std::to_string(position);
+	for (const HostKey& key : kHostKeyTable) {
+		if (key.column == nullptr)
+			continue;
+		row += '\t';
+		row += key.IsText() ? PrintableText::Line(host.*key.storedText)
+							: std::string(host.*key.storedSwitch ? "yes" : "no");
+	}
+	return row;
+}
+
+
 int
 list_hosts(const BPath& path)
 {
@@ -484,15 +607,15 @@ list_hosts(const BPath& path)
 		std::printf("update delay: %s\n", minutes(delay).c_str());
 	else
 		std::printf("update delay: %s (the default)\n", minutes(kFirstRunDelay).c_str());
-	std::printf("POS\tLOGIN\tHOSTNAME\tDOMAIN\tGROUP\tPROXY\tNAT\n");
-	const int32 count = SettingsLayout::CountHosts(stored);
-	for (int32 i = 0; i < count; i++) {
-		const StoredHost host = SettingsLayout::ReadHost(stored, i);
-		std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\n", int(i + 1),
-			PrintableText::Line(host.login).c_str(), PrintableText::Line(host.hostname).c_str(),
-			PrintableText::Line(host.domain).c_str(), PrintableText::Line(host.group).c_str(),
-			host.proxy ? "yes" : "no", host.nat ? "yes" : "no");
+	std::string heading = "POS";
+	for (const HostKey& key : kHostKeyTable) {
+		if (key.column != nullptr)
+			heading += std::string("\t") + key.column;
 	}
+	std::printf("%s\n", heading.c_str());
+	const int32 count = SettingsLayout::CountHosts(stored);
+	for (int32 i = 0; i < count; i++)
+		std::printf("%s\n", listed_host(i + 1, SettingsLayout::ReadHost(stored, i)).c_str());
 	// The whole hosts are what the program would keep; the file is still
 	// not as it should be.
 	if (SettingsLayout::CheckHostKeys(stored) != B_OK) {
