@@ -22,20 +22,9 @@
 #include "OutOfStepSettingsCases.h"
 #include "ScopedUmask.h"
 #include "TempSettingsDir.h"
+#include "TextSplit.h"
 
 namespace {
-
-std::vector<std::string>
-Lines(const std::string& text)
-{
-	std::vector<std::string> lines;
-	size_t start = 0;
-	for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-		lines.push_back(text.substr(start, end - start));
-	if (start < text.size())
-		lines.push_back(text.substr(start));
-	return lines;
-}
 
 mode_t
 EntryType(const std::string& path)

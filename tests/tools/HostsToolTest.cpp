@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "ChildProcess.h"
 #include "DamagedSettingsCases.h"
 #include "ForkedCheck.h"
+#include "HostKey.h"
 #include "HostileNames.h"
 #include "MountNamespace.h"
 #include "NoFileGrowth.h"
@@ -33,6 +35,7 @@
 #include "ScopedEnv.h"
 #include "SettingsLayout.h"
 #include "StoredHost.h"
+#include "TextSplit.h"
 #include "UserNamespaceMap.h"
 
 namespace {
@@ -361,6 +364,77 @@ TEST_F(HostsToolTest, TextsAsLongAsAHostRecordHoldsAreStoredWhole)
 	EXPECT_EQ(host.login, login);
 	EXPECT_EQ(host.password, password);
 	EXPECT_EQ(host.hostname, std::string(1023, 'h'));
+}
+
+
+// Each host key the tool takes has its option in the help (a switch its
+// "no-" form too), and the value given to it lands in the file under the
+// key's name and in the listing under the key's column; the secret is read
+// from standard input and listed nowhere.
+TEST_F(HostsToolTest, EachHostKeysOptionIsInTheHelpTheFileAndTheListing)
+{
+	const Result help = Run({"--help"});
+	ASSERT_EQ(help.status, 0) << help.errors;
+	const std::string secret = "secret-value";
+	std::vector<std::string> add = {"add", "--password-stdin"};
+	std::vector<std::string> edit = {"edit", "1"};
+	for (const HostKey& key : kHostKeyTable) {
+		if (key.option == nullptr)
+			continue;
+		SCOPED_TRACE(key.name);
+		const std::string option = std::string("--") + key.option;
+		if (key.IsText()) {
+			EXPECT_NE(help.output.find("[" + option + " " + key.placeholder + "]"),
+				std::string::npos)
+				<< help.output;
+			add.insert(add.end(), {option, std::string("first-") + key.name});
+			edit.push_back(option + "=second-" + key.name);
+		} else {
+			EXPECT_NE(help.output.find("[" + option + " | --no-" + key.option + "]"),
+				std::string::npos)
+				<< help.output;
+			add.push_back(option);
+			edit.push_back(std::string("--no-") + key.option);
+		}
+	}
+
+	struct Step {
+		std::vector<std::string> arguments;
+		std::string text;
+		bool on;
+	};
+	const Step steps[] = {{add, "first-", true}, {edit, "second-", false}};
+	for (const Step& step : steps) {
+		SCOPED_TRACE(step.arguments.front());
+		const std::string input = secret + "\n";
+		const Result changed = Run(step.arguments, &input);
+		ASSERT_EQ(changed.status, 0) << changed.errors;
+		const BMessage stored = Stored();
+		const Result listed = Run({"list"});
+		ASSERT_EQ(listed.status, 0) << listed.errors;
+		EXPECT_EQ(listed.output.find(secret), std::string::npos) << listed.output;
+		const std::vector<std::string> lines = Lines(listed.output);
+		ASSERT_EQ(lines.size(), 3u) << listed.output;
+		const std::vector<std::string> columns = TabFields(lines[1]);
+		const std::vector<std::string> row = TabFields(lines[2]);
+		ASSERT_EQ(row.size(), columns.size()) << listed.output;
+		EXPECT_EQ(row.front(), "1");
+		for (const HostKey& key : kHostKeyTable) {
+			SCOPED_TRACE(key.name);
+			if (key.option == nullptr) {
+				EXPECT_EQ(std::string(stored.FindString(key.name)), secret);
+				continue;
+			}
+			const std::string value = key.IsText() ? step.text + key.name : step.on ? "yes" : "no";
+			if (key.IsText())
+				EXPECT_EQ(std::string(stored.FindString(key.name)), value);
+			else
+				EXPECT_EQ(stored.FindBool(key.name), step.on);
+			const auto column = std::find(columns.begin(), columns.end(), key.column);
+			ASSERT_NE(column, columns.end()) << lines[1];
+			EXPECT_EQ(row[size_t(column - columns.begin())], value);
+		}
+	}
 }
 
 
