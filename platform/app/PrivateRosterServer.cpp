@@ -2,20 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <system_error>
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
 
 #include "PrivateErrno.h"
+#include "PrivateMonotonicTime.h"
 #include "PrivateRosterAddress.h"
 
 namespace BPrivate {
@@ -60,22 +56,12 @@ private:
 };
 
 
-struct Connection {
-	RosterSocket socket;
-	RosterDeadline deadline;
-	uint8 header[kRosterHeaderSize];
-	size_t received = 0;
-	uint32 length = 0;
-	std::vector<char> payload;
-};
-
-
 // Reads what is available; true while the request is still incomplete and
 // valid, false when the connection is done with (complete, closed, bad).
 enum class ReadResult { kMore, kComplete, kDrop };
 
 ReadResult
-read_available(Connection& connection)
+read_available(RosterServer::Connection& connection)
 {
 	for (;;) {
 		char* target;
@@ -110,21 +96,6 @@ read_available(Connection& connection)
 	}
 }
 
-
-int
-poll_timeout(const std::vector<Connection>& connections)
-{
-	if (connections.empty())
-		return -1;
-	RosterDeadline first = RosterDeadline::max();
-	for (const Connection& connection : connections)
-		first = std::min(first, connection.deadline);
-	const auto left =
-		std::chrono::duration_cast<std::chrono::milliseconds>(first - RosterClock::now()).count();
-	if (left <= 0)
-		return 0;
-	return left > INT_MAX - 1 ? INT_MAX : int(left) + 1;
-}
 
 }  // namespace
 
@@ -197,50 +168,37 @@ RosterServer::Start(Delivery delivery)
 {
 	if (!IsRegistered())
 		return B_NO_INIT;
-	if (fThread.joinable())
+	if (fListenerSource != 0)
 		return B_BUSY;
-	int wake[2];
-	if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
-		return status_from_errno(errno);
-	fWakeRead = wake[0];
-	fWakeWrite = wake[1];
 	fDelivery = std::move(delivery);
-
-	// The thread starts with every signal blocked, so process signals such
-	// as SIGTERM always reach the threads that wait for them.
-	sigset_t all, previous;
-	sigfillset(&all);
-	const int masked = pthread_sigmask(SIG_SETMASK, &all, &previous);
-	try {
-		fThread = std::thread(&RosterServer::Serve, this);
-	} catch (const std::system_error&) {
-		if (masked == 0)
-			pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-		::close(fWakeRead);
-		::close(fWakeWrite);
-		fWakeRead = fWakeWrite = -1;
+	const status_t status = EventLoop::Default().Add(
+		fListener.FD(), POLLIN, [this](int events) { Accept(events); }, &fListenerSource);
+	if (status != B_OK) {
+		fListenerSource = 0;
 		fDelivery = nullptr;
-		return B_NO_MORE_THREADS;
 	}
-	if (masked == 0)
-		pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-	return B_OK;
+	return status;
 }
 
 
 void
 RosterServer::Unregister()
 {
-	if (fThread.joinable()) {
-		const char stop = 0;
-		while (::write(fWakeWrite, &stop, 1) < 0 && errno == EINTR) {
+	EventLoop& loop = EventLoop::Default();
+	if (fListenerSource != 0) {
+		// No connection is accepted once this returns, so the set below is
+		// the last one.
+		loop.Remove(fListenerSource);
+		fListenerSource = 0;
+		std::map<EventLoop::Handle, std::unique_ptr<Connection>> connections;
+		{
+			std::lock_guard<std::mutex> guard(fConnectionsLock);
+			connections.swap(fConnections);
 		}
-		fThread.join();
-	}
-	if (fWakeRead >= 0) {
-		::close(fWakeRead);
-		::close(fWakeWrite);
-		fWakeRead = fWakeWrite = -1;
+		// Each waits for its callback in progress, if any, before its socket
+		// closes with the map.
+		for (const auto& entry : connections)
+			loop.Remove(entry.first);
 	}
 	if (!IsRegistered())
 		return;
@@ -260,65 +218,77 @@ RosterServer::Unregister()
 
 
 void
-RosterServer::Serve()
+RosterServer::Accept(int events)
 {
-	std::vector<Connection> connections;
-	std::vector<struct pollfd> entries;
+	EventLoop& loop = EventLoop::Default();
+	if ((events & POLLIN) == 0) {
+		// The pause after running out of descriptors is over.
+		if ((events & EventLoop::kDeadlinePassed) != 0)
+			(void)loop.Modify(fListenerSource, POLLIN, EventLoop::kNoDeadline);
+		return;
+	}
 	for (;;) {
-		entries.clear();
-		entries.push_back({fWakeRead, POLLIN, 0});
-		entries.push_back({fListener.FD(), POLLIN, 0});
-		for (const Connection& connection : connections)
-			entries.push_back({connection.socket.FD(), POLLIN, 0});
-
-		const int ready = ::poll(entries.data(), entries.size(), poll_timeout(connections));
-		if (ready < 0 && errno != EINTR)
+		RosterSocket accepted(
+			::accept4(fListener.FD(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+		if (!accepted.IsOpen()) {
+			// Out of descriptors: pause instead of polling a listener that
+			// stays readable in a tight loop.
+			if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+				(void)loop.Modify(fListenerSource, 0, monotonic_time() + kDescriptorPause);
 			return;
-		if (entries[0].revents != 0)
+		}
+		if (!accepted.PeerIsCurrentUser())
+			continue;
+		auto connection = std::make_unique<Connection>();
+		connection->socket = std::move(accepted);
+		connection->deadline = monotonic_time() + kRequestTimeLimit;
+		Connection* served = connection.get();
+		// Held while the set changes; the loop's callbacks and Unregister
+		// only, for a moment each.
+		std::lock_guard<std::mutex> guard(fConnectionsLock);
+		if (fConnections.size() >= kMaxConnections)
+			continue;
+		EventLoop::Handle handle = 0;
+		if (loop.Add(
+				served->socket.FD(), POLLIN, [this, served](int events) { Read(*served, events); },
+				&handle)
+			!= B_OK)
+			continue;
+		served->source = handle;
+		(void)loop.SetDeadline(handle, served->deadline);
+		fConnections.emplace(handle, std::move(connection));
+	}
+}
+
+
+void
+RosterServer::Read(Connection& connection, int events)
+{
+	ReadResult result = ReadResult::kMore;
+	if ((events & ~EventLoop::kDeadlinePassed) != 0)
+		result = read_available(connection);
+	if (result == ReadResult::kComplete) {
+		const status_t delivered = fDelivery(connection.payload.data(), connection.payload.size());
+		uint8 reply[kRosterReplySize];
+		roster_put_uint32(reply, kRosterReplyMagic);
+		roster_put_uint32(reply + 4, uint32(delivered));
+		// Eight bytes fit into a fresh socket's buffer; a client that went
+		// away simply misses its reply.
+		::send(connection.socket.FD(), reply, sizeof(reply), MSG_NOSIGNAL | MSG_DONTWAIT);
+	} else if (result == ReadResult::kMore && monotonic_time() < connection.deadline) {
+		return;
+	}
+	const EventLoop::Handle handle = connection.source;
+	EventLoop::Default().Remove(handle);
+	std::unique_ptr<Connection> done;
+	{
+		std::lock_guard<std::mutex> guard(fConnectionsLock);
+		auto found = fConnections.find(handle);
+		// Already gone when Unregister took the set: it closes it then.
+		if (found == fConnections.end())
 			return;
-
-		const RosterDeadline now = RosterClock::now();
-		std::vector<Connection> kept;
-		for (size_t i = 0; i < connections.size(); i++) {
-			Connection& connection = connections[i];
-			ReadResult result = ReadResult::kMore;
-			if (ready > 0 && entries[i + 2].revents != 0)
-				result = read_available(connection);
-			if (result == ReadResult::kComplete) {
-				const status_t delivered = fDelivery(connection.payload.data(),
-					connection.payload.size());
-				uint8 reply[kRosterReplySize];
-				roster_put_uint32(reply, kRosterReplyMagic);
-				roster_put_uint32(reply + 4, uint32(delivered));
-				// Eight bytes fit into a fresh socket's buffer; a client
-				// that went away simply misses its reply.
-				::send(connection.socket.FD(), reply, sizeof(reply), MSG_NOSIGNAL | MSG_DONTWAIT);
-				continue;
-			}
-			if (result == ReadResult::kMore && now < connection.deadline)
-				kept.push_back(std::move(connection));
-		}
-		connections = std::move(kept);
-
-		if (ready > 0 && (entries[1].revents & POLLIN) != 0) {
-			for (;;) {
-				RosterSocket accepted(
-					::accept4(fListener.FD(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-				if (!accepted.IsOpen()) {
-					// Out of descriptors: pause instead of polling a listener
-					// that stays readable in a tight loop.
-					if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-						::poll(nullptr, 0, 50);
-					break;
-				}
-				if (!accepted.PeerIsCurrentUser() || connections.size() >= kMaxConnections)
-					continue;
-				Connection connection;
-				connection.socket = std::move(accepted);
-				connection.deadline = roster_deadline(kRequestTimeLimit);
-				connections.push_back(std::move(connection));
-			}
-		}
+		done = std::move(found->second);
+		fConnections.erase(found);
 	}
 }
 

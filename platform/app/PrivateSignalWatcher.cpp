@@ -7,9 +7,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <system_error>
 
 #include <Message.h>
+
+#include "PrivateEventLoop.h"
 
 namespace BPrivate {
 
@@ -55,14 +56,11 @@ SignalWatcher::Start(const BMessenger& application)
 {
 	if (fStarted)
 		return B_BUSY;
-	if (pipe2(fPipe, O_CLOEXEC) != 0) {
+	// Non-blocking: a signal storm must never block the handler on a full
+	// pipe, and the loop reads the other end until it is empty.
+	if (pipe2(fPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
 		fPipe[0] = fPipe[1] = -1;
 		return B_NO_MORE_FDS;
-	}
-	// A signal storm must never block the handler on a full pipe.
-	if (fcntl(fPipe[1], F_SETFL, O_NONBLOCK) != 0) {
-		CloseAll();
-		return B_ERROR;
 	}
 	int expected = -1;
 	if (!gSignalPipe.compare_exchange_strong(expected, fPipe[1])) {
@@ -109,11 +107,15 @@ SignalWatcher::Start(const BMessenger& application)
 		return B_NO_MORE_FDS;
 	}
 
-	try {
-		fThread = std::thread(&SignalWatcher::Watch, this);
-	} catch (const std::system_error&) {
+	EventLoop& loop = EventLoop::Default();
+	status_t status = loop.Add(
+		fSignalFd, POLLIN, [this](int) { ReadSignals(); }, &fSignalSource);
+	if (status == B_OK)
+		status = loop.Add(
+			fPipe[0], POLLIN, [this](int) { ReadPipe(); }, &fPipeSource);
+	if (status != B_OK) {
 		Stop();
-		return B_NO_MORE_THREADS;
+		return status;
 	}
 	return B_OK;
 }
@@ -137,14 +139,14 @@ SignalWatcher::Stop()
 	fMaskedCaller = false;
 	gSignalPipe.store(-1);
 
-	// Closing the write end tells the thread to end once it has read what
-	// is left.
-	if (fPipe[1] >= 0) {
-		close(fPipe[1]);
-		fPipe[1] = -1;
-	}
-	if (fThread.joinable())
-		fThread.join();
+	EventLoop& loop = EventLoop::Default();
+	loop.Remove(fSignalSource);
+	loop.Remove(fPipeSource);
+	fSignalSource = fPipeSource = 0;
+	// A signal that reached the handler before it was restored is still
+	// answered.
+	if (fPipe[0] >= 0)
+		ReadPipe();
 	CloseAll();
 }
 
@@ -162,28 +164,26 @@ SignalWatcher::CloseAll()
 }
 
 void
-SignalWatcher::Watch()
+SignalWatcher::ReadSignals()
 {
+	signalfd_siginfo info;
+	// Non-blocking: the loop's other callbacks must not wait here.
+	while (read(fSignalFd, &info, sizeof(info)) == (ssize_t)sizeof(info))
+		fApplication.SendMessage(B_QUIT_REQUESTED);
+}
+
+void
+SignalWatcher::ReadPipe()
+{
+	char bytes[64];
 	for (;;) {
-		pollfd fds[2] = {{fSignalFd, POLLIN, 0}, {fPipe[0], POLLIN, 0}};
-		if (poll(fds, 2, -1) < 0) {
-			if (errno == EINTR)
-				continue;
+		const ssize_t got = read(fPipe[0], bytes, sizeof(bytes));
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got <= 0)
 			return;
-		}
-		if (fds[0].revents & POLLIN) {
-			signalfd_siginfo info;
-			if (read(fSignalFd, &info, sizeof(info)) == (ssize_t)sizeof(info))
-				fApplication.SendMessage(B_QUIT_REQUESTED);
-		}
-		if (fds[1].revents & (POLLIN | POLLHUP)) {
-			char byte = 0;
-			ssize_t got = read(fPipe[0], &byte, 1);
-			if (got == 1)
-				fApplication.SendMessage(B_QUIT_REQUESTED);
-			else if (got == 0 || errno != EINTR)
-				return;
-		}
+		for (ssize_t i = 0; i < got; i++)
+			fApplication.SendMessage(B_QUIT_REQUESTED);
 	}
 }
 

@@ -5,17 +5,18 @@
 #include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
 
-#include "PrivateLocalAddress.h"
 #include "PrivateErrno.h"
+#include "PrivateEventLoop.h"
+#include "PrivateLocalAddress.h"
 #include "PrivateMonotonicTime.h"
 
 using BPrivate::DefaultRoute;
+using BPrivate::EventLoop;
 using BPrivate::LocalAddress;
 
 namespace {
@@ -33,47 +34,61 @@ current_route()
 
 }  // namespace
 
+// What the loop's callback keeps between calls; touched on the loop's thread
+// only, once the watcher is registered.
+struct BAddressWatcher::State {
+	State(std::function<void()> changed, bigtime_t settleTime) :
+		changed(std::move(changed)),
+		settleTime(settleTime)
+	{
+	}
+
+	~State()
+	{
+		EventLoop::Default().Remove(source);
+		if (socket >= 0)
+			close(socket);
+	}
+
+	void Handle(int events);
+	// Reads every queued message; true when one may have moved the address.
+	bool ReadMessages();
+
+	std::function<void()> changed;
+	bigtime_t settleTime;
+	int socket = -1;
+	EventLoop::Handle source = 0;
+	DefaultRoute reported;
+	bool routeKnown = false;
+	bool settling = false;
+	bool linkCameUp = false;
+};
+
 BAddressWatcher::BAddressWatcher(std::function<void()> changed, bigtime_t settleTime) :
-	fChanged(std::move(changed)),
-	fSettleTime(settleTime),
-	fStatus(B_NO_INIT),
-	fSocket(-1),
-	fStopFd(-1)
+	fState(std::make_unique<State>(std::move(changed), settleTime)),
+	fStatus(B_NO_INIT)
 {
-	fSocket = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
-	if (fSocket < 0) {
+	State& state = *fState;
+	state.socket = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+	if (state.socket < 0) {
 		fStatus = BPrivate::status_from_errno(errno);
 		return;
 	}
 	sockaddr_nl groups{};
 	groups.nl_family = AF_NETLINK;
 	groups.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE;
-	if (bind(fSocket, reinterpret_cast<sockaddr*>(&groups), sizeof(groups)) != 0) {
+	if (bind(state.socket, reinterpret_cast<sockaddr*>(&groups), sizeof(groups)) != 0) {
 		fStatus = BPrivate::status_from_errno(errno);
 		return;
 	}
-	fStopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-	if (fStopFd < 0) {
-		fStatus = BPrivate::status_from_errno(errno);
-		return;
-	}
-	fStatus = B_OK;
-	fThread = std::thread(&BAddressWatcher::Watch, this);
+	// The deadline that has passed already: the route as it is now is read
+	// on the loop, at once, so that the caller does not wait for the
+	// kernel's answer.
+	fStatus = EventLoop::Default().Add(
+		state.socket, POLLIN, [&state](int events) { state.Handle(events); }, &state.source, 0);
 }
 
-BAddressWatcher::~BAddressWatcher()
-{
-	if (fThread.joinable()) {
-		uint64_t one = 1;
-		ssize_t written = write(fStopFd, &one, sizeof(one));
-		(void)written;
-		fThread.join();
-	}
-	if (fStopFd >= 0)
-		close(fStopFd);
-	if (fSocket >= 0)
-		close(fSocket);
-}
+BAddressWatcher::~BAddressWatcher() = default;
 
 status_t
 BAddressWatcher::InitCheck() const
@@ -82,12 +97,12 @@ BAddressWatcher::InitCheck() const
 }
 
 bool
-BAddressWatcher::ReadMessages(bool& linkCameUp)
+BAddressWatcher::State::ReadMessages()
 {
 	bool relevant = false;
 	alignas(nlmsghdr) char buffer[16384];
 	for (;;) {
-		ssize_t length = recv(fSocket, buffer, sizeof(buffer), MSG_DONTWAIT);
+		ssize_t length = recv(socket, buffer, sizeof(buffer), MSG_DONTWAIT);
 		if (length < 0) {
 			// Messages were lost when the queue overflowed: any of them may
 			// have moved the address, so it is looked at again.
@@ -133,40 +148,30 @@ BAddressWatcher::ReadMessages(bool& linkCameUp)
 }
 
 void
-BAddressWatcher::Watch()
+BAddressWatcher::State::Handle(int events)
 {
-	DefaultRoute reported = current_route();
-	bool settling = false;
-	bool linkCameUp = false;
-	bigtime_t settleEnd = 0;
-	for (;;) {
-		int timeout = -1;
-		if (settling) {
-			bigtime_t left = settleEnd - BPrivate::monotonic_time();
-			timeout = left > 0 ? static_cast<int>((left + 999) / 1000) : 0;
-		}
-		pollfd fds[2] = {{fStopFd, POLLIN, 0}, {fSocket, POLLIN, 0}};
-		int ready = poll(fds, 2, timeout);
-		if (ready < 0 && errno != EINTR)
-			return;
-		if ((fds[0].revents & POLLIN) != 0)
-			return;
-		if ((fds[1].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0
-			&& (fds[1].revents & POLLIN) == 0)
-			return;
-		if ((fds[1].revents & POLLIN) != 0 && ReadMessages(linkCameUp) && !settling) {
-			settling = true;
-			settleEnd = BPrivate::monotonic_time() + fSettleTime;
-		}
-		if (!settling || BPrivate::monotonic_time() < settleEnd)
-			continue;
-
-		settling = false;
-		DefaultRoute now = current_route();
-		bool moved = !(now == reported);
-		reported = now;
-		if (moved || linkCameUp)
-			fChanged();
-		linkCameUp = false;
+	if (!routeKnown) {
+		reported = current_route();
+		routeKnown = true;
+		events &= ~EventLoop::kDeadlinePassed;
 	}
+	EventLoop& loop = EventLoop::Default();
+	if ((events & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (events & POLLIN) == 0) {
+		loop.Remove(source);
+		return;
+	}
+	if ((events & POLLIN) != 0 && ReadMessages() && !settling) {
+		settling = true;
+		(void)loop.SetDeadline(source, BPrivate::monotonic_time() + settleTime);
+	}
+	if ((events & EventLoop::kDeadlinePassed) == 0 || !settling)
+		return;
+
+	settling = false;
+	DefaultRoute now = current_route();
+	bool moved = !(now == reported);
+	reported = now;
+	if (moved || linkCameUp)
+		changed();
+	linkCameUp = false;
 }

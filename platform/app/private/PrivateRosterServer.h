@@ -2,23 +2,27 @@
 // running application.
 //
 // Register() claims the signature's socket (replacing one left behind by a
-// crashed run, never a live one); Start() serves it on a small thread of its
-// own, which reads each request within a time limit, checks that the peer is
-// this user, and hands the payload to the delivery function; Unregister()
-// stops the thread and removes the socket. The delivery function runs on the
-// server's thread and must not block: it only posts to a looper's queue, and
-// never takes a looper's lock.
+// crashed run, never a live one); Start() serves it on the platform's event
+// loop (PrivateEventLoop.h), which reads each request within a time limit,
+// checks that the peer is this user, and hands the payload to the delivery
+// function; Unregister() takes the socket off the loop and removes it. The
+// delivery function runs on the loop's thread and must not block: it only
+// posts to a looper's queue, and never takes a looper's lock.
 #ifndef PRIVATE_ROSTER_SERVER_H
 #define PRIVATE_ROSTER_SERVER_H
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include <sys/types.h>
 
 #include <SupportDefs.h>
 
+#include "PrivateEventLoop.h"
 #include "PrivateRosterSocket.h"
 
 namespace BPrivate {
@@ -32,6 +36,19 @@ public:
 	static constexpr size_t kMaxConnections = 16;
 	// A request must arrive whole within this time after its connection.
 	static constexpr bigtime_t kRequestTimeLimit = 2000000;
+	// How long the listener rests when the process is out of descriptors.
+	static constexpr bigtime_t kDescriptorPause = 50000;
+
+	// One request being read.
+	struct Connection {
+		RosterSocket socket;
+		EventLoop::Handle source = 0;
+		bigtime_t deadline = 0;
+		uint8 header[kRosterHeaderSize];
+		size_t received = 0;
+		uint32 length = 0;
+		std::vector<char> payload;
+	};
 
 	RosterServer() = default;
 	~RosterServer();
@@ -51,7 +68,9 @@ public:
 	const std::string& Path() const { return fPath; }
 
 private:
-	void Serve();
+	// Run on the event loop's thread.
+	void Accept(int events);
+	void Read(Connection& connection, int events);
 
 	std::string fPath;
 	RosterSocket fListener;
@@ -59,10 +78,12 @@ private:
 	// that a later run put in its place.
 	dev_t fDevice = 0;
 	ino_t fInode = 0;
-	int fWakeRead = -1;
-	int fWakeWrite = -1;
 	Delivery fDelivery;
-	std::thread fThread;
+	EventLoop::Handle fListenerSource = 0;
+	// Guards fConnections, which the loop's callbacks change and Unregister
+	// takes over; each holds it only to look up, add or take out.
+	std::mutex fConnectionsLock;
+	std::map<EventLoop::Handle, std::unique_ptr<Connection>> fConnections;
 };
 
 }  // namespace BPrivate

@@ -1,10 +1,10 @@
 // Private to the app kit: turns SIGINT, SIGTERM and SIGHUP into a quit
 // request posted to the application, so that its Run returns through the
 // normal quit path. The thread that starts the watcher blocks the three, and
-// every thread it starts afterwards inherits that; a small watcher thread
-// reads them from a signalfd and posts B_QUIT_REQUESTED. Threads that existed
-// before and do not block them run a handler that only writes one byte to a
-// pipe, which the watcher reads as well. One that came while the process
+// every thread it starts afterwards inherits that; the platform's event loop
+// (PrivateEventLoop.h) reads them from a signalfd and posts B_QUIT_REQUESTED.
+// Threads that existed before and do not block them run a handler that only
+// writes one byte to a pipe, which the loop reads as well. One that came while the process
 // already blocked it, before the watcher started, is read at once.
 #ifndef PRIVATE_SIGNAL_WATCHER_H
 #define PRIVATE_SIGNAL_WATCHER_H
@@ -12,9 +12,9 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <thread>
-
 #include <Messenger.h>
+
+#include "PrivateEventLoop.h"
 
 namespace BPrivate {
 
@@ -27,17 +27,20 @@ public:
 
 	// One watcher at a time per process; a second Start fails with B_BUSY.
 	status_t Start(const BMessenger& application);
-	// Restores the previous handlers and mask and ends the thread.
+	// Restores the previous handlers and mask; once it returns, nothing of
+	// the watcher runs on the event loop.
 	void Stop();
 
 private:
-	void Watch();
+	void ReadSignals();
+	void ReadPipe();
 	void CloseAll();
 
 	BMessenger fApplication;
 	int fPipe[2] = {-1, -1};
 	int fSignalFd = -1;
-	std::thread fThread;
+	EventLoop::Handle fSignalSource = 0;
+	EventLoop::Handle fPipeSource = 0;
 	struct sigaction fOldInterrupt = {};
 	struct sigaction fOldTerminate = {};
 	struct sigaction fOldHangUp = {};
