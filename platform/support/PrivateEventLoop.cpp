@@ -115,6 +115,8 @@ EventLoop::SetDeadline(Handle handle, bigtime_t deadline)
 void
 EventLoop::Remove(Handle handle)
 {
+	if (handle == 0)
+		return;
 	std::unique_lock<std::mutex> guard(fLock);
 	const bool removed = fRegistrations.erase(handle) != 0;
 	if (std::this_thread::get_id() == fThreadId || (!removed && fRunning != handle))
