@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,50 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 	ASSERT_EQ(SettingsLayout::CountHosts(after), 2);
 	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), kLocal);
 	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), kGateway);
+}
+
+// The names of the program's threads, one entry per thread.
+std::multiset<std::string>
+thread_names(pid_t program)
+{
+	std::multiset<std::string> names;
+	std::error_code ignored;
+	const std::filesystem::path tasks = "/proc/" + std::to_string(program) + "/task";
+	for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
+		std::string name;
+		if (std::getline(std::ifstream(task.path() / "comm"), name))
+			names.insert(name);
+	}
+	return names;
+}
+
+// The signal watcher, the roster's server and the address watcher share the
+// platform's one event loop. Unnamed threads carry the program's name: only
+// the main thread and the headless display's remain so.
+TEST(Program, ItsWatchersShareOneEventLoopThread)
+{
+	if (!ReferenceService::InNamespace())
+		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
+	ReferenceService service;
+	ASSERT_TRUE(service.Ready()) << service.Error();
+	TempSettingsDir settingsDir;
+	ASSERT_TRUE(serve_hosts(service, {kLocal}));
+
+	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
+	ChildProcess program;
+	ASSERT_TRUE(program.Start(ZEPHLY_PATH, {})) << program.Errors();
+	// After the first pass the update thread and its address watcher run.
+	ASSERT_TRUE(program.WaitForOutput("Update Successful!\n")) << program.Output();
+	ASSERT_TRUE(wait_until_running(program.Pid()));
+	const std::multiset<std::string> names = thread_names(program.Pid());
+	program.Kill(SIGTERM);
+	EXPECT_EQ(program.Wait(), 0) << program.Errors();
+
+	std::string listed;
+	for (const std::string& name : names)
+		listed += " \"" + name + "\"";
+	EXPECT_EQ(names.count("event loop"), 1u) << listed;
+	EXPECT_LE(names.count("zephly"), 2u) << listed;
 }
 
 TEST(Program, AStandardOutputWithoutReaderNeverEndsIt)
