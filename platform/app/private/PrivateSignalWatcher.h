@@ -4,8 +4,9 @@
 // every thread it starts afterwards inherits that; the platform's event loop
 // (PrivateEventLoop.h) reads them from a signalfd and posts B_QUIT_REQUESTED.
 // Threads that existed before and do not block them run a handler that only
-// writes one byte to a pipe, which the loop reads as well. One that came while the process
-// already blocked it, before the watcher started, is read at once.
+// writes one byte to a pipe, which the loop reads as well. One that came
+// while the process already blocked it, before the watcher started, is read
+// at once.
 #ifndef PRIVATE_SIGNAL_WATCHER_H
 #define PRIVATE_SIGNAL_WATCHER_H
 
