@@ -133,7 +133,7 @@ EventLoop::Remove(Handle handle)
 bool
 EventLoop::IsLoopThread() const
 {
-	std::lock_guard<std::mutex> guard(const_cast<std::mutex&>(fLock));
+	std::lock_guard<std::mutex> guard(fLock);
 	return std::this_thread::get_id() == fThreadId;
 }
 

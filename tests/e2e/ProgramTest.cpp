@@ -232,6 +232,20 @@ TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), kGateway);
 }
 
+// ThreadSanitizer's runtime adds a background thread of its own to a
+// program built with it.
+#if defined(__SANITIZE_THREAD__)
+constexpr size_t kSanitizerThreads = 1;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr size_t kSanitizerThreads = 1;
+#else
+constexpr size_t kSanitizerThreads = 0;
+#endif
+#else
+constexpr size_t kSanitizerThreads = 0;
+#endif
+
 // The names of the program's threads, one entry per thread.
 std::multiset<std::string>
 thread_names(pid_t program)
@@ -273,7 +287,7 @@ TEST(Program, ItsWatchersShareOneEventLoopThread)
 	for (const std::string& name : names)
 		listed += " \"" + name + "\"";
 	EXPECT_EQ(names.count("event loop"), 1u) << listed;
-	EXPECT_LE(names.count("zephly"), 2u) << listed;
+	EXPECT_LE(names.count("zephly"), 2u + kSanitizerThreads) << listed;
 }
 
 TEST(Program, AStandardOutputWithoutReaderNeverEndsIt)

@@ -86,7 +86,7 @@ private:
 
 	// Guards everything below; never held while a callback runs, so that
 	// callbacks may add, modify and remove.
-	std::mutex fLock;
+	mutable std::mutex fLock;
 	// Signalled when a callback returns, for Remove waiting on it.
 	std::condition_variable fCallbackDone;
 	std::map<Handle, std::shared_ptr<Registration>> fRegistrations;

@@ -263,7 +263,10 @@ TEST_P(EventLoopRemoveOnLoop, NeverWaitsAndEndsTheCalls)
 	ASSERT_TRUE(turned(loop));
 	ASSERT_TRUE(turned(loop));
 	EXPECT_EQ(calls, seen);
-	EXPECT_LE(seen, 1);
+	// Another callback may come only after some turns on the ready pipe.
+	if (GetParam().fromOwnCallback) {
+		EXPECT_EQ(seen, 1);
+	}
 	loop.Remove(other);
 }
 
