@@ -7,6 +7,7 @@
 
 #include <Message.h>
 
+#include "LooperAccess.h"
 #include "PrivateAppHooks.h"
 #include "PrivateApplication.h"
 #include "PrivateLooperState.h"
@@ -93,7 +94,7 @@ BApplication::BApplication(const char* signature, status_t* error) :
 		} else {
 			app.application = this;
 			app.signature = fSignature;
-			app.state = fState;
+			app.state = BPrivate::LooperAccess::State(*this);
 			fRegistered = true;
 		}
 	}
@@ -150,7 +151,7 @@ BApplication::Run()
 		return B_ALREADY_RUNNING;
 	BPrivate::run_app_running_hooks(this);
 	Lock();
-	RunLoopOnCurrentThread();
+	BPrivate::LooperAccess::RunLoopOnCurrentThread(*this);
 	Unlock();
 	RunStopHooks();
 	return find_thread(nullptr);
@@ -165,7 +166,7 @@ BApplication::LoopStarting()
 void
 BApplication::Quit()
 {
-	std::shared_ptr<looper_state> state = fState;
+	std::shared_ptr<looper_state> state = BPrivate::LooperAccess::State(*this);
 	thread_id loopThread;
 	bool running;
 	{

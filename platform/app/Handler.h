@@ -11,6 +11,10 @@
 class BLooper;
 class BMessage;
 
+namespace BPrivate {
+class LooperAccess;
+}
+
 class BHandler : public BArchivable {
 public:
 	explicit BHandler(const char* name = nullptr);
@@ -24,8 +28,8 @@ public:
 	void SetNextHandler(BHandler* handler);
 
 private:
-	friend class BLooper;
-	friend class BMessenger;
+	// Loopers and messengers reach the handler through it.
+	friend class BPrivate::LooperAccess;
 
 	std::string fName;
 	BLooper* fLooper = nullptr;

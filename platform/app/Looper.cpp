@@ -7,6 +7,7 @@
 
 #include <Message.h>
 
+#include "LooperAccess.h"
 #include "PrivateApplication.h"
 #include "PrivateLooperState.h"
 #include "PrivateReplyTarget.h"
@@ -99,10 +100,11 @@ BLooper::BLooper(const char* name, int32 priority, int32 /*portCapacity*/) :
 	fState->looper = this;
 	fState->priority = priority;
 	fState->handlers.push_back(this);
-	fLooper = this;
+	LooperAccess::SetLooper(*this, this);
 	{
-		std::lock_guard<std::mutex> guard(fToken->mutex);
-		fToken->looper = fState;
+		const std::shared_ptr<handler_token>& token = LooperAccess::Token(*this);
+		std::lock_guard<std::mutex> guard(token->mutex);
+		token->looper = fState;
 	}
 	std::lock_guard<std::mutex> guard(gLoopersMutex);
 	gLoopers->push_back(fState);
@@ -121,11 +123,12 @@ BLooper::~BLooper()
 	}
 
 	for (BHandler* handler : fState->handlers) {
-		handler->fLooper = nullptr;
-		if (handler->fNextHandler == this)
-			handler->fNextHandler = nullptr;
-		std::lock_guard<std::mutex> guard(handler->fToken->mutex);
-		handler->fToken->looper.reset();
+		LooperAccess::SetLooper(*handler, nullptr);
+		if (LooperAccess::NextHandler(*handler) == this)
+			LooperAccess::SetNextHandler(*handler, nullptr);
+		const std::shared_ptr<handler_token>& token = LooperAccess::Token(*handler);
+		std::lock_guard<std::mutex> guard(token->mutex);
+		token->looper.reset();
 	}
 	fState->handlers.clear();
 	fState->preferred = nullptr;
@@ -172,10 +175,11 @@ BLooper::Post(BMessage* message, BHandler* handler, BHandler* replyTo)
 		return B_BAD_VALUE;
 	queued_message entry;
 	if (handler != nullptr) {
-		std::lock_guard<std::mutex> guard(handler->fToken->mutex);
-		if (handler->fToken->looper.lock() != fState)
+		const std::shared_ptr<handler_token>& token = LooperAccess::Token(*handler);
+		std::lock_guard<std::mutex> guard(token->mutex);
+		if (token->looper.lock() != fState)
 			return B_MISMATCHED_VALUES;
-		entry.target = handler->fToken;
+		entry.target = token;
 	}
 	entry.message = std::make_unique<BMessage>(*message);
 	auto reply = std::make_shared<reply_target>();
@@ -213,14 +217,15 @@ BLooper::CurrentMessage() const
 void
 BLooper::AddHandler(BHandler* handler)
 {
-	if (handler == nullptr || handler->fLooper != nullptr)
+	if (handler == nullptr || handler->Looper() != nullptr)
 		return;
-	handler->fLooper = this;
-	if (handler->fNextHandler == nullptr)
-		handler->fNextHandler = this;
+	LooperAccess::SetLooper(*handler, this);
+	if (LooperAccess::NextHandler(*handler) == nullptr)
+		LooperAccess::SetNextHandler(*handler, this);
 	{
-		std::lock_guard<std::mutex> guard(handler->fToken->mutex);
-		handler->fToken->looper = fState;
+		const std::shared_ptr<handler_token>& token = LooperAccess::Token(*handler);
+		std::lock_guard<std::mutex> guard(token->mutex);
+		token->looper = fState;
 	}
 	fState->handlers.push_back(handler);
 }
@@ -228,17 +233,18 @@ BLooper::AddHandler(BHandler* handler)
 bool
 BLooper::RemoveHandler(BHandler* handler)
 {
-	if (handler == nullptr || handler == this || handler->fLooper != this)
+	if (handler == nullptr || handler == this || handler->Looper() != this)
 		return false;
 	auto& handlers = fState->handlers;
 	handlers.erase(std::remove(handlers.begin(), handlers.end(), handler), handlers.end());
-	handler->fLooper = nullptr;
-	if (handler->fNextHandler == this)
-		handler->fNextHandler = nullptr;
+	LooperAccess::SetLooper(*handler, nullptr);
+	if (LooperAccess::NextHandler(*handler) == this)
+		LooperAccess::SetNextHandler(*handler, nullptr);
 	if (fState->preferred == handler)
 		fState->preferred = nullptr;
-	std::lock_guard<std::mutex> guard(handler->fToken->mutex);
-	handler->fToken->looper.reset();
+	const std::shared_ptr<handler_token>& token = LooperAccess::Token(*handler);
+	std::lock_guard<std::mutex> guard(token->mutex);
+	token->looper.reset();
 	return true;
 }
 
@@ -251,7 +257,7 @@ BLooper::CountHandlers() const
 void
 BLooper::SetPreferredHandler(BHandler* handler)
 {
-	if (handler != nullptr && handler->fLooper != this)
+	if (handler != nullptr && handler->Looper() != this)
 		return;
 	fState->preferred = handler;
 }
@@ -487,3 +493,51 @@ void
 BLooper::LoopEnded()
 {
 }
+
+// #pragma mark - LooperAccess
+
+namespace BPrivate {
+
+const std::shared_ptr<handler_token>&
+LooperAccess::Token(const BHandler& handler)
+{
+	return handler.fToken;
+}
+
+void
+LooperAccess::SetLooper(BHandler& handler, BLooper* looper)
+{
+	handler.fLooper = looper;
+}
+
+BHandler*
+LooperAccess::NextHandler(const BHandler& handler)
+{
+	return handler.fNextHandler;
+}
+
+void
+LooperAccess::SetNextHandler(BHandler& handler, BHandler* next)
+{
+	handler.fNextHandler = next;
+}
+
+const std::shared_ptr<looper_state>&
+LooperAccess::State(const BLooper& looper)
+{
+	return looper.fState;
+}
+
+void
+LooperAccess::RunLoopOnCurrentThread(BLooper& looper)
+{
+	looper.RunLoopOnCurrentThread();
+}
+
+bool
+LooperAccess::QueueIsEmpty(const BLooper& looper)
+{
+	return looper.QueueIsEmpty();
+}
+
+}  // namespace BPrivate

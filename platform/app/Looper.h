@@ -62,15 +62,6 @@ public:
 	static BLooper* LooperForThread(thread_id thread);
 
 protected:
-	// Used by BApplication to run the loop on the calling thread. Returns
-	// after Quit(), with the looper locked by the caller; the looper is not
-	// deleted.
-	void RunLoopOnCurrentThread();
-
-	// Whether no message waits in the queue (the one being handled does not
-	// count). BWindow's barrier asks it.
-	bool QueueIsEmpty() const;
-
 	// Hooks for subclasses (BWindow, BApplication), both called on the
 	// looper's thread with the looper locked. LoopStarting() runs before the
 	// first message is handled; LoopEnded() after the last one, just before
@@ -82,9 +73,13 @@ protected:
 	virtual void LoopEnded();
 
 private:
-	friend class BMessenger;
-	friend class BApplication;
+	// Messengers, the application and windows reach the looper through it.
+	friend class BPrivate::LooperAccess;
 
+	// Runs the loop on the calling thread. Returns after Quit(), with the
+	// looper locked by the caller; the looper is not deleted.
+	void RunLoopOnCurrentThread();
+	bool QueueIsEmpty() const;
 	static status_t LoopThreadEntry(void* looper);
 	BHandler* ResolveTarget(const struct queued_message& entry) const;
 	status_t Post(BMessage* message, BHandler* handler, BHandler* replyTo);

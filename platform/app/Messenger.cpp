@@ -7,6 +7,7 @@
 #include <Looper.h>
 #include <Message.h>
 
+#include "LooperAccess.h"
 #include "PrivateApplication.h"
 #include "PrivateLooperState.h"
 #include "PrivateReplyTarget.h"
@@ -60,22 +61,23 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 		status = B_BAD_VALUE;
 	} else if (handler == nullptr) {
 		auto target = std::make_shared<messenger_target>();
-		target->looper = looper->fState;
+		target->looper = BPrivate::LooperAccess::State(*looper);
 		fTarget = target;
 	} else {
 		std::shared_ptr<looper_state> state;
 		{
-			std::lock_guard<std::mutex> guard(handler->fToken->mutex);
-			state = handler->fToken->looper.lock();
+			const std::shared_ptr<handler_token>& token = BPrivate::LooperAccess::Token(*handler);
+			std::lock_guard<std::mutex> guard(token->mutex);
+			state = token->looper.lock();
 		}
 		if (!state)
 			status = B_BAD_HANDLER;
-		else if (looper != nullptr && looper->fState != state)
+		else if (looper != nullptr && BPrivate::LooperAccess::State(*looper) != state)
 			status = B_MISMATCHED_VALUES;
 		else {
 			auto target = std::make_shared<messenger_target>();
 			target->looper = state;
-			target->handler = handler->fToken;
+			target->handler = BPrivate::LooperAccess::Token(*handler);
 			fTarget = target;
 		}
 	}

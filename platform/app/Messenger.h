@@ -44,7 +44,6 @@ public:
 	bool operator!=(const BMessenger& other) const { return !(*this == other); }
 
 private:
-	friend class BMessage;
 	// Target description, owned by Messenger.cpp.
 	std::shared_ptr<struct messenger_target> fTarget;
 };

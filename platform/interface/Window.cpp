@@ -14,6 +14,7 @@
 #include <InputEvent.h>
 #include <InputQueue.h>
 #include <InputRouter.h>
+#include <LooperAccess.h>
 #include <Message.h>
 #include <Messenger.h>
 #include <OS.h>
@@ -26,6 +27,7 @@
 #include <WindowAccess.h>
 #include <WindowSnapshot.h>
 
+using BPrivate::LooperAccess;
 using BPrivate::ViewAccess;
 using BPrivate::WindowAccess;
 using BPrivate::WindowRegistry;
@@ -533,7 +535,7 @@ WindowAccess::HandleSync(BWindow& window, const SyncBarrier& barrier)
 	// queued, so the marker goes to the back of the queue until then; the
 	// number of rounds is bounded for a window that never goes idle.
 	const int32 kMaxRounds = 1000;
-	if (barrier.rounds < kMaxRounds && !window.QueueIsEmpty()) {
+	if (barrier.rounds < kMaxRounds && !LooperAccess::QueueIsEmpty(window)) {
 		SyncBarrier again = barrier;
 		again.rounds++;
 		window.fInput->DeliverInput(again);
