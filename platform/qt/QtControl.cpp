@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include <QtAccessibleName.h>
 #include <QtBoxControl.h>
 #include <QtButtonControl.h>
 #include <QtCheckBoxControl.h>
@@ -92,6 +93,10 @@ QtControl::Apply(const ViewSnapshot& view, const ViewSnapshot* parent)
 	QString toolTip = QtPlainText::ToolTip(view.toolTip);
 	if (fWidget->toolTip() != toolTip)
 		fWidget->setToolTip(toolTip);
+	QWidget* accessible = AccessibleWidget();
+	QString name = QtAccessibleName::Of(view);
+	if (accessible->accessibleName() != name)
+		accessible->setAccessibleName(name);
 	ApplyState(view);
 	fWidget->show();
 }

@@ -54,6 +54,9 @@ protected:
 	// Where the widget goes, in the window; the view's own frame by default.
 	virtual BRect Placement(const ViewSnapshot& view, const ViewSnapshot* parent) const;
 	virtual void ApplyState(const ViewSnapshot& view) = 0;
+	// The widget a screen reader knows the view by; the control's own
+	// widget unless a part of it takes the input (a field's line edit).
+	virtual QWidget* AccessibleWidget() const { return fWidget; }
 	uint32 WindowId() const { return fSink.window; }
 	uint32 ViewId() const { return fSink.view; }
 	void Send(InputEvent event) const;

@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QObject>
 
+#include <QtAccessibleContainer.h>
+
 namespace BPrivate {
 
 namespace {
@@ -98,6 +100,11 @@ QtDisplayThread::Main(std::string platforms, std::function<void()> setUp)
 
 	QApplication application(argumentCount, arguments.data());
 	QApplication::setQuitOnLastWindowClosed(false);
+#if QT_CONFIG(accessibility)
+	// Before any widget, so that a screen reader never meets one described
+	// otherwise.
+	QtAccessibleContainer::InstallFactory();
+#endif
 	Dispatcher dispatcher(this);
 	if (setUp)
 		setUp();

@@ -82,10 +82,21 @@ QtSliderControl::ShowValueText(const std::string& text)
 	QToolTip::showText(where, QtPlainText::ToolTip(text), fSlider);
 }
 
+QWidget*
+QtSliderControl::AccessibleWidget() const
+{
+	return fSlider;
+}
+
 void
 QtSliderControl::ApplyState(const ViewSnapshot& view)
 {
 	fApplying = true;
+	// A screen reader says the value as the model words it ("60 minutes"),
+	// not as the bare number the slider holds.
+	QString words = QString::fromStdString(view.valueText);
+	if (fSlider->accessibleDescription() != words)
+		fSlider->setAccessibleDescription(words);
 	fLabel->setText(QString::fromStdString(view.label));
 	fMinLabel->setText(QString::fromStdString(view.minLabel));
 	fMaxLabel->setText(QString::fromStdString(view.maxLabel));

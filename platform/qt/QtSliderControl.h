@@ -27,6 +27,7 @@ public:
 
 protected:
 	void ApplyState(const ViewSnapshot& view) override;
+	QWidget* AccessibleWidget() const override;
 
 private:
 	void Track(int value);

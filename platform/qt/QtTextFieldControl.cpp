@@ -109,6 +109,12 @@ QtTextFieldControl::AnswersSentEdit(uint64 revision)
 	return false;
 }
 
+QWidget*
+QtTextFieldControl::AccessibleWidget() const
+{
+	return fLineEdit;
+}
+
 void
 QtTextFieldControl::ApplyState(const ViewSnapshot& view)
 {

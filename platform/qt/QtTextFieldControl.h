@@ -31,6 +31,7 @@ public:
 
 protected:
 	void ApplyState(const ViewSnapshot& view) override;
+	QWidget* AccessibleWidget() const override;
 
 private:
 	void UserEdited(const QString& text);

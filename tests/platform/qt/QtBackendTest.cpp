@@ -3,6 +3,7 @@
 // events. Runs on Qt's offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include <InterfaceDefs.h>
+#include <QtAccessibleName.h>
 #include <QtControl.h>
 #include <QtDisplay.h>
 #include <QtStatusNotifierItem.h>
@@ -861,4 +863,103 @@ TEST_F(QtBackend, AnAnswerToAnOlderMoveDoesNotPullTheWindowBack)
 	settings.frame.OffsetTo(30, 50);
 	Show(settings);
 	OnQt([] { EXPECT_EQ(TopLevel(2)->geometry().topLeft(), QPoint(30, 50)); });
+}
+
+TEST(QtAccessibleName, IsTheModelsLabelWithoutItsColonOrAnUnlabelledControlsNameInWords)
+{
+	struct Case {
+		ViewKind kind;
+		const char* name;
+		const char* label;
+		const char* expected;
+	};
+	const Case cases[] = {
+		{ViewKind::kTextControl, "TxtLogin", "Email Address:", "Email Address"},
+		{ViewKind::kTextControl, "TxtGroup", "Group: ", "Group"},
+		{ViewKind::kTextControl, "TxtRatio", "Ratio 1:2", "Ratio 1:2"},
+		{ViewKind::kCheckBox, "ChkNat", "Use NAT (Gateway)", "Use NAT (Gateway)"},
+		{ViewKind::kButton, "BtnOK", "Save", "Save"},
+		{ViewKind::kSlider, "SldDelay", "Update Frequency", "Update Frequency"},
+		// A label that is markup to Qt is still only text here.
+		{ViewKind::kButton, "BtnOdd", "<b>&Bold</b>", "<b>&Bold</b>"},
+		{ViewKind::kListView, "HostList", "", "Host List"},
+		{ViewKind::kListView, "NATList", "", "NAT List"},
+		{ViewKind::kListView, "hosts", "", "hosts"},
+		// Only what the user works with is named without a label.
+		{ViewKind::kBox, "background", "", ""},
+		{ViewKind::kView, "ShelfView", "", ""},
+		{ViewKind::kScrollView, "HostScroller", "", ""},
+		{ViewKind::kBox, "options", "Options", "Options"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		ViewSnapshot view = make_view(1, -1, c.name, c.kind, BRect(0, 0, 9, 9));
+		view.label = c.label;
+		EXPECT_EQ(BPrivate::QtAccessibleName::Of(view).toStdString(), c.expected);
+	}
+}
+
+TEST_F(QtBackend, AScreenReaderKnowsEachWindowAndControlByTheModelsWords)
+{
+	struct Case {
+		uint32 window;
+		const char* view;  // null: the window itself
+		QAccessible::Role role;
+		const char* name;
+	};
+	const Case cases[] = {
+		{2, nullptr, QAccessible::Window, "Zephly Client Settings"},
+		{2, "background", QAccessible::Pane, ""},
+		{2, "HostList", QAccessible::List, "Host List"},
+		{2, "SldDelay", QAccessible::Slider, "Update Frequency"},
+		{1, nullptr, QAccessible::Dialog, "Host Editor"},
+		{1, "background", QAccessible::Pane, ""},
+		{1, "TxtLogin", QAccessible::EditableText, "Email Address"},
+		{1, "TxtPassword", QAccessible::EditableText, "Password"},
+		{1, "ChkProxy", QAccessible::CheckBox, "Proxy"},
+		{1, "BtnCancel", QAccessible::Button, "Cancel"},
+		{1, "BtnOK", QAccessible::Button, "Save"},
+	};
+	Show(list_window(2));
+	Show(editor_like(1));
+	for (const Case& c : cases) {
+		SCOPED_TRACE(
+			std::string(c.view != nullptr ? c.view : "window ") + std::to_string(c.window));
+		OnQt([&] {
+			QWidget* widget = TopLevel(c.window);
+			ASSERT_NE(widget, nullptr);
+			if (c.view != nullptr) {
+				widget = widget->findChild<QWidget*>(c.view);
+				ASSERT_NE(widget, nullptr);
+				// The part that takes the input is what a screen reader
+				// knows: a field's line edit, the slider itself.
+				if (auto* edit = widget->findChild<QLineEdit*>())
+					widget = edit;
+				if (auto* slider = widget->findChild<QSlider*>())
+					widget = slider;
+			}
+			QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+			ASSERT_NE(accessible, nullptr);
+			EXPECT_EQ(accessible->role(), c.role);
+			EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), c.name);
+			EXPECT_EQ(accessible->state().passwordEdit,
+				std::string(c.view != nullptr ? c.view : "") == "TxtPassword");
+		});
+	}
+}
+
+TEST_F(QtBackend, AScreenReaderHearsTheSlidersValueInTheModelsWords)
+{
+	WindowSnapshot settings = list_window(2);
+	for (const char* words : {"60 minutes", "1 day 2 hours", ""}) {
+		SCOPED_TRACE(words);
+		settings.views[3].valueText = words;
+		Show(settings);
+		OnQt([&] {
+			auto* slider = TopLevel(2)->findChild<QWidget*>("SldDelay")->findChild<QSlider*>();
+			QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(slider);
+			ASSERT_NE(accessible, nullptr);
+			EXPECT_EQ(accessible->text(QAccessible::Description).toStdString(), words);
+		});
+	}
 }
