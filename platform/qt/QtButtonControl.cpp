@@ -3,11 +3,12 @@
 #include <QPushButton>
 
 #include <InterfaceDefs.h>
+#include <QtFocusFramed.h>
 
 namespace BPrivate {
 
 QtButtonControl::QtButtonControl(QWidget* window, QtInputSink sink) :
-	QtControl(new QPushButton(window), ViewKind::kButton, std::move(sink)),
+	QtControl(new QtFocusFramed<QPushButton>(window), ViewKind::kButton, std::move(sink)),
 	fButton(static_cast<QPushButton*>(Widget()))
 {
 	// Enter is the window's: the model invokes its default button.

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 
 #include <InterfaceDefs.h>
+#include <QtFocusFramed.h>
 
 namespace BPrivate {
 
@@ -10,9 +11,9 @@ namespace {
 
 // The model decides the new value (a blocked window ignores the click), so
 // the box shows only what the model's snapshot says.
-class ModelCheckBox : public QCheckBox {
+class ModelCheckBox : public QtFocusFramed<QCheckBox> {
 public:
-	using QCheckBox::QCheckBox;
+	using QtFocusFramed::QtFocusFramed;
 
 protected:
 	void nextCheckState() override {}

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <InterfaceDefs.h>
+#include <QtFocusFramed.h>
 #include <QtPlainText.h>
 #include <Slider.h>
 
@@ -18,7 +19,7 @@ namespace BPrivate {
 QtSliderControl::QtSliderControl(QWidget* window, QtInputSink sink) :
 	QtControl(new QWidget(window), ViewKind::kSlider, std::move(sink)),
 	fLabel(new QLabel(Widget())),
-	fSlider(new QSlider(Qt::Horizontal, Widget())),
+	fSlider(new QtFocusFramed<QSlider>(Qt::Horizontal, Widget())),
 	fMinLabel(new QLabel(Widget())),
 	fMaxLabel(new QLabel(Widget())),
 	fSettleTimer(new QTimer(Widget()))

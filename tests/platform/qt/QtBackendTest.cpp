@@ -963,3 +963,58 @@ TEST_F(QtBackend, AScreenReaderHearsTheSlidersValueInTheModelsWords)
 		});
 	}
 }
+
+TEST_F(QtBackend, AControlWithTheKeyboardShowsAFocusFrameAllRound)
+{
+	// The default button too, which some styles outline whether focused or
+	// not; the frame lies inside the control, clear of such an outline.
+	struct Case {
+		uint32 window;
+		const char* view;
+	};
+	const Case cases[] = {
+		{1, "BtnOK"},
+		{1, "BtnCancel"},
+		{1, "ChkProxy"},
+		{2, "SldDelay"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.view);
+		Show(c.window == 1 ? editor_like(1) : list_window(2));
+		OnQt([&] {
+			QWidget* window = TopLevel(c.window);
+			window->activateWindow();
+			QWidget* control = window->findChild<QWidget*>(c.view);
+			ASSERT_NE(control, nullptr);
+			if (auto* slider = control->findChild<QSlider*>())
+				control = slider;
+			control->clearFocus();
+			QImage before = control->grab().toImage();
+			control->setFocus(Qt::TabFocusReason);
+			ASSERT_TRUE(control->hasFocus());
+			QImage after = control->grab().toImage();
+			ASSERT_EQ(before.size(), after.size());
+			// Each side of the frame: a line two pixels inside the edge
+			// that changes somewhere along its middle half.
+			int width = after.width();
+			int height = after.height();
+			auto changed = [&](QPoint from, QPoint step, int length) {
+				for (int i = 0; i < length; i++) {
+					QPoint at = from + step * i;
+					if (before.pixel(at) != after.pixel(at))
+						return true;
+				}
+				return false;
+			};
+			const int inset = 2;
+			EXPECT_TRUE(changed(QPoint(width / 4, inset), QPoint(1, 0), width / 2)) << "top";
+			EXPECT_TRUE(changed(QPoint(width / 4, height - 1 - inset), QPoint(1, 0), width / 2))
+				<< "bottom";
+			EXPECT_TRUE(changed(QPoint(inset, height / 4), QPoint(0, 1), height / 2)) << "left";
+			EXPECT_TRUE(changed(QPoint(width - 1 - inset, height / 4), QPoint(0, 1), height / 2))
+				<< "right";
+		});
+		fDisplay.RemoveWindow(c.window);
+		OnQt([] {});
+	}
+}
