@@ -12,6 +12,7 @@ ZEPHLY_PACKAGES=(
   xvfb xauth x11-utils x11-apps imagemagick trayer xdotool openbox
   dbus dbus-daemon libglib2.0-bin lxqt-panel weston qt6-wayland systemd
   dunst librsvg2-bin dpkg-dev lintian appstream desktop-file-utils man-db
+  at-spi2-core python3-pyatspi
 )
 # What scripts/test --lint needs on top.
 ZEPHLY_LINT_PACKAGES=(clang-tidy)
