@@ -1,6 +1,7 @@
 #include <Alert.h>
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 
@@ -63,6 +64,11 @@ BAlert::Open()
 	fAlertId = sNextAlertId.fetch_add(1);
 	BPrivate::InputRouter::Default().RegisterAlert(fAlertId,
 		WindowAccess::DisplayInputQueue(*this));
+	// Centred on the screen, wherever the program's windows are.
+	BRect screen = BPrivate::display_server()->ScreenFrame();
+	BRect bounds = Bounds();
+	MoveTo(std::floor(screen.left + (screen.Width() - bounds.Width()) / 2),
+		std::floor(screen.top + (screen.Height() - bounds.Height()) / 2));
 	BPrivate::AlertSnapshot snapshot;
 	snapshot.id = fAlertId;
 	snapshot.title = Title();
@@ -70,6 +76,7 @@ BAlert::Open()
 	snapshot.buttons = fButtons;
 	snapshot.type = fType;
 	snapshot.buttonWidth = fButtonWidth;
+	snapshot.frame = Frame();
 	BPrivate::display_server()->ShowAlert(std::move(snapshot));
 	Run();
 	return true;

@@ -13,6 +13,45 @@
 
 namespace BPrivate {
 
+namespace {
+
+// Centred once it has its size, and again while its size settles: a
+// message box sizes itself to its text only as it is shown, after Qt has
+// centred it by its earlier size.
+class CentredMessageBox : public QMessageBox {
+public:
+	explicit CentredMessageBox(std::optional<QPoint> centre) : fCentre(centre) {}
+
+protected:
+	void showEvent(QShowEvent* event) override
+	{
+		QMessageBox::showEvent(event);
+		// Before the window system maps it, so it never shows elsewhere.
+		fShown = true;
+		Centre();
+	}
+	void resizeEvent(QResizeEvent* event) override
+	{
+		QMessageBox::resizeEvent(event);
+		if (fShown)
+			Centre();
+	}
+
+private:
+	// The client area, as the model's frame is one: move() places the
+	// window frame, whose margins the window system may know by now.
+	void Centre()
+	{
+		if (fCentre)
+			move(*fCentre - QPoint(width() / 2, height() / 2) - (geometry().topLeft() - pos()));
+	}
+
+	std::optional<QPoint> fCentre;
+	bool fShown = false;
+};
+
+}  // namespace
+
 QtAlertBox::Kind
 QtAlertBox::KindOf(int32_t alertType)
 {
@@ -32,10 +71,12 @@ QtAlertBox::KindOf(int32_t alertType)
 
 QMessageBox*
 QtAlertBox::Show(const std::string& title, const std::string& text,
-	const std::vector<std::string>& buttons, Kind kind, QWindow* transientFor,
-	std::function<void(int32_t index)> dismissed)
+	const std::vector<std::string>& buttons, Kind kind, std::optional<QPoint> centre,
+	QWindow* transientFor, std::function<void(int32_t index)> dismissed)
 {
-	auto* box = new QMessageBox();
+	auto* box = new CentredMessageBox(centre);
+	box->setWindowFlags(
+		Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 	box->setAttribute(Qt::WA_DeleteOnClose);
 	box->setWindowModality(Qt::NonModal);
 	// An alert without a title is the application's: its name, and its

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include <QtAlertBox.h>
 #include <QtApplicationIdentity.h>
@@ -237,8 +239,13 @@ QtDisplay::ShowAlertOnQtThread(const AlertSnapshot& alert)
 {
 	uint32 alertId = alert.id;
 	QtWindow* front = FrontWindow();
+	std::optional<QPoint> centre;
+	if (alert.frame.IsValid()) {
+		centre = QPoint(static_cast<int>(std::lround((alert.frame.left + alert.frame.right) / 2)),
+			static_cast<int>(std::lround((alert.frame.top + alert.frame.bottom) / 2)));
+	}
 	QMessageBox* box = QtAlertBox::Show(alert.title, alert.text, alert.buttons,
-		QtAlertBox::KindOf(alert.type), front != nullptr ? front->windowHandle() : nullptr,
+		QtAlertBox::KindOf(alert.type), centre, front != nullptr ? front->windowHandle() : nullptr,
 		[this, alertId](int32_t index) {
 			if (fAlerts.erase(alertId) == 0)
 				return;

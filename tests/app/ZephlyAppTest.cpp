@@ -110,6 +110,9 @@ TEST_F(ZephlyAppTest, AboutOpensAnAlertEachTimeAndUpdtChangesNothing)
 		// An information alert (its icon), buttons of the usual width.
 		EXPECT_EQ(alert.type, B_INFO_ALERT);
 		EXPECT_EQ(alert.buttonWidth, B_WIDTH_AS_USUAL);
+		// Centred on the screen (the headless one is 1280 x 800).
+		EXPECT_EQ((alert.frame.left + alert.frame.right) / 2, 639.5) << alert.frame.left;
+		EXPECT_EQ((alert.frame.top + alert.frame.bottom) / 2, 399.5) << alert.frame.top;
 	}
 	DismissAllAlerts();
 

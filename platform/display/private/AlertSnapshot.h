@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <Rect.h>
 #include <SupportDefs.h>
 
 namespace BPrivate {
@@ -18,6 +19,9 @@ struct AlertSnapshot {
 	std::vector<std::string> buttons;  // left to right; index 0 first
 	int32 type = 0;                    // alert_type
 	int32 buttonWidth = 0;             // button_width
+	// Where the alert opens, in screen coordinates: centred on the screen.
+	// A display that sizes the alert to its own text keeps the centre.
+	BRect frame;
 };
 
 }  // namespace BPrivate

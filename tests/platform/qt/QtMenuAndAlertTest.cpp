@@ -194,6 +194,48 @@ TEST_F(QtMenusAndAlerts, AnAlertDoesNotBlockAndReportsItsButton)
 	EXPECT_TRUE(fHost.Events().empty());
 }
 
+TEST_F(QtMenusAndAlerts, AnAlertOpensCentredWhereTheModelPutsItAsADialogThatCannotBeMinimised)
+{
+	// The model's frame is smaller than the box Qt makes for the text; the
+	// centre is what counts.
+	struct {
+		const char* text;
+		BRect frame;
+		QPoint centre;
+	} cases[] = {
+		{"Short", BRect(357, 334, 666, 433), QPoint(512, 384)},
+		{"Zephly Updater\nVersion 1.0\n\nKeeps your dynamic-DNS hosts pointed at this machine's "
+		 "address, quietly, from the tray.",
+			BRect(357, 334, 666, 433), QPoint(512, 384)},
+		{"Off the middle", BRect(100, 50, 409, 149), QPoint(255, 100)},
+	};
+	uint32 id = 40;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.text);
+		AlertSnapshot alert;
+		alert.id = ++id;
+		alert.text = c.text;
+		alert.buttons = {"OK"};
+		alert.frame = c.frame;
+		fDisplay.ShowAlert(alert);
+		OnQt([&] {
+			QMessageBox* box = OpenAlert();
+			ASSERT_NE(box, nullptr);
+			// The client area, as the model's frame is; half a pixel off
+			// where the size is odd.
+			QRect client = box->geometry();
+			EXPECT_NEAR(client.left() + client.width() / 2.0, c.centre.x(), 0.5);
+			EXPECT_NEAR(client.top() + client.height() / 2.0, c.centre.y(), 0.5);
+			EXPECT_EQ(box->windowType(), Qt::Dialog);
+			EXPECT_FALSE(box->windowFlags() & Qt::WindowMinimizeButtonHint);
+			EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
+			EXPECT_EQ(box->minimumSize(), box->maximumSize());
+		});
+		fDisplay.CloseAlert(id);
+		OnQt([] {});
+	}
+}
+
 TEST_F(QtMenusAndAlerts, NoTrayWithoutADesktopThatOffersOne)
 {
 	EXPECT_FALSE(fDisplay.HasTray());
