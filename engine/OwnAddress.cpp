@@ -38,23 +38,23 @@ SearchDatagramEndpoint(std::string& address, UpdateResult& result)
 
 }  // namespace
 
-OwnAddress::OwnAddress() : fSearch(SearchDatagramEndpoint)
+OwnAddress::OwnAddress() : search(SearchDatagramEndpoint)
 {
 }
 
-OwnAddress::OwnAddress(Search search) : fSearch(std::move(search))
+OwnAddress::OwnAddress(Search search) : search(std::move(search))
 {
 }
 
 bool
 OwnAddress::Find(std::string& address, UpdateResult& result)
 {
-	if (!fFound) {
+	if (!foundAddress) {
 		std::string found;
-		if (!fSearch(found, result))
+		if (!search(found, result))
 			return false;
-		fFound = std::move(found);
+		foundAddress = std::move(found);
 	}
-	address = *fFound;
+	address = *foundAddress;
 	return true;
 }

@@ -27,8 +27,8 @@ public:
 	bool Find(std::string& address, UpdateResult& result);
 
 private:
-	Search fSearch;
-	std::optional<std::string> fFound;
+	Search search;
+	std::optional<std::string> foundAddress;
 };
 
 #endif

@@ -15,14 +15,14 @@ SameAddress(const BNetAddress& one, const BNetAddress& other)
 
 }  // namespace
 
-ServiceAddress::ServiceAddress(const char* name) : fName(name != nullptr ? name : "")
+ServiceAddress::ServiceAddress(const char* name) : serviceName(name != nullptr ? name : "")
 {
 }
 
 status_t
 ServiceAddress::Connect(BNetEndpoint& endpoint, int port, bigtime_t timeLimit)
 {
-	for (Known& known : fKnown) {
+	for (Known& known : knownAddresses) {
 		if (known.port != port)
 			continue;
 		status_t status = endpoint.Connect(known.address);
@@ -31,16 +31,16 @@ ServiceAddress::Connect(BNetEndpoint& endpoint, int port, bigtime_t timeLimit)
 		// The service may have moved since the lookup: a new address is
 		// tried once, the same one fails as it did.
 		BNetAddress fresh;
-		if (fresh.SetTo(fName.c_str(), port, timeLimit) != B_OK
+		if (fresh.SetTo(serviceName.c_str(), port, timeLimit) != B_OK
 			|| SameAddress(fresh, known.address))
 			return status;
 		known.address = fresh;
 		return endpoint.Connect(fresh);
 	}
 	BNetAddress address;
-	status_t status = address.SetTo(fName.c_str(), port, timeLimit);
+	status_t status = address.SetTo(serviceName.c_str(), port, timeLimit);
 	if (status != B_OK)
 		return status;
-	fKnown.push_back(Known{port, address});
+	knownAddresses.push_back(Known{port, address});
 	return endpoint.Connect(address);
 }

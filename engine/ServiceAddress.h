@@ -29,10 +29,10 @@ private:
 		BNetAddress address;
 	};
 
-	std::string fName;
+	std::string serviceName;
 	// One entry per port asked for (the service's and the proxy's): a
 	// lookup is made for a connection to a port, as test redirects are.
-	std::vector<Known> fKnown;
+	std::vector<Known> knownAddresses;
 };
 
 #endif

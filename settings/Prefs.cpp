@@ -47,10 +47,10 @@ WholeHosts(int32 kept, int32 named)
 Prefs::Prefs() :
 	BMessage(kSettingsWhat),
 	path(),
-	fSaveRefusal(B_NO_INIT),
-	fDamage(kIntact),
-	fHostsKept(0),
-	fHostsNamed(0),
+	saveRefusal(B_NO_INIT),
+	damage(kIntact),
+	hostsKept(0),
+	hostsNamed(0),
 	status(B_NO_INIT)
 {
 	// A failure of either step leaves `path` empty, so the open below fails
@@ -61,20 +61,20 @@ Prefs::Prefs() :
 
 	BFile file(path.Path(), B_READ_WRITE | B_CREATE_FILE);
 	status = file.InitCheck();
-	fSaveRefusal = status;
+	saveRefusal = status;
 	if (status != B_OK)
 		return;
 	status = Unflatten(&file);
 	off_t size = 0;
 	if (status != B_OK && file.GetSize(&size) == B_OK && size > 0)
-		fDamage = kUnreadable;
+		damage = kUnreadable;
 	if (status == B_OK && SettingsLayout::CheckHostKeys(*this) != B_OK) {
 		// Which value is missing cannot be told: any change would pair
 		// values of different hosts. The store holds the whole hosts alone,
 		// in step; the file's bytes are kept before they are replaced.
-		fDamage = kHostsOutOfStep;
-		fHostsKept = SettingsLayout::CountHosts(*this);
-		fHostsNamed = SettingsLayout::CountHostEntries(*this);
+		damage = kHostsOutOfStep;
+		hostsKept = SettingsLayout::CountHosts(*this);
+		hostsNamed = SettingsLayout::CountHostEntries(*this);
 		SettingsLayout::KeepWholeHosts(*this);
 	}
 }
@@ -112,10 +112,10 @@ void
 Prefs::Save()
 {
 	std::string file = path.Path() != nullptr ? path.Path() : kSettingsFileName;
-	if (fSaveRefusal != B_OK) {
+	if (saveRefusal != B_OK) {
 		Tell(PrefsNotice::kSaveFailed,
 			"The settings were not saved: the settings file " + file + " cannot be opened for"
-				" reading and writing (" + Reason(fSaveRefusal) + "); it was left as it is.");
+				" reading and writing (" + Reason(saveRefusal) + "); it was left as it is.");
 		return;
 	}
 
@@ -129,18 +129,18 @@ Prefs::Save()
 		return;
 	}
 
-	if (fDamage != kIntact) {
+	if (damage != kIntact) {
 		BPath copy;
 		status_t kept = keep_file_copy(file.c_str(), kDamagedSuffix, &copy);
 		if (kept != B_OK) {
 			Tell(PrefsNotice::kSaveFailed,
 				"The settings were not saved: the settings file " + file + " is "
-					+ (fDamage == kUnreadable ? "damaged" : "out of step")
+					+ (damage == kUnreadable ? "damaged" : "out of step")
 					+ " and no copy of it could be kept (" + strerror(kept)
 					+ "); it was left as it is.");
 			return;
 		}
-		if (fDamage == kUnreadable) {
+		if (damage == kUnreadable) {
 			Tell(PrefsNotice::kDamagedFileKept,
 				"The settings file " + file + " was damaged and could not be read; its content"
 					" was kept in " + copy.Path() + ", and the settings start afresh.");
@@ -148,9 +148,9 @@ Prefs::Save()
 			Tell(PrefsNotice::kDamagedFileKept,
 				"The settings file " + file + " was out of step (its host keys did not hold one"
 					" value each for every host); its content was kept in " + copy.Path()
-					+ ", and the settings keep " + WholeHosts(fHostsKept, fHostsNamed) + ".");
+					+ ", and the settings keep " + WholeHosts(hostsKept, hostsNamed) + ".");
 		}
-		fDamage = kIntact;
+		damage = kIntact;
 	}
 
 	// A save killed before its rename left a whole copy, passwords and all;

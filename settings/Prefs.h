@@ -48,7 +48,7 @@ private:
 	BPath path;
 	// Why nothing may be saved over the path (it could not be opened, or is
 	// not a regular file); B_OK when a save may go ahead.
-	status_t fSaveRefusal;
+	status_t saveRefusal;
 	// Why the file's bytes are kept aside before the first save writes over
 	// them: they did not load, or the host keys were out of step.
 	enum Damage {
@@ -56,11 +56,11 @@ private:
 		kUnreadable,
 		kHostsOutOfStep,
 	};
-	Damage fDamage;
+	Damage damage;
 	// kHostsOutOfStep: the whole hosts the store kept, of the hosts the
 	// file named.
-	int32 fHostsKept;
-	int32 fHostsNamed;
+	int32 hostsKept;
+	int32 hostsNamed;
 
 public:
 	// B_OK only when the file was opened for reading and writing and one

@@ -6,7 +6,7 @@ const int32 kMinutesPerHour = 60;
 const int32 kMinutesPerDay = 24 * kMinutesPerHour;
 
 void
-append_part(std::string* text, int32 count, const char* unit)
+AppendPart(std::string* text, int32 count, const char* unit)
 {
 	if (count == 0)
 		return;
@@ -26,8 +26,8 @@ DelaySlider::DelaySlider(BRect frame, const char* name, const char* label, BMess
 const char*
 DelaySlider::UpdateText() const
 {
-	fText = Words(Value());
-	return fText.c_str();
+	shownText = Words(Value());
+	return shownText.c_str();
 }
 
 std::string
@@ -37,11 +37,11 @@ DelaySlider::Words(int32 minutes)
 		return "0 minutes";
 	std::string text;
 	if (minutes <= 2 * kMinutesPerHour) {
-		append_part(&text, minutes, "minute");
+		AppendPart(&text, minutes, "minute");
 		return text;
 	}
-	append_part(&text, minutes / kMinutesPerDay, "day");
-	append_part(&text, minutes % kMinutesPerDay / kMinutesPerHour, "hour");
-	append_part(&text, minutes % kMinutesPerHour, "minute");
+	AppendPart(&text, minutes / kMinutesPerDay, "day");
+	AppendPart(&text, minutes % kMinutesPerDay / kMinutesPerHour, "hour");
+	AppendPart(&text, minutes % kMinutesPerHour, "minute");
 	return text;
 }

@@ -19,7 +19,7 @@ public:
 	static std::string Words(int32 minutes);
 
 private:
-	mutable std::string fText;  // what UpdateText last returned
+	mutable std::string shownText;  // what UpdateText last returned
 };
 
 #endif
