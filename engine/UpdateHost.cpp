@@ -332,6 +332,7 @@ UpdateHost::Update(UpdateResult& result, ServiceAddress& service, OwnAddress& ow
 	char address[UpdateReply::kMaxAddressLength + 1] = {};
 	if (!FindAddress(address, sizeof(address), result, service, own))
 		return -1;
+	result.address = address;
 	// The request carries the address as found; only the console sees it
 	// made safe.
 	std::string line = "Resolved IP address: " + PrintableText::Ascii(address) + "\n";

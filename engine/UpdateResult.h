@@ -15,6 +15,9 @@ struct UpdateResult {
 	// The service's answer ("Update Successful!"), or why there was none
 	// ("connection refused", "time limit", "name not found").
 	std::string detail;
+	// The address found for the host and sent in its request; empty when
+	// the exchange failed before an address was found.
+	std::string address;
 };
 
 #endif

@@ -123,5 +123,10 @@ SettingsWindow::RemoveHost()
 		[&] { return SettingsLayout::RemoveHost(prefs, selection); });
 	UpdateHost* host = static_cast<UpdateHost*>(hostList->RemoveItem(selection));
 	savedHosts.erase(std::remove(savedHosts.begin(), savedHosts.end(), host), savedHosts.end());
+	// A removed host is not retried, nor is a retry noted for it after an
+	// exchange of its copy that is under way.
+	retries.Forget(host);
+	if (hostInExchange == host)
+		hostInExchange = nullptr;
 	delete host;
 }

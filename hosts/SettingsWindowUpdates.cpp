@@ -1,11 +1,13 @@
 // The update thread: one pass over the host list, updating a copy of each
 // host with the window unlocked, then a sleep for the slider's value, which a
 // slider move or a new machine address ends at once, and during which a host
-// saved in the editor is updated alone.
+// saved in the editor is updated alone, as is a host that failed for a
+// passing reason when its retry is due.
 #include <SettingsWindow.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <utility>
 
@@ -18,6 +20,8 @@
 
 #include <OwnAddress.h>
 #include <Prefs.h>
+#include <PrintableText.h>
+#include <PrivateAddress.h>
 #include <ServiceAddress.h>
 #include <SettingsLayout.h>
 #include <UpdateHost.h>
@@ -79,6 +83,9 @@ SettingsWindow::RunPass()
 	for (int32 index = 0;; index++) {
 		if (!LockForUpdates())
 			return false;
+		// The pass sends every host: what was to be retried is sent now.
+		if (index == 0)
+			retries.Clear();
 		// Counted again before every host, so a host added during the
 		// pass is updated in it.
 		if (index >= hostList->CountItems()) {
@@ -96,8 +103,9 @@ SettingsWindow::RunPass()
 		// The pass sends what was saved; a save after this copy stays queued.
 		savedHosts.erase(std::remove(savedHosts.begin(), savedHosts.end(), listed),
 			savedHosts.end());
+		hostInExchange = listed;
 		Unlock();
-		UpdateAndReport(host, &service, &own, &pass);
+		UpdateAndReport(host, &service, &own, &pass, 0);
 	}
 }
 
@@ -113,24 +121,40 @@ SettingsWindow::SleepUntilPassDue(bigtime_t deadline)
 		const bool sliderMoved = std::exchange(delayMovedAsleep, false);
 		// Taken even when the time has run out: the pass that follows serves it.
 		const bool addressMoved = passRequested.exchange(false);
-		const bigtime_t left = deadline - system_time();
-		if (sliderMoved || addressMoved || left <= 0) {
+		const bigtime_t now = system_time();
+		// Retries never go past the pass: it comes first when both are due.
+		if (sliderMoved || addressMoved || deadline <= now) {
 			updatesAsleep = false;
 			Unlock();
 			return true;
 		}
 		if (!savedHosts.empty()) {
 			UpdateHost host(*savedHosts.front());
+			hostInExchange = savedHosts.front();
 			savedHosts.erase(savedHosts.begin());
 			Unlock();
-			UpdateAndReport(host, nullptr, nullptr, nullptr);
+			UpdateAndReport(host, nullptr, nullptr, nullptr, 0);
 			continue;
 		}
+		// Each host due now, one after the other in this wake-up, with its
+		// record as it is now (an edit since the failure is sent).
+		RetryLadder::Due due = retries.TakeDue(now);
+		if (due.host != nullptr) {
+			UpdateHost host(*due.host);
+			hostInExchange = due.host;
+			Unlock();
+			UpdateAndReport(host, nullptr, nullptr, nullptr, due.wait);
+			continue;
+		}
+		// The hosts that failed in the pass or in the retries just made
+		// wait from here, together.
+		retries.StartWaits(now);
+		const bigtime_t wake = std::min(deadline, retries.NextDue());
 		Unlock();
 		// Every wake-up comes through wake_thread, which keeps one sent
 		// since the unlock for this snooze: none falls between the look at
 		// the reasons and the sleep. What ended it is read above.
-		(void)snooze(left);
+		(void)snooze(wake - now);
 	}
 }
 
@@ -154,10 +178,11 @@ SettingsWindow::threadFunc()
 
 void
 SettingsWindow::UpdateAndReport(UpdateHost& host, ServiceAddress* service, OwnAddress* own,
-	BMessage* pass)
+	BMessage* pass, bigtime_t waited)
 {
 	UpdateResult result;
 	host.updateSettings(&result, service, own);
+	LadderTakes(result, waited);
 	// By its name, not its row: every group host's row is ".".
 	const std::string name = host.Name();
 	if (pass != nullptr)
@@ -167,6 +192,8 @@ SettingsWindow::UpdateAndReport(UpdateHost& host, ServiceAddress* service, OwnAd
 	unreported.AddBool("reached", result.reached);
 	unreported.AddString("detail", result.detail.c_str());
 	unreported.AddInt64("when", static_cast<int64>(std::time(nullptr)));
+	unreported.AddString("address", result.address.c_str());
+	unreported.AddBool("private", WarnOfPrivateAddress(host, result));
 	bool wasFailing = result.held ? failingHosts.erase(name) > 0
 								  : !failingHosts.insert(name).second;
 	// A result like the last, in a pass, waits for the next one that is news
@@ -174,6 +201,43 @@ SettingsWindow::UpdateAndReport(UpdateHost& host, ServiceAddress* service, OwnAd
 	// more than the update itself.
 	if (pass == nullptr || !result.held || wasFailing)
 		ReportResults();
+}
+
+void
+SettingsWindow::LadderTakes(const UpdateResult& result, bigtime_t waited)
+{
+	if (!LockForUpdates())
+		return;
+	if (hostInExchange != nullptr) {
+		// Only an outage passes: a refusal stands until the account or the
+		// host is changed, and an answer is an answer.
+		if (!result.held && !result.reached)
+			retries.Failed(hostInExchange, waited);
+		else
+			retries.Forget(hostInExchange);
+	}
+	hostInExchange = nullptr;
+	Unlock();
+}
+
+bool
+SettingsWindow::WarnOfPrivateAddress(const UpdateHost& host, const UpdateResult& result)
+{
+	if (result.address.empty())
+		return false;
+	std::string& last = lastAddresses[host.Name()];
+	if (last == result.address)
+		return false;
+	last = result.address;
+	// Behind the gateway the echo's address is the one that counts.
+	if (host.getNat() || !PrivateAddress::Contains(result.address))
+		return false;
+	std::fprintf(stderr,
+		"%s sent the private address %s, which nobody outside this network can reach: "
+		"behind a router, turn on \"Use NAT (Gateway)\" for it\n",
+		PrintableText::Line(host.Name()).c_str(), PrintableText::Ascii(result.address).c_str());
+	std::fflush(stderr);
+	return true;
 }
 
 void
@@ -189,8 +253,8 @@ SettingsWindow::ReportResults()
 void
 SettingsWindow::ForgetHostsNotIn(const BMessage& pass)
 {
-	// Hosts removed or renamed since they failed.
-	if (failingHosts.empty())
+	// Hosts removed or renamed since they failed or sent an address.
+	if (failingHosts.empty() && lastAddresses.empty())
 		return;
 	std::unordered_set<std::string> updated;
 	const char* name = nullptr;
@@ -198,6 +262,8 @@ SettingsWindow::ForgetHostsNotIn(const BMessage& pass)
 		updated.insert(name);
 	std::erase_if(failingHosts,
 		[&](const std::string& failing) { return updated.count(failing) == 0; });
+	std::erase_if(lastAddresses,
+		[&](const auto& entry) { return updated.count(entry.first) == 0; });
 }
 
 void

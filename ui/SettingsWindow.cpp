@@ -52,7 +52,8 @@ SettingsWindow::SettingsWindow() :
 	updatesAsleep(false),
 	delayMovedAsleep(false),
 	passRequested(false),
-	unreported(kMsgHostUpdated)
+	unreported(kMsgHostUpdated),
+	hostInExchange(nullptr)
 {
 	editing = false;
 	Lock();

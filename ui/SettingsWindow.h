@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include <Messenger.h>
 #include <OS.h>
 #include <Window.h>
+
+#include <RetryLadder.h>
 
 class BAddressWatcher;
 class BBox;
@@ -35,6 +38,7 @@ class Prefs;
 class OwnAddress;
 class ServiceAddress;
 class UpdateHost;
+struct UpdateResult;
 
 class SettingsWindow : public BWindow {
 public:
@@ -48,9 +52,12 @@ public:
 		kMsgHostCancelled = 'EDCN',
 		// To the application with one or more results, in update order:
 		// "host" (UpdateHost::Name), "held" and "reached" (UpdateResult), "detail"
-		// and "when" (seconds since the epoch), one value of each per host.
+		// and "when" (seconds since the epoch), "address" (the address sent,
+		// or empty) and "private" (a host without "Use NAT (Gateway)" sent a
+		// private address that differs from the one it sent before), one
+		// value of each per host.
 		// Sent at once for news (a host that fails, or one that was failing)
-		// and for a saved host updated alone; other results of a pass
+		// and for a host updated alone (saved, or retried); other results of a pass
 		// follow with the next news or at the pass's end.
 		kMsgHostUpdated = 'HUPD',
 		// To the application after each pass, after its last results:
@@ -106,10 +113,11 @@ private:
 	bool LockForUpdates();
 	// One pass over the list; false once the window stops the thread.
 	bool RunPass();
-	// Sleeps until `deadline`, updating each saved host as it comes; true
-	// when a pass is due (the time ran out, the slider moved, the address
-	// changed), false once the window stops the thread. Reads the reasons
-	// the wake-ups left before every sleep and after every exchange.
+	// Sleeps until `deadline`, updating each saved host as it comes and
+	// each failed host as its retry is due; true when a pass is due (the
+	// time ran out, the slider moved, the address changed), false once the
+	// window stops the thread. Reads the reasons the wake-ups left before
+	// every sleep and after every exchange.
 	bool SleepUntilPassDue(bigtime_t deadline);
 	// Asks the update thread to update host alone, soon.
 	void QueueSavedHost(UpdateHost* host);
@@ -118,13 +126,22 @@ private:
 	// name to pass (when in a pass); posts them when the result is news or
 	// there is no pass. service, in a pass, keeps the service's address
 	// from one host to the next.
+	// waited: how long a retry waited for this try, 0 for any other.
 	// ReportResults posts kMsgHostUpdated with the unreported results,
 	// ReportPass posts kMsgPassDone. None waits for the application.
 	void UpdateAndReport(UpdateHost& host, ServiceAddress* service, OwnAddress* own,
-		BMessage* pass);
+		BMessage* pass, bigtime_t waited);
+	// Puts the listed host whose copy was just updated on the retry ladder
+	// after a passing failure, or takes it off; nothing when it has left
+	// the list meanwhile.
+	void LadderTakes(const UpdateResult& result, bigtime_t waited);
+	// True, after one line on standard error, when host sent a private
+	// address without "Use NAT (Gateway)", other than the last it sent.
+	bool WarnOfPrivateAddress(const UpdateHost& host, const UpdateResult& result);
 	void ReportResults();
 	void ReportPass(const BMessage& pass);
-	// Drops from failingHosts the names that pass did not update.
+	// Drops from failingHosts and lastAddresses the names that pass did
+	// not update.
 	void ForgetHostsNotIn(const BMessage& pass);
 
 	thread_id updateThread;
@@ -177,6 +194,14 @@ private:
 	// unreported: results not yet sent to the application.
 	std::unordered_set<std::string> failingHosts;
 	BMessage unreported;
+	// Guarded by the window's lock, as the list's handlers drop a removed
+	// host from both. retries: the listed hosts to send again before their
+	// next pass. hostInExchange: the listed host whose copy the thread is
+	// updating, nullptr when none is, or when it was removed meanwhile.
+	RetryLadder retries;
+	UpdateHost* hostInExchange;
+	// The address each host (by name) sent last; the update thread's own.
+	std::unordered_map<std::string, std::string> lastAddresses;
 };
 
 #endif

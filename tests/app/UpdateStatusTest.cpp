@@ -41,9 +41,9 @@ struct Step {
 	const char* notice;  // the notice's title; null for none
 };
 
-const UpdateResult kTaken{true, true, "Update Successful!"};
-const UpdateResult kRefused{false, true, "Bad Password."};
-const UpdateResult kRefusedOut{false, false, "connection refused"};
+const UpdateResult kTaken{true, true, "Update Successful!", ""};
+const UpdateResult kRefused{false, true, "Bad Password.", ""};
+const UpdateResult kRefusedOut{false, false, "connection refused", ""};
 
 }  // namespace
 
@@ -58,7 +58,7 @@ TEST(UpdateStatus, NoticesComeOncePerChangeOfState)
 		{"failure, the same again, recovery",
 			{{"b", kRefused, "b: update failed"}, {"b", kRefused, nullptr},
 				{"b", kTaken, "b: updated again"}}},
-		{"already set is held, not a failure", {{"a", {true, true, "Already Set."}, nullptr}}},
+		{"already set is held, not a failure", {{"a", {true, true, "Already Set.", ""}, nullptr}}},
 		{"an outage is told once for every host",
 			{{"a", kRefusedOut, "Cannot reach the dynamic-DNS service"},
 				{"b", kRefusedOut, nullptr}, {"a", kRefusedOut, nullptr},

@@ -392,14 +392,14 @@ TEST_F(Exchange, ResultAndErrorLineNameTheReason)
 		UpdateResult expected;
 	};
 	const std::vector<Case> cases = {
-		{"taken", "1", {}, kService, {true, true, "Update Successful!"}},
-		{"already set", "0", {}, kService, {true, true, "Already Set."}},
-		{"refused", "3", {}, kService, {false, true, "Bad Password."}},
-		{"no listener", "1", {}, kNoListener, {false, false, "connection refused"}},
-		{"no such name", "1", {}, kNoName, {false, false, "name not found"}},
+		{"taken", "1", {}, kService, {true, true, "Update Successful!", ""}},
+		{"already set", "0", {}, kService, {true, true, "Already Set.", ""}},
+		{"refused", "3", {}, kService, {false, true, "Bad Password.", ""}},
+		{"no listener", "1", {}, kNoListener, {false, false, "connection refused", ""}},
+		{"no such name", "1", {}, kNoName, {false, false, "name not found", ""}},
 		{"closed without reply", "1", {{"close", "/update.php"}}, kService,
-			{false, false, "no reply"}},
-		{"stalled", "1", {{"stall", "/update.php"}}, kService, {false, false, "time limit"}},
+			{false, false, "no reply", ""}},
+		{"stalled", "1", {{"stall", "/update.php"}}, kService, {false, false, "time limit", ""}},
 	};
 	for (const Case& entry : cases) {
 		SCOPED_TRACE(entry.name);

@@ -1,7 +1,7 @@
 // The update thread: its passes over the host list, its sleeps (observed on
 // the manual clock, never waited for), the wake-up by the slider, and what
 // changes to the list during an exchange do. Exchanges run against the
-// reference service; a stalled reply holds an exchange in progress.
+// reference service; a reply it holds back keeps an exchange in progress.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -24,6 +24,9 @@ const bigtime_t kMinute = 60000000LL;
 const StoredHost kA = NamedHost("alpha");
 const StoredHost kB = NamedHost("beta");
 const std::vector<ServiceFault> kStallUpdates = {{"stall", "/update.php"}};
+// Held updates are answered as the service stops: the exchange that one
+// held ends with the update made, so no retry follows it.
+const std::vector<ServiceFault> kHoldUpdates = {{"hold", "/update.php"}};
 const std::vector<StoredHost> kAccounts = {kA, kB, NamedHost("gamma"), NamedHost("delta")};
 
 std::string
@@ -63,7 +66,7 @@ protected:
 		OpenWith(hosts);
 		ASSERT_TRUE(harness.WaitForSleep(1));
 		LengthenTimeLimits();
-		harness.RestartService(kAccounts, kStallUpdates);
+		harness.RestartService(kAccounts, kHoldUpdates);
 		MoveSlider(61);
 		ASSERT_TRUE(harness.WaitForUpdates(hosts.size() + 1));
 	}
@@ -218,7 +221,7 @@ TEST_F(UpdateSchedulerTest, EveryWakeUpInEveryStateLeavesWhatItShould)
 		bool stalled = entry.during != During::kSleep;
 		if (stalled) {
 			LengthenTimeLimits();
-			harness.RestartService(kAccounts, kStallUpdates);
+			harness.RestartService(kAccounts, kHoldUpdates);
 		}
 		switch (entry.during) {
 			case During::kSleep:

@@ -38,6 +38,8 @@ they apply to both endpoints):
   pad=N      headers padded so the whole reply is at least N bytes
   oversize   pad=9000, more than a client reads
   stall      read the request, never answer (until shutdown)
+  hold       read the request, answer it only at shutdown (which waits
+             for the answer)
   close      read the request, close without answering
 
 Every request is logged as one JSON line (--log): the listening port, the
@@ -83,7 +85,7 @@ class Settings:
 
 def parse_fault(text):
     mode, _, path = text.partition("@")
-    if not (mode in ("split", "nolf", "oversize", "stall", "close") or re.match(r"^pad=\d+$", mode)):
+    if not (mode in ("split", "nolf", "oversize", "stall", "hold", "close") or re.match(r"^pad=\d+$", mode)):
         raise ValueError("unknown fault mode: " + mode)
     return (mode, path or None)
 
@@ -98,6 +100,10 @@ class Service:
         self.log_lock = threading.Lock()
         self.settings_lock = threading.Lock()
         self.stopping = threading.Event()
+        # Requests under the "hold" fault not answered yet: the shutdown
+        # waits for their answers.
+        self.held = 0
+        self.held_changed = threading.Condition()
         self.config_signature = None
         accounts = {}
         for entry in options.account:
@@ -231,10 +237,25 @@ class Handler(socketserver.BaseRequestHandler):
             body = address.encode("latin-1", "replace")
         else:
             body = b"status:" + update_code(settings, query).encode("latin-1", "replace")
+        if fault == "hold":
+            # Counted before the log line, which a client may take as the
+            # moment to stop the service.
+            with service.held_changed:
+                service.held += 1
         service.log(port, peer, raw, "200" if fault is None else fault, path)
 
         if fault == "stall":
             service.stopping.wait()
+            return
+        if fault == "hold":
+            service.stopping.wait()
+            try:
+                head, body = http_reply("200 OK", body)
+                self.send(head + body)
+            finally:
+                with service.held_changed:
+                    service.held -= 1
+                    service.held_changed.notify_all()
             return
         if fault == "close":
             return
@@ -314,6 +335,8 @@ def main():
     while not stop.wait(0.5):
         pass
     service.stopping.set()
+    with service.held_changed:
+        service.held_changed.wait_for(lambda: service.held == 0, timeout=READ_TIMEOUT)
     for server in servers:
         server.shutdown()
         server.server_close()
