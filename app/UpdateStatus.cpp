@@ -66,6 +66,15 @@ UpdateStatus::Take(const std::string& host, const UpdateResult& result, std::tim
 	return std::nullopt;
 }
 
+UpdateStatus::Notice
+UpdateStatus::PrivateAddressNotice(const std::string& host, const std::string& address)
+{
+	return Notice{true, PrintableText::Line(host) + ": private address",
+		PrintableText::Ascii(address)
+			+ " is a private address, which nobody outside this network can reach. Behind a "
+			  "router, turn on \"Use NAT (Gateway)\" for this host."};
+}
+
 void
 UpdateStatus::KeepOnly(const std::vector<std::string>& hosts)
 {

@@ -28,6 +28,10 @@ public:
 	std::optional<Notice> Take(const std::string& host, const UpdateResult& result,
 		std::time_t when);
 
+	// The notice for a host without "Use NAT (Gateway)" that sent a private
+	// address: it names the host, the address and the switch.
+	static Notice PrivateAddressNotice(const std::string& host, const std::string& address);
+
 	// A pass over the list has updated these hosts: the others have left
 	// the list (or were renamed) and leave the status.
 	void KeepOnly(const std::vector<std::string>& hosts);

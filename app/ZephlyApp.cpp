@@ -115,10 +115,18 @@ ZephlyApp::TakeResult(const BMessage& message, int32 index)
 		|| message.FindInt64("when", index, &when) != B_OK)
 		return false;
 	result.detail = detail;
+	// Optional: a result without them sent nothing to warn of.
+	const char* address = nullptr;
+	bool sentPrivate = false;
+	if (message.FindString("address", index, &address) == B_OK)
+		result.address = address;
+	(void)message.FindBool("private", index, &sentPrivate);
 	std::optional<UpdateStatus::Notice> notice = fStatus.Take(name, result,
 		static_cast<std::time_t>(when));
 	if (notice)
 		Notify(*notice);
+	if (sentPrivate)
+		Notify(UpdateStatus::PrivateAddressNotice(name, result.address));
 	return true;
 }
 

@@ -192,6 +192,21 @@ protected:
 	ApplicationThread<ZephlyApp> fAppThread;
 };
 
+namespace {
+
+// The test's network has only the loopback interface, so every host without
+// the gateway switch sends 127.0.0.1 and is told, once, that it is private:
+// the line on standard error, after the host's failure line if any.
+std::string
+PrivateLine(const std::string& shownName)
+{
+	return shownName
+		+ " sent the private address 127.0.0.1, which nobody outside this network can reach: "
+		  "behind a router, turn on \"Use NAT (Gateway)\" for it\n";
+}
+
+}  // namespace
+
 TEST_F(UpdateStatusApp, PassShowsInTheToolTipNotificationsAndOnStandardError)
 {
 	const StoredHost taken = NamedHost("taken");
@@ -205,22 +220,33 @@ TEST_F(UpdateStatusApp, PassShowsInTheToolTipNotificationsAndOnStandardError)
 	const std::string takenLine = RowOf(taken) + ": Update Successful! (";
 	const std::string refusedLine = RowOf(refused) + ": Bad Password. (";
 	HeadlessShell shell;
-	RunFirstPass(refusedLine, 1, &shell);
+	RunFirstPass(refusedLine, 3, &shell);
 	if (HasFatalFailure())
 		return;
 	const std::string toolTip = TrayItem(shell)->item.toolTip;
 	EXPECT_EQ(toolTip.rfind(takenLine, 0), 0U) << toolTip;
 	EXPECT_NE(toolTip.find("\n" + refusedLine), std::string::npos) << toolTip;
 
-	ASSERT_EQ(shell.notifications.size(), 1U);
-	const NotificationSnapshot& notice = shell.notifications[0];
+	ASSERT_EQ(shell.notifications.size(), 3U);
+	const NotificationSnapshot& notice = shell.notifications[1];
 	EXPECT_EQ(notice.group, kAppName);
 	EXPECT_EQ(notice.title, RowOf(refused) + ": update failed");
 	EXPECT_EQ(notice.content, "Bad Password.");
 	EXPECT_EQ(notice.type, B_IMPORTANT_NOTIFICATION);
+	for (size_t index : {0U, 2U}) {
+		const NotificationSnapshot& warning = shell.notifications[index];
+		EXPECT_EQ(warning.group, kAppName);
+		EXPECT_EQ(warning.title, RowOf(index == 0 ? taken : refused) + ": private address");
+		EXPECT_EQ(warning.content,
+			"127.0.0.1 is a private address, which nobody outside this network can reach. "
+			"Behind a router, turn on \"Use NAT (Gateway)\" for this host.");
+		EXPECT_EQ(warning.type, B_IMPORTANT_NOTIFICATION);
+	}
 
 	fAppThread.Stop();
-	EXPECT_EQ(errors.Finish(), "Update of " + RowOf(refused) + " failed: Bad Password.\n");
+	EXPECT_EQ(errors.Finish(),
+		PrivateLine(RowOf(taken)) + "Update of " + RowOf(refused) + " failed: Bad Password.\n"
+			+ PrivateLine(RowOf(refused)));
 }
 
 namespace {
@@ -255,7 +281,8 @@ TEST_F(UpdateStatusApp, HostileNamesReadAsTextOnStandardErrorInNoticesAndTheTool
 	StdoutCapture errors(stderr);
 	// The last host's line comes with the pass's last result.
 	HeadlessShell shell;
-	RunFirstPass(names.back().shown + ".zephly.example: Bad Password. (", names.size(), &shell);
+	RunFirstPass(names.back().shown + ".zephly.example: Bad Password. (", 2 * names.size(),
+		&shell);
 	if (HasFatalFailure())
 		return;
 	fAppThread.Stop();
@@ -266,14 +293,16 @@ TEST_F(UpdateStatusApp, HostileNamesReadAsTextOnStandardErrorInNoticesAndTheTool
 	for (std::string line; std::getline(toolTip, line);)
 		toolTipLines.push_back(line.substr(0, line.rfind(" (")));
 	ASSERT_EQ(toolTipLines.size(), names.size()) << TrayItem(shell)->item.toolTip;
-	ASSERT_EQ(shell.notifications.size(), names.size());
+	// A failure and a private address for each.
+	ASSERT_EQ(shell.notifications.size(), 2 * names.size());
 	std::string expectedErrors;
 	for (size_t index = 0; index < names.size(); index++) {
 		SCOPED_TRACE(names[index].what);
 		const std::string shown = names[index].shown + ".zephly.example";
-		expectedErrors += "Update of " + shown + " failed: Bad Password.\n";
+		expectedErrors += "Update of " + shown + " failed: Bad Password.\n" + PrivateLine(shown);
 		EXPECT_EQ(toolTipLines[index], shown + ": Bad Password.");
-		EXPECT_EQ(shell.notifications[index].title, shown + ": update failed");
+		EXPECT_EQ(shell.notifications[2 * index].title, shown + ": update failed");
+		EXPECT_EQ(shell.notifications[2 * index + 1].title, shown + ": private address");
 	}
 	EXPECT_EQ(stderrText, expectedErrors);
 }
@@ -296,7 +325,7 @@ TEST_F(UpdateStatusApp, GroupHostsAreNamedByTheirGroups)
 
 	StdoutCapture errors(stderr);
 	HeadlessShell shell;
-	RunFirstPass("group family", 2, &shell);
+	RunFirstPass("group family", 5, &shell);
 	if (HasFatalFailure())
 		return;
 	fAppThread.Stop();
@@ -306,10 +335,14 @@ TEST_F(UpdateStatusApp, GroupHostsAreNamedByTheirGroups)
 	EXPECT_NE(toolTip.find("\ngroup lab: Group Update Successful! ("), std::string::npos)
 		<< toolTip;
 	EXPECT_NE(toolTip.find("\ngroup family: Bad Group. ("), std::string::npos) << toolTip;
-	ASSERT_EQ(shell.notifications.size(), 2U);
+	ASSERT_EQ(shell.notifications.size(), 5U);
 	EXPECT_EQ(shell.notifications[0].title, "group office: update failed");
-	EXPECT_EQ(shell.notifications[1].title, "group family: update failed");
+	EXPECT_EQ(shell.notifications[1].title, "group office: private address");
+	EXPECT_EQ(shell.notifications[2].title, "group lab: private address");
+	EXPECT_EQ(shell.notifications[3].title, "group family: update failed");
+	EXPECT_EQ(shell.notifications[4].title, "group family: private address");
 	EXPECT_EQ(errors.Finish(),
-		"Update of group office failed: Bad Group.\n"
-		"Update of group family failed: Bad Group.\n");
+		"Update of group office failed: Bad Group.\n" + PrivateLine("group office")
+			+ PrivateLine("group lab") + "Update of group family failed: Bad Group.\n"
+			+ PrivateLine("group family"));
 }

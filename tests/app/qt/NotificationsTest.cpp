@@ -78,8 +78,20 @@ protected:
 
 	std::string Line(const char* title, const char* content) const
 	{
-		return std::string("Zephly Updater|") + RowOf(fRefused) + title + "|" + content + "|NORMAL";
+		return Line(fRefused, title, content);
 	}
+
+	static std::string Line(const StoredHost& host, const char* title, const char* content)
+	{
+		return std::string("Zephly Updater|") + RowOf(host) + title + "|" + content + "|NORMAL";
+	}
+
+	// The test's network has only the loopback interface: a host without
+	// the gateway switch sends 127.0.0.1, which is told once as private.
+	static constexpr const char* kPrivateTitle = ": private address";
+	static constexpr const char* kPrivateContent =
+		"127.0.0.1 is a private address, which nobody outside this network can reach. Behind a "
+		"router, turn on \"Use NAT (Gateway)\" for this host.";
 
 	// A host of each hostile name, every one refused, and then for each name
 	// a notification of the program's own with the name as title and body:
@@ -100,7 +112,8 @@ protected:
 		harness.service->Configure(config);
 		StartWithTheSettingsWritten();
 		FinishPass(1);
-		ASSERT_TRUE(daemon.WaitForLines(names.size()));
+		// A failure and a private address for each.
+		ASSERT_TRUE(daemon.WaitForLines(2 * names.size()));
 		for (const HostileName& entry : names) {
 			BNotification notification(B_INFORMATION_NOTIFICATION);
 			notification.SetGroup("own");
@@ -108,18 +121,23 @@ protected:
 			notification.SetContent(entry.shown.c_str());
 			ASSERT_EQ(notification.Send(), B_OK);
 		}
-		ASSERT_TRUE(daemon.WaitForLines(2 * names.size()));
+		ASSERT_TRUE(daemon.WaitForLines(3 * names.size()));
 		fAppThread.Stop();
 
 		const std::vector<std::string> lines = daemon.Lines();
-		ASSERT_EQ(lines.size(), 2 * names.size());
+		ASSERT_EQ(lines.size(), 3 * names.size());
 		for (size_t index = 0; index < names.size(); index++) {
 			const HostileName& entry = names[index];
 			SCOPED_TRACE(entry.what);
-			EXPECT_EQ(lines[index],
+			EXPECT_EQ(lines[2 * index],
 				"Zephly Updater|" + entry.shown
 					+ ".zephly.example: update failed|Bad Password.|NORMAL");
-			EXPECT_EQ(lines[names.size() + index],
+			EXPECT_EQ(lines[2 * index + 1].rfind("Zephly Updater|" + entry.shown
+						  + ".zephly.example" + kPrivateTitle + "|127.0.0.1 is a private address",
+						  0),
+				0U)
+				<< lines[2 * index + 1];
+			EXPECT_EQ(lines[2 * names.size() + index],
 				"own|" + entry.shown + "|" + (bodyIsMarkup ? entry.markup : entry.shown)
 					+ "|NORMAL");
 		}
@@ -166,21 +184,23 @@ TEST_F(Notifications, OneForTheFailureNoneForTheSamePassOneForTheRecovery)
 	ASSERT_TRUE(daemon.Ready()) << daemon.Error();
 	StartApp();
 	FinishPass(1);
-	ASSERT_TRUE(daemon.WaitForLines(1));
+	ASSERT_TRUE(daemon.WaitForLines(3));
 
 	harness.clock.Advance(kMinute);
 	FinishPass(2);
 	Answer("1");
 	harness.clock.Advance(kMinute);
 	FinishPass(3);
-	ASSERT_TRUE(daemon.WaitForLines(2));
+	ASSERT_TRUE(daemon.WaitForLines(4));
 	fAppThread.Stop();
 
 	// Sent in order over one connection, so a notice for the second pass
-	// would stand before the recovery.
+	// would stand before the recovery. The private address is told once.
 	EXPECT_EQ(daemon.Lines(),
 		(std::vector<std::string>{
+			Line(fTaken, kPrivateTitle, kPrivateContent),
 			Line(": update failed", "Bad Password."),
+			Line(kPrivateTitle, kPrivateContent),
 			Line(": updated again", "Update Successful!"),
 		}));
 }
