@@ -16,6 +16,7 @@
 #include "ApplicationThread.h"
 #include "Eventually.h"
 #include "SettingsWindowHarness.h"
+#include "StdoutCapture.h"
 #include "UpdateHost.h"
 
 namespace {
@@ -28,6 +29,11 @@ const std::vector<ServiceFault> kStallUpdates = {{"stall", "/update.php"}};
 // held ends with the update made, so no retry follows it.
 const std::vector<ServiceFault> kHoldUpdates = {{"hold", "/update.php"}};
 const std::vector<StoredHost> kAccounts = {kA, kB, NamedHost("gamma"), NamedHost("delta")};
+// Gateway hosts, whose exchange begins with the echo: cut off, they fail for
+// a passing reason without an update request, while the other hosts' go on.
+const StoredHost kGatewayA = NamedHost("alpha", false, true);
+const StoredHost kGatewayC = NamedHost("gamma", false, true);
+const std::vector<ServiceFault> kCutEchoes = {{"close", "/ip.php"}};
 
 std::string
 Name(const StoredHost& host)
@@ -84,6 +90,25 @@ protected:
 		harness.Select(row);
 		harness.ClickAndSync("BtnEditHost");
 		harness.FinishEditor(harness.WaitForEditor(), {}, false, false, true);
+	}
+
+	size_t CountEchoes() const
+	{
+		size_t echoes = 0;
+		for (const LoggedRequest& request : harness.service->Requests())
+			echoes += request.path == "/ip.php" ? 1 : 0;
+		return echoes;
+	}
+
+	// The deadline of sleep `number`, in minutes after the first pass.
+	bigtime_t SleepDeadlineInMinutes(int32 number) const
+	{
+		std::vector<BPrivate::ManualClock::SleepRequest> sleeps =
+			harness.clock.SleepRequests(harness.updateThread);
+		if (number < 1 || number > static_cast<int32>(sleeps.size()))
+			return -1;
+		const bigtime_t passEnd = sleeps[0].deadline - sleeps[0].duration;
+		return (sleeps[static_cast<size_t>(number - 1)].deadline - passEnd) / kMinute;
 	}
 
 	// A wake-up left behind would end the sleep in progress at once, so no
@@ -458,6 +483,151 @@ TEST_F(UpdateSchedulerTest, DestroyingTheWindowStopsTheThreadAfterItsExchange)
 	ASSERT_TRUE(harness.WaitForSleep(1));
 	harness.Close();
 	EXPECT_LT(find_thread("Update_thread"), 0);
+}
+
+// Two gateway hosts whose echo is cut off and one the service refuses,
+// passes every 10 minutes: the two are sent again together after 1, 2 and 4
+// minutes, the next try would come after the pass and gives way to it, whose
+// time stays; the pass starts the ladder again, and once the service is back
+// a retry updates them and the ladder ends. The refused host waits for the
+// passes.
+TEST_F(UpdateSchedulerTest, AHostOutOfReachIsTriedAgainAfter1Then2Then4MinutesUntilItsPass)
+{
+	StoredHost refused = kB;
+	refused.password = "wrong";
+	OpenWith({kGatewayA, refused, kGatewayC}, 10, kCutEchoes);
+	struct Step {
+		bigtime_t advance;  // minutes the clock moves before the sleep
+		size_t echoes;      // every echo so far
+		std::vector<std::string> updated;
+		bigtime_t deadline;  // of the sleep that follows, in minutes
+	};
+	const std::vector<std::string> onePass = {Name(kB)};
+	const std::vector<std::string> twoPasses = {Name(kB), Name(kB)};
+	const Step steps[] = {
+		{0, 2, onePass, 1},
+		{1, 4, onePass, 3},
+		{2, 6, onePass, 7},
+		{4, 8, onePass, 10},
+		{3, 10, twoPasses, 11},
+	};
+	int32 sleeps = 0;
+	for (const Step& step : steps) {
+		SCOPED_TRACE("sleep " + std::to_string(sleeps + 1));
+		harness.clock.Advance(step.advance * kMinute);
+		ASSERT_TRUE(harness.WaitForSleep(++sleeps));
+		EXPECT_EQ(CountEchoes(), step.echoes);
+		EXPECT_EQ(harness.UpdatedHosts(), step.updated);
+		EXPECT_EQ(SleepDeadlineInMinutes(sleeps), step.deadline);
+	}
+
+	// The service is back: both retries print what a pass prints for them.
+	harness.Accept(kAccounts);
+	std::string printed;
+	{
+		StdoutCapture output;
+		harness.clock.Advance(kMinute);
+		ASSERT_TRUE(harness.WaitForSleep(++sleeps));
+		printed = output.Finish();
+	}
+	EXPECT_EQ(harness.UpdatedHosts(),
+		(std::vector<std::string>{Name(kB), Name(kB), Name(kA), "gamma.zephly.example"}));
+	EXPECT_EQ(printed,
+		"Resolved IP address: 127.0.0.1\nUpdate Successful!\n"
+		"Resolved IP address: 127.0.0.1\nUpdate Successful!\n");
+	EXPECT_EQ(SleepDeadlineInMinutes(sleeps), 20);
+	EXPECT_TRUE(NoFurtherSleepAfter(sleeps));
+}
+
+// A retry sends the host as the list has it then: an edit since the
+// failure is what is sent, and a removed host is not sent at all.
+TEST_F(UpdateSchedulerTest, ARetrySendsTheHostAsItIsNowAndNoneForARemovedHost)
+{
+	struct Case {
+		const char* label;
+		bool remove;
+		std::vector<std::string> updated;
+		size_t echoes;
+	};
+	const Case cases[] = {
+		{"edited", false, {Name(kB), "renamed.zephly.example"}, 3},
+		{"removed", true, {Name(kB)}, 1},
+	};
+	for (const Case& entry : cases) {
+		SCOPED_TRACE(entry.label);
+		// The service lives on across the cases: only its new lines count.
+		const size_t earlierUpdates = harness.UpdatedHosts().size();
+		const size_t earlierEchoes = CountEchoes();
+		OpenWith({kGatewayA, kB}, 10, kCutEchoes);
+		ASSERT_TRUE(harness.WaitForSleep(1));
+		harness.Select(0);
+		int32 sleeps = 1;
+		if (entry.remove) {
+			harness.ClickAndSync("BtnRemHost");
+		} else {
+			// Saved, it is sent alone at once, fails again, and waits a
+			// minute from then, as it is.
+			harness.ClickAndSync("BtnEditHost");
+			harness.FinishEditor(harness.WaitForEditor(),
+				{"", "", "renamed", "", "", false, false}, false, false, true);
+			ASSERT_TRUE(harness.WaitForSleep(++sleeps));
+			EXPECT_EQ(SleepDeadlineInMinutes(sleeps), 1);
+		}
+		harness.Accept(kAccounts);
+		harness.clock.Advance(kMinute);
+		ASSERT_TRUE(harness.WaitForSleep(++sleeps));
+		std::vector<std::string> updated = harness.UpdatedHosts();
+		updated.erase(updated.begin(), updated.begin() + static_cast<long>(earlierUpdates));
+		EXPECT_EQ(updated, entry.updated);
+		EXPECT_EQ(CountEchoes() - earlierEchoes, entry.echoes);
+		EXPECT_EQ(SleepDeadlineInMinutes(sleeps), 10);
+		harness.Close();
+	}
+}
+
+// A host without the gateway switch sends this machine's address, here the
+// loopback one: one line says it is private, and no other until the address
+// it sends changes. A gateway host sends the echo's address, private or not,
+// and is never told.
+TEST_F(UpdateSchedulerTest, APrivateAddressIsToldOnceUntilTheHostSendsAnother)
+{
+	ServiceConfig config = SettingsWindowHarness::Config(kAccounts, "1", {});
+	config.echoAddress = "10.9.8.7";
+	harness.service->Configure(config);
+	harness.WriteSettings({{kA, kGatewayC}, std::nullopt, 60});
+	const std::string told = Name(kA)
+		+ " sent the private address 127.0.0.1, which nobody outside this network can reach: "
+		  "behind a router, turn on \"Use NAT (Gateway)\" for it\n";
+	struct Step {
+		const char* label;
+		bool toggleGateway;  // else the slider moves, for another pass
+		std::string errors;
+	};
+	const Step steps[] = {
+		{"the first pass", false, told},
+		{"a pass with the same address", false, ""},
+		{"the gateway's address, which is not told", true, ""},
+		{"this machine's address again", true, told},
+		{"and a pass after it", false, ""},
+	};
+	StdoutCapture errors(stderr);
+	harness.Open();
+	int32 sleeps = 0;
+	std::string expected;
+	for (const Step& step : steps) {
+		SCOPED_TRACE(step.label);
+		if (sleeps > 0 && step.toggleGateway) {
+			harness.Select(0);
+			harness.ClickAndSync("BtnEditHost");
+			harness.FinishEditor(harness.WaitForEditor(), {}, false, true, true);
+		} else if (sleeps > 0) {
+			MoveSlider(60 + sleeps);
+		}
+		ASSERT_TRUE(harness.WaitForSleep(++sleeps));
+		expected += step.errors;
+	}
+	harness.Close();
+	EXPECT_EQ(errors.Finish(), expected);
 }
 
 namespace {
