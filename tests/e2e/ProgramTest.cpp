@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "Eventually.h"
+#include "NotificationDaemon.h"
 #include "Prefs.h"
 #include "ReferenceService.h"
 #include "RosterPrograms.h"
@@ -417,4 +419,130 @@ TEST(Program, AFileOutOfStepNeverSendsOneHostsLoginWithAnothersPassword)
 	EXPECT_EQ(SettingsLayout::CheckHostKeys(after), B_OK);
 	ASSERT_EQ(SettingsLayout::CountHosts(after), 1);
 	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), kLocal);
+}
+
+namespace {
+
+// The lines of text that contain `part`.
+std::vector<std::string>
+LinesWith(const std::string& text, const std::string& part)
+{
+	std::vector<std::string> lines;
+	std::istringstream in(text);
+	for (std::string line; std::getline(in, line);) {
+		if (line.find(part) != std::string::npos)
+			lines.push_back(line);
+	}
+	return lines;
+}
+
+}  // namespace
+
+// The machine on a private network (192.168.0.0/16) behind a router: the host
+// without "Use NAT (Gateway)" is told of it on standard error and in a notice,
+// once for each address it sends; the gateway host, whose echo here is
+// private too, never is; the requests are what they would be without it. The
+// Qt display (offscreen) sends the notices to the session bus of the test.
+TEST(Program, APrivateAddressIsToldOncePerAddressAndTheRequestStaysTheSame)
+{
+	if (!ReferenceService::InNamespace())
+		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
+	const std::filesystem::path module = std::filesystem::path(ZEPHLY_PATH).parent_path()
+		/ "../lib/zephly/zephly_display_qt.so";
+	if (!std::filesystem::exists(module))
+		ZEPHLY_SKIP() << "this build has no Qt display to send notices";
+	NotificationDaemon bus{false};
+	if (bus.Missing())
+		ZEPHLY_SKIP() << bus.Error();
+	ASSERT_TRUE(bus.Ready()) << bus.Error();
+	ASSERT_TRUE(bus.Monitor()) << bus.Error();
+
+	ReferenceService service;
+	ASSERT_TRUE(service.Ready()) << service.Error();
+	TempSettingsDir settingsDir;
+	ASSERT_TRUE(serve_hosts(service, {kLocal, kGateway}));
+	const char kPrivateEcho[] = "10.20.30.40";
+	ServiceConfig config;
+	for (const StoredHost& host : {kLocal, kGateway})
+		config.accounts.push_back({host.login, host.password, "1"});
+	config.echoAddress = kPrivateEcho;
+	service.Configure(config);
+
+	struct Restore {
+		~Restore()
+		{
+			ip("addr flush dev zephly0");
+			ip("addr add 192.0.2.10/24 dev zephly0");
+			ip("route replace default via 192.0.2.1 dev zephly0");
+		}
+	} restore;
+	auto moveTo = [](const std::string& address, const std::string& router) {
+		return ip("addr flush dev zephly0") && ip("addr add " + address + "/24 dev zephly0")
+			&& ip("route add default via " + router + " dev zephly0");
+	};
+	auto passes = [&](const std::vector<std::string>& addresses) {
+		std::string text;
+		for (const std::string& address : addresses)
+			text += "Resolved IP address: " + address + "\nUpdate Successful!\n"
+				+ "Resolved IP address: " + kPrivateEcho + "\nUpdate Successful!\n";
+		return text;
+	};
+	ASSERT_TRUE(moveTo("192.168.77.10", "192.168.77.1"));
+
+	ScopedEnv display("ZEPHLY_DISPLAY", "qt");
+	ScopedEnv offscreen("QT_QPA_PLATFORM", "offscreen");
+	ScopedEnv noTrayWait("ZEPHLY_TRAY_WAIT_MS", "0");
+	ChildProcess program;
+	ASSERT_TRUE(program.Start(ZEPHLY_PATH, {})) << program.Errors();
+	ASSERT_TRUE(program.WaitForOutput(passes({"192.168.77.10"}))) << program.Output();
+	ASSERT_TRUE(wait_until_running(program.Pid()));
+	// Another private address is told again; a public one is not.
+	ASSERT_TRUE(moveTo("192.168.77.11", "192.168.77.1"));
+	ASSERT_TRUE(program.WaitForOutput(passes({"192.168.77.10", "192.168.77.11"})))
+		<< program.Output();
+	ASSERT_TRUE(moveTo("192.0.2.10", "192.0.2.1"));
+	ASSERT_TRUE(program.WaitForOutput(passes({"192.168.77.10", "192.168.77.11", "192.0.2.10"})))
+		<< program.Output();
+	program.Kill(SIGTERM);
+	EXPECT_EQ(program.Wait(), 0) << program.Errors();
+	EXPECT_EQ(program.Output(), passes({"192.168.77.10", "192.168.77.11", "192.0.2.10"}));
+
+	auto told = [](const char* address) {
+		return std::string("home.example.org sent the private address ") + address
+			+ ", which nobody outside this network can reach: behind a router, turn on "
+			  "\"Use NAT (Gateway)\" for it";
+	};
+	EXPECT_EQ(LinesWith(program.Errors(), "private"),
+		(std::vector<std::string>{told("192.168.77.10"), told("192.168.77.11")}))
+		<< program.Errors();
+	// dbus-monitor prints each string argument as `   string "…"`; the body
+	// is escaped, as no daemon says it reads plain text.
+	const std::string monitored = bus.Monitored();
+	EXPECT_EQ(LinesWith(monitored, "private"),
+		(std::vector<std::string>{"   string \"home.example.org: private address\"",
+			"   string \"192.168.77.10 is a private address, which nobody outside this network "
+			"can reach. Behind a router, turn on &quot;Use NAT (Gateway)&quot; for this host.\"",
+			"   string \"home.example.org: private address\"",
+			"   string \"192.168.77.11 is a private address, which nobody outside this network "
+			"can reach. Behind a router, turn on &quot;Use NAT (Gateway)&quot; for this host.\""}))
+		<< monitored;
+
+	// The same bytes in every pass but for the address sent.
+	std::vector<LoggedRequest> requests = service.Requests();
+	ASSERT_EQ(requests.size(), 9u);
+	EXPECT_EQ(ReportedAddresses(requests),
+		(std::vector<std::string>{"192.168.77.10", kPrivateEcho, "192.168.77.11", kPrivateEcho,
+			"192.0.2.10", kPrivateEcho}));
+	for (size_t pass = 0; pass < 2; pass++) {
+		std::string sent = requests[3 * pass].raw;
+		const std::string address = pass == 0 ? "ip=192.168.77.10 " : "ip=192.168.77.11 ";
+		ASSERT_NE(sent.find(address), std::string::npos);
+		sent.replace(sent.find(address), address.size(), "ip=192.0.2.10 ");
+		EXPECT_EQ(sent, requests[6].raw);
+		EXPECT_EQ(requests[3 * pass + 1].raw, requests[7].raw);
+		EXPECT_EQ(requests[3 * pass + 2].raw, requests[8].raw);
+	}
+	EXPECT_EQ(requests[6].raw,
+		UpdateRequest::Update(kLocal.login.c_str(), kLocal.password.c_str(),
+			kLocal.hostname.c_str(), kLocal.domain.c_str(), "", "192.0.2.10"));
 }
