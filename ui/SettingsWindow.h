@@ -129,8 +129,8 @@ private:
 	// waited: how long a retry waited for this try, 0 for any other.
 	// ReportResults posts kMsgHostUpdated with the unreported results,
 	// ReportPass posts kMsgPassDone. None waits for the application.
-	void UpdateAndReport(UpdateHost& host, ServiceAddress* service, OwnAddress* own,
-		BMessage* pass, bigtime_t waited);
+	void UpdateAndReport(UpdateHost& host, ServiceAddress* service, OwnAddress* own, BMessage* pass,
+		bigtime_t waited);
 	// Puts the listed host whose copy was just updated on the retry ladder
 	// after a passing failure, or takes it off; nothing when it has left
 	// the list meanwhile.

@@ -281,8 +281,7 @@ TEST_F(UpdateStatusApp, HostileNamesReadAsTextOnStandardErrorInNoticesAndTheTool
 	StdoutCapture errors(stderr);
 	// The last host's line comes with the pass's last result.
 	HeadlessShell shell;
-	RunFirstPass(names.back().shown + ".zephly.example: Bad Password. (", 2 * names.size(),
-		&shell);
+	RunFirstPass(names.back().shown + ".zephly.example: Bad Password. (", 2 * names.size(), &shell);
 	if (HasFatalFailure())
 		return;
 	fAppThread.Stop();

@@ -103,8 +103,8 @@ protected:
 	// The deadline of sleep `number`, in minutes after the first pass.
 	bigtime_t SleepDeadlineInMinutes(int32 number) const
 	{
-		std::vector<BPrivate::ManualClock::SleepRequest> sleeps =
-			harness.clock.SleepRequests(harness.updateThread);
+		std::vector<BPrivate::ManualClock::SleepRequest> sleeps = harness.clock.SleepRequests(
+			harness.updateThread);
 		if (number < 1 || number > static_cast<int32>(sleeps.size()))
 			return -1;
 		const bigtime_t passEnd = sleeps[0].deadline - sleeps[0].duration;
@@ -568,8 +568,8 @@ TEST_F(UpdateSchedulerTest, ARetrySendsTheHostAsItIsNowAndNoneForARemovedHost)
 			// Saved, it is sent alone at once, fails again, and waits a
 			// minute from then, as it is.
 			harness.ClickAndSync("BtnEditHost");
-			harness.FinishEditor(harness.WaitForEditor(),
-				{"", "", "renamed", "", "", false, false}, false, false, true);
+			harness.FinishEditor(harness.WaitForEditor(), {"", "", "renamed", "", "", false, false},
+				false, false, true);
 			ASSERT_TRUE(harness.WaitForSleep(++sleeps));
 			EXPECT_EQ(SleepDeadlineInMinutes(sleeps), 1);
 		}

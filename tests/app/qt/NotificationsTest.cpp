@@ -132,8 +132,8 @@ protected:
 			EXPECT_EQ(lines[2 * index],
 				"Zephly Updater|" + entry.shown
 					+ ".zephly.example: update failed|Bad Password.|NORMAL");
-			EXPECT_EQ(lines[2 * index + 1].rfind("Zephly Updater|" + entry.shown
-						  + ".zephly.example" + kPrivateTitle + "|127.0.0.1 is a private address",
+			EXPECT_EQ(lines[2 * index + 1].rfind("Zephly Updater|" + entry.shown + ".zephly.example"
+							  + kPrivateTitle + "|127.0.0.1 is a private address",
 						  0),
 				0U)
 				<< lines[2 * index + 1];
