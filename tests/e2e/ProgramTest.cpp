@@ -118,6 +118,27 @@ Parameter(const LoggedRequest& request, const std::string& name)
 	return request.raw.substr(start, request.raw.find_first_of("& ", start) - start);
 }
 
+// Passes of two hosts (three requests each: the local host's update, the
+// gateway host's echo and update) with the local host's address
+// addresses[pass]: each the same bytes as pass `reference` but for it.
+void
+ExpectPassesAlikeButForTheAddress(const std::vector<LoggedRequest>& requests, size_t reference,
+	const std::vector<std::string>& addresses)
+{
+	ASSERT_EQ(requests.size(), 3 * addresses.size());
+	const std::string referenceValue = "ip=" + addresses[reference] + " ";
+	for (size_t pass = 0; pass < addresses.size(); pass++) {
+		SCOPED_TRACE("pass " + std::to_string(pass + 1));
+		std::string sent = requests[3 * pass].raw;
+		const std::string value = "ip=" + addresses[pass] + " ";
+		ASSERT_NE(sent.find(value), std::string::npos);
+		sent.replace(sent.find(value), value.size(), referenceValue);
+		EXPECT_EQ(sent, requests[3 * reference].raw);
+		EXPECT_EQ(requests[3 * pass + 1].raw, requests[3 * reference + 1].raw);
+		EXPECT_EQ(requests[3 * pass + 2].raw, requests[3 * reference + 2].raw);
+	}
+}
+
 }  // namespace
 
 TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
@@ -183,16 +204,7 @@ TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
 		(std::vector<std::string>{"192.0.2.10", kEchoAddress, "192.0.2.11", kEchoAddress,
 			"192.0.2.12", kEchoAddress}));
 	// The same bytes but for the address; the settings file as it was.
-	ASSERT_EQ(requests.size(), 9u);
-	for (size_t pass = 1; pass < 3; pass++) {
-		std::string moved = requests[3 * pass].raw;
-		const std::string now = pass == 1 ? "ip=192.0.2.11 " : "ip=192.0.2.12 ";
-		ASSERT_NE(moved.find(now), std::string::npos);
-		moved.replace(moved.find(now), now.size(), "ip=192.0.2.10 ");
-		EXPECT_EQ(moved, requests[0].raw);
-		EXPECT_EQ(requests[3 * pass + 1].raw, requests[1].raw);
-		EXPECT_EQ(requests[3 * pass + 2].raw, requests[2].raw);
-	}
+	ExpectPassesAlikeButForTheAddress(requests, 0, {"192.0.2.10", "192.0.2.11", "192.0.2.12"});
 	Prefs after;
 	ASSERT_EQ(SettingsLayout::CountHosts(after), 2);
 	EXPECT_EQ(SettingsLayout::ReadHost(after, 0), kLocal);
@@ -533,15 +545,8 @@ TEST(Program, APrivateAddressIsToldOncePerAddressAndTheRequestStaysTheSame)
 	EXPECT_EQ(ReportedAddresses(requests),
 		(std::vector<std::string>{"192.168.77.10", kPrivateEcho, "192.168.77.11", kPrivateEcho,
 			"192.0.2.10", kPrivateEcho}));
-	for (size_t pass = 0; pass < 2; pass++) {
-		std::string sent = requests[3 * pass].raw;
-		const std::string address = pass == 0 ? "ip=192.168.77.10 " : "ip=192.168.77.11 ";
-		ASSERT_NE(sent.find(address), std::string::npos);
-		sent.replace(sent.find(address), address.size(), "ip=192.0.2.10 ");
-		EXPECT_EQ(sent, requests[6].raw);
-		EXPECT_EQ(requests[3 * pass + 1].raw, requests[7].raw);
-		EXPECT_EQ(requests[3 * pass + 2].raw, requests[8].raw);
-	}
+	ExpectPassesAlikeButForTheAddress(requests, 2,
+		{"192.168.77.10", "192.168.77.11", "192.0.2.10"});
 	EXPECT_EQ(requests[6].raw,
 		UpdateRequest::Update(kLocal.login.c_str(), kLocal.password.c_str(),
 			kLocal.hostname.c_str(), kLocal.domain.c_str(), "", "192.0.2.10"));
