@@ -43,7 +43,7 @@ public:
 	// ladder; none (host nullptr) when no host is due.
 	Due TakeDue(bigtime_t now);
 
-	bool IsEmpty() const { return fEntries.empty(); }
+	bool IsEmpty() const { return entries.empty(); }
 
 private:
 	struct Entry {
@@ -53,7 +53,7 @@ private:
 		bigtime_t due;
 	};
 
-	std::vector<Entry> fEntries;
+	std::vector<Entry> entries;
 };
 
 #endif
