@@ -43,8 +43,6 @@ public:
 	// ladder; none (host nullptr) when no host is due.
 	Due TakeDue(bigtime_t now);
 
-	bool IsEmpty() const { return entries.empty(); }
-
 private:
 	struct Entry {
 		UpdateHost* host;
