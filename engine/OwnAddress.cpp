@@ -1,7 +1,5 @@
 #include "OwnAddress.h"
 
-#include <arpa/inet.h>
-
 #include <cstdio>
 #include <cstring>
 #include <utility>
