@@ -2,11 +2,14 @@
 // exchange tests can trust what it accepts.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
 #include <string>
 
 #include <NetBuffer.h>
 #include <NetEndpoint.h>
 
+#include "Eventually.h"
 #include "PrivateNetwork.h"
 #include "ReferenceService.h"
 #include "UpdateRequest.h"
@@ -123,4 +126,41 @@ TEST_F(ReferenceServiceTest, RepliesEndInTheCodeLine)
 	std::string echo = Exchange(service.RealPort(8254), base + "/ip.php HTTP/1.0\n" + agent);
 	EXPECT_EQ("198.51.100.4", echo.substr(echo.rfind('\n') + 1));
 	EXPECT_EQ(8254, service.Requests().back().port);
+}
+
+// A held request is answered, in full, only as the service stops; a stalled
+// one never is, and its connection ends without a reply.
+TEST_F(ReferenceServiceTest, AHeldRequestIsAnsweredAsTheServiceStopsAStalledOneNever)
+{
+	if (ReferenceService::InNamespace())
+		ZEPHLY_SKIP() << "the runner's service outlives the test";
+	struct Case {
+		const char* mode;
+		const char* reply;  // its last line; empty for none
+	};
+	const Case cases[] = {
+		{"hold", "status:1"},
+		{"stall", ""},
+	};
+	const std::string request = std::string("GET http://") + ServerName
+		+ "/update.php?username=me&pass=pw&host=h.d&ip=1.2.3.4 HTTP/1.0\n"
+		  "User-Agent: BeOS Plix 1.0.0\n\n";
+	for (const Case& entry : cases) {
+		SCOPED_TRACE(entry.mode);
+		auto stopped = std::make_unique<ReferenceService>();
+		ASSERT_TRUE(stopped->Ready()) << stopped->Error();
+		ServiceConfig config;
+		config.accounts.push_back(ServiceAccount{"me", "pw", "1"});
+		config.faults.push_back(ServiceFault{entry.mode, "/update.php"});
+		stopped->Configure(config);
+		const int port = stopped->RealPort(80);
+		std::future<std::string> reply = std::async(std::launch::async,
+			[&] { return Exchange(port, request); });
+		ASSERT_TRUE(eventually([&] { return stopped->Requests().size() == 1; }));
+		// Logged, and not answered while the service runs.
+		EXPECT_EQ(reply.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+		stopped.reset();
+		const std::string got = reply.get();
+		EXPECT_EQ(got.empty() ? got : got.substr(got.rfind('\n') + 1), entry.reply) << got;
+	}
 }
