@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include <AppFileInfo.h>
 #include <Archivable.h>
 #include <DisplayConnection.h>
 #include <InputEvent.h>
@@ -17,6 +18,8 @@
 #include <Message.h>
 #include <Messenger.h>
 #include <OS.h>
+#include <Path.h>
+#include <PrivateApplicationIdentity.h>
 #include <PrivateWindowRegistry.h>
 #include <Roster.h>
 #include <TrayItemSnapshot.h>
@@ -37,6 +40,23 @@ names_registered_class(BMessage* archive)
 			return true;
 	}
 	return false;
+}
+
+// The same picture: the same size, and every pixel the same where it shows
+// (the colour of a transparent pixel is never seen).
+bool
+same_drawing(const ViewImage& one, const ViewImage& other)
+{
+	if (one.width != other.width || one.height != other.height
+		|| one.rgba.size() != other.rgba.size())
+		return false;
+	for (size_t at = 0; at + 4 <= one.rgba.size(); at += 4) {
+		const uint8 alpha = one.rgba[at + 3];
+		if (alpha != other.rgba[at + 3]
+			|| (alpha != 0 && std::memcmp(&one.rgba[at], &other.rgba[at], 3) != 0))
+			return false;
+	}
+	return true;
 }
 
 // kTrayWait, or ZEPHLY_TRAY_WAIT_MS when it is a plain count of
@@ -228,6 +248,17 @@ TrayHost::AddItem(BMessage* archive, int32* id)
 	Item item;
 	item.id = fNextId++;
 	item.view = view;
+	// The application's own art, for trays that show the item larger.
+	BPath executable(&info.ref);
+	if (executable.InitCheck() == B_OK) {
+		for (ViewImage& icon : application_identity(executable.Path()).icons) {
+			auto shared = std::make_shared<const ViewImage>(std::move(icon));
+			if (shared->width == B_MINI_ICON)
+				item.miniIcon = shared;
+			else if (shared->width == B_LARGE_ICON)
+				item.largeIcon = shared;
+		}
+	}
 	fItems.push_back(item);
 	fTray->AddChild(view);
 	*id = static_cast<int32>(item.id);
@@ -349,6 +380,10 @@ TrayHost::PublishItems()
 		snapshot.width = item.view->Bounds().Width();
 		snapshot.height = item.view->Bounds().Height();
 		snapshot.image = image;
+		// Only a view that shows the plain icon is shown by the larger art:
+		// nothing it draws is lost at a larger size.
+		if (image && item.miniIcon && item.largeIcon && same_drawing(*image, *item.miniIcon))
+			snapshot.largeImage = item.largeIcon;
 		snapshot.toolTip = toolTip;
 		display->UpdateTrayItem(std::move(snapshot));
 		item.shownImage = image;

@@ -16,9 +16,6 @@ namespace {
 
 const char* const kItemPath = "/StatusNotifierItem";
 
-// The sizes panels draw tray icons at; a host takes the one that fits best.
-const int kPixmapSizes[] = {16, 22, 24, 32, 48};
-
 void
 register_types()
 {
@@ -115,18 +112,13 @@ QtStatusNotifierItem::Register()
 }
 
 StatusNotifierPixmaps
-QtStatusNotifierItem::PixmapsOf(const QImage& image)
+QtStatusNotifierItem::PixmapsOf(const QtTrayArt& art)
 {
 	StatusNotifierPixmaps pixmaps;
-	if (image.isNull())
+	if (art.IsNull())
 		return pixmaps;
-	for (int size : kPixmapSizes) {
-		QImage scaled = image.size() == QSize(size, size)
-			? image
-			// Pixel art: each pixel is repeated, never blended into its
-			// neighbours (a smooth scale turns the disc's edge and the Z grey).
-			: image.scaled(size, size, Qt::KeepAspectRatio, Qt::FastTransformation);
-		scaled = scaled.convertToFormat(QImage::Format_ARGB32);
+	for (int size : QtTrayArt::kSizes) {
+		QImage scaled = art.ImageFor(size).convertToFormat(QImage::Format_ARGB32);
 		StatusNotifierPixmap pixmap;
 		pixmap.width = scaled.width();
 		pixmap.height = scaled.height();
@@ -147,9 +139,9 @@ QtStatusNotifierItem::PixmapsOf(const QImage& image)
 }
 
 void
-QtStatusNotifierItem::SetImage(const QImage& image)
+QtStatusNotifierItem::SetArt(const QtTrayArt& art)
 {
-	fPixmaps = PixmapsOf(image);
+	fPixmaps = PixmapsOf(art);
 	Q_EMIT NewIcon();
 }
 

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QString>
 
+#include <QtTrayArt.h>
 #include <SupportDefs.h>
 
 namespace BPrivate {
@@ -80,17 +81,18 @@ public:
 	QtStatusNotifierItem(uint32 id, QString title, ClickHandler clicked);
 	~QtStatusNotifierItem() override;
 
-	// The tray view's drawing (any size; offered to the host at the sizes
-	// trays draw) and the tooltip's text (empty: the title alone).
-	void SetImage(const QImage& image);
+	// The item's art (offered to the host at the sizes trays draw) and the
+	// tooltip's text (empty: the title alone).
+	void SetArt(const QtTrayArt& art);
 	void SetToolTipText(const QString& text);
 	// Tells the watcher of the item; again after the watcher restarted.
 	void Register();
 
 	QString BusName() const { return fBusName; }
 
-	// The pixmaps of image at the given sizes, as the host receives them.
-	static StatusNotifierPixmaps PixmapsOf(const QImage& image);
+	// The pixmaps of the art at the sizes trays draw, as the host receives
+	// them.
+	static StatusNotifierPixmaps PixmapsOf(const QtTrayArt& art);
 
 	// The D-Bus properties.
 	QString Category() const { return QStringLiteral("ApplicationStatus"); }

@@ -3,14 +3,12 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QPixmap>
 #include <QSystemTrayIcon>
 
 #include <InterfaceDefs.h>
 #include <QtApplicationIdentity.h>
 #include <QtPlainText.h>
 #include <QtStatusNotifierItem.h>
-#include <QtViewImage.h>
 
 namespace BPrivate {
 
@@ -30,8 +28,8 @@ void
 QtTrayItem::MakeSystemTrayIcon()
 {
 	fIcon = std::make_unique<QSystemTrayIcon>();
-	if (!fImage.isNull())
-		fIcon->setIcon(QIcon(QPixmap::fromImage(fImage)));
+	if (!fArt.IsNull())
+		fIcon->setIcon(fArt.Icon());
 	fIcon->setToolTip(QtPlainText::ToolTip(fItem.toolTip));
 	QObject::connect(fIcon.get(), &QSystemTrayIcon::activated,
 		[this](QSystemTrayIcon::ActivationReason reason) {
@@ -69,11 +67,11 @@ void
 QtTrayItem::Apply(const TrayItemSnapshot& item)
 {
 	if (item.image) {
-		fImage = QtViewImage::ImageOf(*item.image);
+		fArt = QtTrayArt(item);
 		if (fIcon)
-			fIcon->setIcon(QIcon(QPixmap::fromImage(fImage)));
+			fIcon->setIcon(fArt.Icon());
 		if (fStatusNotifier)
-			fStatusNotifier->SetImage(fImage);
+			fStatusNotifier->SetArt(fArt);
 	}
 	if (fIcon) {
 		QString toolTip = QtPlainText::ToolTip(item.toolTip);
@@ -102,7 +100,7 @@ QtTrayItem::Show(QtTrayWatcher::Kind kind)
 					// The host gives the point, never the icon's place.
 					Clicked(buttons, BPoint(screenPoint.x(), screenPoint.y()), BRect());
 				});
-			fStatusNotifier->SetImage(fImage);
+			fStatusNotifier->SetArt(fArt);
 			fStatusNotifier->SetToolTipText(QString::fromStdString(fItem.toolTip));
 		}
 		return;
@@ -126,7 +124,7 @@ QtTrayItem::Place() const
 QIcon
 QtTrayItem::Icon() const
 {
-	return fIcon ? fIcon->icon() : QIcon(QPixmap::fromImage(fImage));
+	return fIcon ? fIcon->icon() : fArt.Icon();
 }
 
 QString

@@ -1,5 +1,6 @@
 // Platform-internal, Qt display module: one tray item whose image is the
-// tray view's own drawing, in whichever tray the desktop offers: a
+// tray view's own drawing (or the application's larger icon, in a larger
+// slot: QtTrayArt), in whichever tray the desktop offers: a
 // StatusNotifierItem host, else an XEmbed tray through QSystemTrayIcon (which
 // also waits for an XEmbed tray that is not there yet, and comes back to one
 // that restarts). Qt thread only.
@@ -10,11 +11,11 @@
 #include <memory>
 
 #include <QIcon>
-#include <QImage>
 #include <QPoint>
 #include <QRect>
 
 #include <Point.h>
+#include <QtTrayArt.h>
 #include <QtTrayWatcher.h>
 #include <TrayItemSnapshot.h>
 
@@ -65,7 +66,7 @@ private:
 	std::unique_ptr<QtStatusNotifierItem> fStatusNotifier;
 	ClickHandler fClicked;
 	TrayItemSnapshot fItem;
-	QImage fImage;
+	QtTrayArt fArt;
 };
 
 }  // namespace BPrivate

@@ -82,6 +82,34 @@ mini_icon_art()
 	return read_icon_art(std::string(ZEPHLY_SOURCE_DIR) + "/app/resources/mini_icon.txt");
 }
 
+std::vector<uint8_t>
+large_icon_art()
+{
+	return read_icon_art(std::string(ZEPHLY_SOURCE_DIR) + "/app/resources/large_icon.txt");
+}
+
+// True when image shows the colour-mapped art pixel for pixel: the map's
+// colour where the art has one, alpha 0 where it is transparent.
+::testing::AssertionResult
+shows_art(const BPrivate::ViewImage& image, const std::vector<uint8_t>& art, int32 side)
+{
+	if (image.width != side || image.height != side || image.rgba.size() != art.size() * 4)
+		return ::testing::AssertionFailure() << image.width << " x " << image.height;
+	for (size_t pixel = 0; pixel < art.size(); pixel++) {
+		const uint8* shown = &image.rgba[pixel * 4];
+		if (art[pixel] == B_TRANSPARENT_MAGIC_CMAP8) {
+			if (shown[3] != 0)
+				return ::testing::AssertionFailure() << "pixel " << pixel << " is not transparent";
+			continue;
+		}
+		const rgb_color& expected = system_colors()->color_list[art[pixel]];
+		if (shown[0] != expected.blue || shown[1] != expected.green || shown[2] != expected.red
+			|| shown[3] != 255)
+			return ::testing::AssertionFailure() << "pixel " << pixel << " differs";
+	}
+	return ::testing::AssertionSuccess();
+}
+
 std::vector<std::string>
 field_names(const BMessage& message)
 {
@@ -102,6 +130,29 @@ public:
 		ShelfView::Archive(archive, deep);
 		archive->ReplaceString("add_on", "application/x-vnd.Someone-Else");
 		return B_OK;
+	}
+};
+
+// The tray view with a mark of its own over the icon (a state, say).
+class MarkedShelfView : public ShelfView {
+public:
+	MarkedShelfView() = default;
+	explicit MarkedShelfView(BMessage* archive) : ShelfView(archive) {}
+
+	static BArchivable* Instantiate(BMessage* archive) { return new MarkedShelfView(archive); }
+
+	status_t Archive(BMessage* archive, bool deep) const override
+	{
+		ShelfView::Archive(archive, deep);
+		archive->AddString("class", "MarkedShelfView");
+		return B_OK;
+	}
+
+	void Draw(BRect updateRect) override
+	{
+		ShelfView::Draw(updateRect);
+		SetHighColor(rgb_color{255, 0, 0, 255});
+		FillRect(BRect(12, 12, 15, 15));
 	}
 };
 
@@ -267,6 +318,46 @@ TEST_F(TrayTest, RebuiltViewDrawsTheMiniIconAndLeavesTheRestTransparent)
 	}
 	EXPECT_GT(transparent, 0);
 	EXPECT_LT(transparent, 256);
+}
+
+// A tray that shows the item larger than 16 pixels gets the application's
+// 32 x 32 icon with the drawing, but only while the drawing is the plain
+// mini icon: a view that draws more is shown by its own drawing alone.
+TEST_F(TrayTest, TheLargeIconComesWithTheDrawingOnlyWhileTheViewShowsThePlainIcon)
+{
+	BPrivate::register_archivable("MarkedShelfView", &MarkedShelfView::Instantiate);
+	BPrivate::register_archivable("ClickProbeView", &ClickProbeView::Instantiate);
+	struct Case {
+		const char* what;
+		std::function<BView*()> make;
+		bool large;
+	} cases[] = {
+		{"the tray view", [] { return new ShelfView(); }, true},
+		{"the tray view with a mark", [] { return new MarkedShelfView(); }, false},
+		{"a view that draws nothing", [] { return new ClickProbeView(); }, false},
+	};
+	for (const Case& entry : cases) {
+		SCOPED_TRACE(entry.what);
+		BDeskbar deskbar;
+		std::unique_ptr<BView> view(entry.make());
+		const std::string name = view->Name();
+		ASSERT_EQ(deskbar.AddItem(view.get()), B_OK);
+		ASSERT_TRUE(fDriver->WaitForTrayItems(name.c_str(), 1));
+		std::vector<BPrivate::TrayItemSnapshot> items = fDriver->TrayItems();
+		ASSERT_EQ(items.size(), 1u);
+		ASSERT_NE(items[0].image, nullptr);
+		EXPECT_EQ(shows_art(*items[0].image, mini_icon_art(), 16), entry.large);
+		if (entry.large) {
+			ASSERT_NE(items[0].largeImage, nullptr);
+			EXPECT_TRUE(shows_art(*items[0].largeImage, large_icon_art(), 32));
+		} else {
+			EXPECT_EQ(items[0].largeImage, nullptr);
+		}
+		ASSERT_EQ(deskbar.RemoveItem(name.c_str()), B_OK);
+		ASSERT_TRUE(fDriver->WaitForTrayItems(name.c_str(), 0));
+	}
+	BPrivate::unregister_archivable("ClickProbeView");
+	BPrivate::unregister_archivable("MarkedShelfView");
 }
 
 TEST_F(TrayTest, SecondaryClickOpensTheMenuAtTheClickAndPrimaryOnlyFocuses)

@@ -20,6 +20,12 @@ struct TrayItemSnapshot {
 	float height = 0;
 	// The view's drawing; never null once the item is shown.
 	std::shared_ptr<const ViewImage> image;
+	// The application's 32 x 32 icon from its resources, for a tray that
+	// shows the item larger than the view's drawing (a display picks by the
+	// slot's device pixels). Null unless the drawing is exactly the
+	// application's mini icon: anything else a view draws (a mark, a state)
+	// exists only at the view's size, and is scaled as it is.
+	std::shared_ptr<const ViewImage> largeImage;
 	std::string toolTip;  // the view's tool tip; "" for none
 
 	// Where in the view a click at screenPoint falls, the item shown at

@@ -71,6 +71,10 @@ private:
 		// Owned: a child of fTray, deleted when the item goes.
 		BView* view = nullptr;
 		std::shared_ptr<const ViewImage> shownImage;
+		// The icons of the application the view names, as its resources
+		// hold them; null where it has none.
+		std::shared_ptr<const ViewImage> miniIcon;
+		std::shared_ptr<const ViewImage> largeIcon;
 		std::string shownToolTip;
 		DisplayServer* shownOn = nullptr;
 		// Where the view's (0, 0) was on the screen at the last click.
