@@ -26,8 +26,8 @@ LocalClockTime(std::time_t when)
 UpdateStatus::HostEntry*
 UpdateStatus::Find(const std::string& host)
 {
-	auto found = fIndex.find(host);
-	return found != fIndex.end() ? &fHosts[found->second] : nullptr;
+	auto found = entryByName.find(host);
+	return found != entryByName.end() ? &hostEntries[found->second] : nullptr;
 }
 
 std::optional<UpdateStatus::Notice>
@@ -37,12 +37,12 @@ UpdateStatus::Take(const std::string& host, const UpdateResult& result, std::tim
 	// A host first heard of counts as held: only a failure is news.
 	HostState before = entry != nullptr ? entry->state : HostState::kHeld;
 	// A new host adds a line or changes the count of the others.
-	if (entry == nullptr || static_cast<size_t>(entry - fHosts.data()) < kMostHostsShown)
-		fToolTipChanged = true;
+	if (entry == nullptr || static_cast<size_t>(entry - hostEntries.data()) < kMostHostsShown)
+		toolTipChanged = true;
 	if (entry == nullptr) {
-		fIndex.emplace(host, fHosts.size());
-		fHosts.push_back(HostEntry{host, HostState::kHeld, "", 0});
-		entry = &fHosts.back();
+		entryByName.emplace(host, hostEntries.size());
+		hostEntries.push_back(HostEntry{host, HostState::kHeld, "", 0});
+		entry = &hostEntries.back();
 	}
 	HostState now = result.held ? HostState::kHeld
 		: result.reached        ? HostState::kRefused
@@ -52,13 +52,13 @@ UpdateStatus::Take(const std::string& host, const UpdateResult& result, std::tim
 	entry->when = when;
 
 	if (now == HostState::kUnreached) {
-		bool wasReached = fServiceReached;
-		fServiceReached = false;
+		bool wasReached = serviceReached;
+		serviceReached = false;
 		if (wasReached)
 			return Notice{true, "Cannot reach the dynamic-DNS service", result.detail};
 		return std::nullopt;
 	}
-	fServiceReached = true;
+	serviceReached = true;
 	if (now == HostState::kRefused && before != HostState::kRefused)
 		return Notice{true, PrintableText::Line(host) + ": update failed", result.detail};
 	if (now == HostState::kHeld && before != HostState::kHeld)
@@ -79,38 +79,39 @@ void
 UpdateStatus::KeepOnly(const std::vector<std::string>& hosts)
 {
 	std::unordered_set<std::string> kept(hosts.begin(), hosts.end());
-	if (std::erase_if(fHosts, [&](const HostEntry& entry) { return kept.count(entry.name) == 0; })
+	if (std::erase_if(hostEntries,
+			[&](const HostEntry& entry) { return kept.count(entry.name) == 0; })
 		> 0)
-		fToolTipChanged = true;
-	fIndex.clear();
-	for (size_t index = 0; index < fHosts.size(); index++)
-		fIndex.emplace(fHosts[index].name, index);
+		toolTipChanged = true;
+	entryByName.clear();
+	for (size_t index = 0; index < hostEntries.size(); index++)
+		entryByName.emplace(hostEntries[index].name, index);
 }
 
 bool
 UpdateStatus::TakeToolTipChange()
 {
-	bool changed = fToolTipChanged;
-	fToolTipChanged = false;
+	bool changed = toolTipChanged;
+	toolTipChanged = false;
 	return changed;
 }
 
 std::string
 UpdateStatus::ToolTip() const
 {
-	if (fHosts.empty())
+	if (hostEntries.empty())
 		return "No hosts yet";
 	tzset();
 	std::string text;
-	size_t shown = std::min(fHosts.size(), kMostHostsShown);
+	size_t shown = std::min(hostEntries.size(), kMostHostsShown);
 	for (size_t index = 0; index < shown; index++) {
-		const HostEntry& entry = fHosts[index];
+		const HostEntry& entry = hostEntries[index];
 		if (!text.empty())
 			text += "\n";
 		text += PrintableText::Line(entry.name) + ": " + entry.detail + " ("
 			+ LocalClockTime(entry.when) + ")";
 	}
-	size_t others = fHosts.size() - shown;
+	size_t others = hostEntries.size() - shown;
 	if (others > 0)
 		text += "\n… and " + std::to_string(others) + (others == 1 ? " more host" : " more hosts");
 	return text;

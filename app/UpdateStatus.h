@@ -64,14 +64,14 @@ private:
 
 	HostEntry* Find(const std::string& host);
 
-	std::vector<HostEntry> fHosts;
-	// Where each host is in fHosts: a result is taken for every host of a
+	std::vector<HostEntry> hostEntries;
+	// Where each host is in hostEntries: a result is taken for every host of a
 	// pass, so finding it must not cost a walk of the whole list.
-	std::unordered_map<std::string, size_t> fIndex;
-	bool fToolTipChanged = true;
+	std::unordered_map<std::string, size_t> entryByName;
+	bool toolTipChanged = true;
 	// False from the first result that could not reach the service until
 	// the service answers again, so an outage is told once, not per host.
-	bool fServiceReached = true;
+	bool serviceReached = true;
 };
 
 #endif
