@@ -18,6 +18,10 @@ class BFlattenable;
 class BHandler;
 class BMessenger;
 
+namespace BPrivate {
+class ReplyTargets;
+}
+
 // What-codes the platform itself understands.
 enum {
 	B_QUIT_REQUESTED = '_QRQ',
@@ -202,6 +206,7 @@ private:
 	// Message.cpp/Messenger.cpp; not part of the flattened form.
 	friend class BMessenger;
 	friend class BLooper;
+	friend class BPrivate::ReplyTargets;
 	std::shared_ptr<void> fReplyTarget;
 };
 

@@ -9,12 +9,24 @@ reply_target::~reply_target()
 {
 	if (!waiter)
 		return;
-	std::lock_guard<std::mutex> guard(waiter->mutex);
-	if (!waiter->done) {
+	{
+		std::lock_guard<std::mutex> guard(waiter->mutex);
+		if (waiter->done)
+			return;
 		waiter->reply = BMessage(B_NO_REPLY);
 		waiter->done = true;
 		waiter->arrived.notify_all();
 	}
+	if (waiter->notify)
+		waiter->notify();
+}
+
+void
+BPrivate::ReplyTargets::Await(BMessage& message, std::shared_ptr<reply_waiter> waiter)
+{
+	auto target = std::make_shared<reply_target>();
+	target->waiter = std::move(waiter);
+	message.fReplyTarget = std::move(target);
 }
 
 status_t
@@ -34,12 +46,16 @@ BMessage::SendReply(BMessage* reply)
 	if (target == nullptr)
 		return B_BAD_REPLY;
 	if (target->waiter) {
-		std::lock_guard<std::mutex> guard(target->waiter->mutex);
-		if (target->waiter->done)
-			return B_DUPLICATE_REPLY;
-		target->waiter->reply = *reply;
-		target->waiter->done = true;
-		target->waiter->arrived.notify_all();
+		{
+			std::lock_guard<std::mutex> guard(target->waiter->mutex);
+			if (target->waiter->done)
+				return B_DUPLICATE_REPLY;
+			target->waiter->reply = *reply;
+			target->waiter->done = true;
+			target->waiter->arrived.notify_all();
+		}
+		if (target->waiter->notify)
+			target->waiter->notify();
 		return B_OK;
 	}
 	if (!target->replyTo.IsValid())

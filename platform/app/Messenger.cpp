@@ -208,7 +208,7 @@ BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_t timeout
 }
 
 status_t
-BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t /*deliveryTimeout*/,
+BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t deliveryTimeout,
 	bigtime_t replyTimeout) const
 {
 	if (message == nullptr || reply == nullptr)
@@ -216,7 +216,8 @@ BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t /*delivery
 	if (!fTarget)
 		return B_BAD_PORT_ID;
 	if (!fTarget->remoteSignature.empty())
-		return B_UNSUPPORTED;
+		return RosterClient::Ask(fTarget->remoteSignature.c_str(), *message, reply, deliveryTimeout,
+			replyTimeout);
 
 	std::shared_ptr<looper_state> state;
 	status_t status = check_local_target(*fTarget, &state);

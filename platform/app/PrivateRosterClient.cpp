@@ -41,31 +41,30 @@ connect_to(const char* signature, RosterDeadline deadline, RosterSocket* socket)
 	return B_OK;
 }
 
-}  // namespace
 
-
+// Sends one request with `magic` and reads the server's status; the socket
+// stays open for an answer.
 status_t
-RosterClient::Send(const char* signature, const void* data, size_t size, bigtime_t timeout)
+send_request(const char* signature, uint32 magic, const void* data, size_t size,
+	RosterDeadline deadline, RosterSocket* socket)
 {
 	if (data == nullptr || size == 0 || size > kRosterMaxPayload)
 		return B_BAD_VALUE;
-	const RosterDeadline deadline = roster_deadline(timeout);
-	RosterSocket socket;
-	status_t status = connect_to(signature, deadline, &socket);
+	status_t status = connect_to(signature, deadline, socket);
 	if (status != B_OK)
 		return status;
 
 	uint8 header[kRosterHeaderSize];
-	roster_put_uint32(header, kRosterRequestMagic);
+	roster_put_uint32(header, magic);
 	roster_put_uint32(header + 4, uint32(size));
-	status = socket.WriteAll(header, sizeof(header), deadline);
+	status = socket->WriteAll(header, sizeof(header), deadline);
 	if (status == B_OK)
-		status = socket.WriteAll(data, size, deadline);
+		status = socket->WriteAll(data, size, deadline);
 	if (status != B_OK)
 		return status;
 
 	uint8 reply[kRosterReplySize];
-	status = socket.ReadAll(reply, sizeof(reply), deadline);
+	status = socket->ReadAll(reply, sizeof(reply), deadline);
 	// Closed without a reply: the server dropped the request.
 	if (status == B_BAD_DATA)
 		return B_BAD_REPLY;
@@ -78,18 +77,73 @@ RosterClient::Send(const char* signature, const void* data, size_t size, bigtime
 
 
 status_t
-RosterClient::Deliver(const char* signature, const BMessage& message, bigtime_t timeout)
+flatten_request(const BMessage& message, std::vector<char>* flat)
 {
 	const ssize_t size = message.FlattenedSize();
 	if (size <= 0)
 		return size < 0 ? status_t(size) : B_BAD_VALUE;
 	if (size_t(size) > kRosterMaxPayload)
 		return B_BAD_VALUE;
-	std::vector<char> flat(static_cast<size_t>(size));
-	status_t status = message.Flatten(flat.data(), size);
+	flat->resize(static_cast<size_t>(size));
+	return message.Flatten(flat->data(), size);
+}
+
+}  // namespace
+
+
+status_t
+RosterClient::Send(const char* signature, const void* data, size_t size, bigtime_t timeout)
+{
+	RosterSocket socket;
+	return send_request(signature, kRosterRequestMagic, data, size, roster_deadline(timeout),
+		&socket);
+}
+
+
+status_t
+RosterClient::Deliver(const char* signature, const BMessage& message, bigtime_t timeout)
+{
+	std::vector<char> flat;
+	status_t status = flatten_request(message, &flat);
 	if (status != B_OK)
 		return status;
 	return Send(signature, flat.data(), flat.size(), timeout);
+}
+
+
+status_t
+RosterClient::Ask(const char* signature, const BMessage& message, BMessage* reply,
+	bigtime_t deliveryTimeout, bigtime_t replyTimeout)
+{
+	if (reply == nullptr)
+		return B_BAD_VALUE;
+	std::vector<char> flat;
+	status_t status = flatten_request(message, &flat);
+	if (status != B_OK)
+		return status;
+	RosterSocket socket;
+	status = send_request(signature, kRosterAskMagic, flat.data(), flat.size(),
+		roster_deadline(deliveryTimeout), &socket);
+	if (status != B_OK)
+		return status;
+
+	const RosterDeadline deadline = roster_deadline(replyTimeout);
+	uint8 header[kRosterHeaderSize];
+	status = socket.ReadAll(header, sizeof(header), deadline);
+	if (status != B_OK)
+		return status == B_BAD_DATA ? B_BAD_REPLY : status;
+	const uint32 length = roster_get_uint32(header + 4);
+	if (roster_get_uint32(header) != kRosterAnswerMagic || length == 0 || length > kRosterMaxAnswer)
+		return B_BAD_REPLY;
+	std::vector<char> answer(length);
+	status = socket.ReadAll(answer.data(), answer.size(), deadline);
+	if (status != B_OK)
+		return status == B_BAD_DATA ? B_BAD_REPLY : status;
+	BMessage received;
+	if (received.Unflatten(answer.data(), ssize_t(answer.size())) != B_OK)
+		return B_BAD_REPLY;
+	*reply = received;
+	return B_OK;
 }
 
 

@@ -14,6 +14,9 @@
 #include <Roster.h>
 
 #include "PrivateAppHooks.h"
+#include "PrivateApplication.h"
+#include "PrivateLooperState.h"
+#include "PrivateReplyTarget.h"
 #include "PrivateRosterServer.h"
 
 namespace BPrivate {
@@ -113,13 +116,23 @@ RosterRegistration::Claim(const char* signature, const BMessenger& application)
 	}
 
 	BMessenger target = application;
-	server->Start([target](const char* data, size_t size) -> status_t {
+	const std::string registered = signature;
+	server->Start([target, registered](const char* data, size_t size,
+					  const std::shared_ptr<reply_waiter>& waiter) -> status_t {
 		BMessage message;
 		if (message.Unflatten(data, ssize_t(size)) != B_OK)
 			return B_BAD_DATA;
 		// Queued without waiting: the application's queue has no fixed
 		// capacity, and this thread never blocks on a looper.
-		return target.SendMessage(&message, (BHandler*)nullptr, 0);
+		if (!waiter)
+			return target.SendMessage(&message, (BHandler*)nullptr, 0);
+		std::shared_ptr<looper_state> state = app_state_for_signature(registered.c_str());
+		if (!state)
+			return B_BAD_PORT_ID;
+		queued_message entry;
+		entry.message = std::make_unique<BMessage>(message);
+		ReplyTargets::Await(*entry.message, waiter);
+		return enqueue_message(*state, std::move(entry));
 	});
 	gServer = std::move(server);
 }

@@ -86,8 +86,10 @@ read_available(RosterServer::Connection& connection)
 			return ReadResult::kDrop;
 		connection.received += size_t(got);
 		if (connection.received == kRosterHeaderSize) {
-			if (roster_get_uint32(connection.header) != kRosterRequestMagic)
+			const uint32 magic = roster_get_uint32(connection.header);
+			if (magic != kRosterRequestMagic && magic != kRosterAskMagic)
 				return ReadResult::kDrop;
+			connection.asks = magic == kRosterAskMagic;
 			connection.length = roster_get_uint32(connection.header + 4);
 			if (connection.length == 0 || connection.length > kRosterMaxPayload)
 				return ReadResult::kDrop;
@@ -96,6 +98,52 @@ read_available(RosterServer::Connection& connection)
 	}
 }
 
+
+// Readies the answer once the waiter is done: kNotYet while the reply is
+// still awaited, kDrop when it cannot be sent (the client then sees the
+// connection closed).
+enum class AnswerResult { kNotYet, kReady, kDrop };
+
+AnswerResult
+prepare_answer(RosterServer::Connection& connection)
+{
+	BMessage reply;
+	{
+		std::lock_guard<std::mutex> guard(connection.waiter->mutex);
+		if (!connection.waiter->done)
+			return AnswerResult::kNotYet;
+		reply = connection.waiter->reply;
+	}
+	const ssize_t size = reply.FlattenedSize();
+	if (size <= 0 || size_t(size) > kRosterMaxAnswer)
+		return AnswerResult::kDrop;
+	connection.answer.resize(kRosterHeaderSize + size_t(size));
+	uint8* header = reinterpret_cast<uint8*>(connection.answer.data());
+	roster_put_uint32(header, kRosterAnswerMagic);
+	roster_put_uint32(header + 4, uint32(size));
+	if (reply.Flatten(connection.answer.data() + kRosterHeaderSize, size) != B_OK)
+		return AnswerResult::kDrop;
+	return AnswerResult::kReady;
+}
+
+
+// Writes what the socket takes of the answer; kComplete once all went.
+ReadResult
+write_available(RosterServer::Connection& connection)
+{
+	while (connection.answerSent < connection.answer.size()) {
+		const ssize_t sent = ::send(connection.socket.FD(),
+			connection.answer.data() + connection.answerSent,
+			connection.answer.size() - connection.answerSent, MSG_NOSIGNAL | MSG_DONTWAIT);
+		if (sent < 0) {
+			if (errno == EINTR)
+				continue;
+			return errno == EAGAIN ? ReadResult::kMore : ReadResult::kDrop;
+		}
+		connection.answerSent += size_t(sent);
+	}
+	return ReadResult::kComplete;
+}
 
 }  // namespace
 
@@ -264,20 +312,83 @@ RosterServer::Accept(int events)
 void
 RosterServer::Read(Connection& connection, int events)
 {
+	if (connection.waiter) {
+		if (!Answer(connection, events))
+			Drop(connection);
+		return;
+	}
 	ReadResult result = ReadResult::kMore;
 	if ((events & ~EventLoop::kDeadlinePassed) != 0)
 		result = read_available(connection);
 	if (result == ReadResult::kComplete) {
-		const status_t delivered = fDelivery(connection.payload.data(), connection.payload.size());
-		uint8 reply[kRosterReplySize];
-		roster_put_uint32(reply, kRosterReplyMagic);
-		roster_put_uint32(reply + 4, uint32(delivered));
-		// Eight bytes fit into a fresh socket's buffer; a client that went
-		// away simply misses its reply.
-		::send(connection.socket.FD(), reply, sizeof(reply), MSG_NOSIGNAL | MSG_DONTWAIT);
+		if (Deliver(connection))
+			return;
 	} else if (result == ReadResult::kMore && monotonic_time() < connection.deadline) {
 		return;
 	}
+	Drop(connection);
+}
+
+
+bool
+RosterServer::Deliver(Connection& connection)
+{
+	EventLoop& loop = EventLoop::Default();
+	std::shared_ptr<reply_waiter> waiter;
+	if (connection.asks) {
+		waiter = std::make_shared<reply_waiter>();
+		// Handles are never used twice: a reply that comes after the
+		// connection went modifies nothing.
+		const EventLoop::Handle handle = connection.source;
+		const bigtime_t deadline = monotonic_time() + kReplyTimeLimit;
+		waiter->notify = [&loop, handle, deadline] {
+			(void)loop.Modify(handle, POLLOUT, deadline);
+		};
+		// Read no more; hear of a hang-up alone. Before the post, so that a
+		// reply made at once is not undone.
+		connection.deadline = deadline;
+		if (loop.Modify(handle, 0, deadline) != B_OK)
+			return false;
+	}
+	const status_t delivered = fDelivery(connection.payload.data(), connection.payload.size(),
+		waiter);
+	uint8 reply[kRosterReplySize];
+	roster_put_uint32(reply, kRosterReplyMagic);
+	roster_put_uint32(reply + 4, uint32(delivered));
+	// Eight bytes fit into a fresh socket's buffer; a client that went away
+	// simply misses its reply.
+	::send(connection.socket.FD(), reply, sizeof(reply), MSG_NOSIGNAL | MSG_DONTWAIT);
+	if (!waiter || delivered != B_OK)
+		return false;
+	connection.payload = std::vector<char>();
+	// Only this thread reads it; the waiter's own state is under its mutex.
+	connection.waiter = std::move(waiter);
+	return true;
+}
+
+
+bool
+RosterServer::Answer(Connection& connection, int events)
+{
+	if ((events & EventLoop::kDeadlinePassed) != 0 || (events & (POLLHUP | POLLERR)) != 0)
+		return false;
+	if (connection.answer.empty()) {
+		const AnswerResult answer = prepare_answer(connection);
+		if (answer == AnswerResult::kDrop)
+			return false;
+		if (answer == AnswerResult::kNotYet)
+			return EventLoop::Default().Modify(connection.source, 0, connection.deadline) == B_OK;
+	}
+	const ReadResult written = write_available(connection);
+	if (written != ReadResult::kMore)
+		return false;
+	return EventLoop::Default().Modify(connection.source, POLLOUT, connection.deadline) == B_OK;
+}
+
+
+void
+RosterServer::Drop(Connection& connection)
+{
 	const EventLoop::Handle handle = connection.source;
 	EventLoop::Default().Remove(handle);
 	std::unique_ptr<Connection> done;

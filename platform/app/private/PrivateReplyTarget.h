@@ -6,6 +6,7 @@
 #define PRIVATE_REPLY_TARGET_H
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +18,9 @@ struct reply_waiter {
 	std::condition_variable arrived;
 	bool done = false;  // guarded by mutex, as is reply
 	BMessage reply;
+	// Called once done is set, with mutex released: a waiter that cannot
+	// block on the condition (the roster's server, which polls) is told.
+	std::function<void()> notify;
 };
 
 struct reply_target {
@@ -25,5 +29,17 @@ struct reply_target {
 	BMessenger replyTo;                    // asynchronous replies
 	std::shared_ptr<reply_waiter> waiter;  // a sender blocked in SendMessage
 };
+
+namespace BPrivate {
+
+// For the roster's server, which posts a message from another process with
+// a waiter of its own.
+class ReplyTargets {
+public:
+	// The message's reply goes to waiter (B_NO_REPLY when it dies without).
+	static void Await(BMessage& message, std::shared_ptr<reply_waiter> waiter);
+};
+
+}  // namespace BPrivate
 
 #endif

@@ -25,6 +25,14 @@ public:
 	// flattened form does not fit into one request.
 	static status_t Deliver(const char* signature, const BMessage& message, bigtime_t timeout);
 
+	// Sends the message as Deliver does and then waits, until `replyTimeout`
+	// microseconds have passed, for the application's reply, into *reply (a
+	// B_NO_REPLY message when the application dropped the message without
+	// one). B_TIMED_OUT when no reply came in time; B_BAD_REPLY when the
+	// server closed without one or sent one that is not a message.
+	static status_t Ask(const char* signature, const BMessage& message, BMessage* reply,
+		bigtime_t deliveryTimeout, bigtime_t replyTimeout);
+
 	// True when a live application of this user holds the signature; its
 	// process id in `team` when asked for.
 	static bool IsRunning(const char* signature, team_id* team = nullptr);

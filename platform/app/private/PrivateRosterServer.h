@@ -7,7 +7,10 @@
 // checks that the peer is this user, and hands the payload to the delivery
 // function; Unregister() takes the socket off the loop and removes it. The
 // delivery function runs on the loop's thread and must not block: it only
-// posts to a looper's queue, and never takes a looper's lock.
+// posts to a looper's queue, and never takes a looper's lock. A request that
+// asks for the application's reply comes with a waiter for it; the waiter
+// asks the loop to write the reply back once it came, so the loop never
+// waits for it.
 #ifndef PRIVATE_ROSTER_SERVER_H
 #define PRIVATE_ROSTER_SERVER_H
 
@@ -23,23 +26,31 @@
 #include <SupportDefs.h>
 
 #include "PrivateEventLoop.h"
+#include "PrivateReplyTarget.h"
 #include "PrivateRosterSocket.h"
 
 namespace BPrivate {
 
 class RosterServer {
 public:
-	using Delivery = std::function<status_t(const char* data, size_t size)>;
+	// waiter: null when the client asked for no reply; else the message
+	// posted must carry it as its reply target.
+	using Delivery = std::function<status_t(const char* data, size_t size,
+		const std::shared_ptr<reply_waiter>& waiter)>;
 
 	// At most this many requests are read at once; further connections are
 	// closed until one of them is done.
 	static constexpr size_t kMaxConnections = 16;
 	// A request must arrive whole within this time after its connection.
 	static constexpr bigtime_t kRequestTimeLimit = 2000000;
+	// The application's reply, and its writing, must come within this time
+	// after the request was posted; the connection is closed then.
+	static constexpr bigtime_t kReplyTimeLimit = 10000000;
 	// How long the listener rests when the process is out of descriptors.
 	static constexpr bigtime_t kDescriptorPause = 50000;
 
-	// One request being read.
+	// One request being read, or the application's reply to it awaited and
+	// written.
 	struct Connection {
 		RosterSocket socket;
 		EventLoop::Handle source = 0;
@@ -47,7 +58,13 @@ public:
 		uint8 header[kRosterHeaderSize];
 		size_t received = 0;
 		uint32 length = 0;
+		bool asks = false;  // the client waits for the application's reply
 		std::vector<char> payload;
+		// Set while the reply is awaited and written: the answer, once the
+		// waiter is done, and how much of it went.
+		std::shared_ptr<reply_waiter> waiter;
+		std::vector<char> answer;
+		size_t answerSent = 0;
 	};
 
 	RosterServer() = default;
@@ -71,6 +88,14 @@ private:
 	// Run on the event loop's thread.
 	void Accept(int events);
 	void Read(Connection& connection, int events);
+	// Writes the application's reply once the waiter is done; false while
+	// the connection is still needed.
+	bool Answer(Connection& connection, int events);
+	// The request is read whole: posts it, tells the status, and for a
+	// request that asks, waits (on the loop) for the reply; false when the
+	// connection is done with.
+	bool Deliver(Connection& connection);
+	void Drop(Connection& connection);
 
 	std::string fPath;
 	RosterSocket fListener;

@@ -4,6 +4,11 @@
 //   request: uint32 magic 'ZRM1', uint32 payload length, payload (a flattened
 //            BMessage, at most kRosterMaxPayload bytes)
 //   reply:   uint32 magic 'ZRA1', int32 status of the delivery
+// A request with the magic 'ZRQ1' asks for the application's reply to the
+// message too: after a B_OK status the server sends, once the application
+// has replied (or dropped the message: a B_NO_REPLY message),
+//   answer:  uint32 magic 'ZRR1', uint32 length, a flattened BMessage of at
+//            most kRosterMaxAnswer bytes
 // All integers are little-endian. docs/roster.md describes the whole exchange.
 #ifndef PRIVATE_ROSTER_WIRE_H
 #define PRIVATE_ROSTER_WIRE_H
@@ -17,9 +22,14 @@ namespace BPrivate {
 
 constexpr uint32 kRosterRequestMagic = 0x5A524D31;  // "ZRM1"
 constexpr uint32 kRosterReplyMagic = 0x5A524131;    // "ZRA1"
+constexpr uint32 kRosterAskMagic = 0x5A525131;      // "ZRQ1"
+constexpr uint32 kRosterAnswerMagic = 0x5A525231;   // "ZRR1"
 constexpr size_t kRosterHeaderSize = 8;
 constexpr size_t kRosterReplySize = 8;
 constexpr uint32 kRosterMaxPayload = 64 * 1024;
+// An answer comes from the user's own application and may list every host;
+// the bound only keeps a confused peer from making the client take gigabytes.
+constexpr uint32 kRosterMaxAnswer = 16 * 1024 * 1024;
 
 using RosterClock = std::chrono::steady_clock;
 using RosterDeadline = RosterClock::time_point;

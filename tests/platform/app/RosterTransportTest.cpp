@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/mount.h>
@@ -17,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <Message.h>
+
 #include "MountNamespace.h"
 #include "PrivateRosterAddress.h"
+#include "PrivateReplyTarget.h"
 #include "PrivateRosterClient.h"
 #include "PrivateRosterServer.h"
 #include "PrivateRosterSocket.h"
@@ -38,13 +43,48 @@ class DeliveryLog {
 public:
 	RosterServer::Delivery Function()
 	{
-		return [this](const char* data, size_t size) {
+		return [this](const char* data, size_t size, const std::shared_ptr<reply_waiter>& waiter) {
 			std::lock_guard<std::mutex> guard(fLock);
 			fPayloads.emplace_back(data, size);
+			if (waiter) {
+				// As the application's queue holds it: the message carries
+				// the waiter until it is answered or dropped.
+				auto message = std::make_unique<BMessage>();
+				if (message->Unflatten(data, ssize_t(size)) == B_OK) {
+					ReplyTargets::Await(*message, waiter);
+					if (fAnswerAtOnce) {
+						BMessage answer('ANSW');
+						answer.AddString("to", "at once");
+						message->SendReply(&answer);
+					}
+				}
+				fAsked.push_back(std::move(message));
+			}
 			fChanged.notify_all();
 			return fReply.load();
 		};
 	}
+
+	// The message of the index-th request that asked for a reply, once it
+	// came (null when 20 s passed first).
+	BMessage* Asked(size_t index)
+	{
+		std::unique_lock<std::mutex> guard(fLock);
+		if (!fChanged.wait_for(guard, std::chrono::seconds(20),
+				[&] { return fAsked.size() > index; }))
+			return nullptr;
+		return fAsked[index].get();
+	}
+
+	// Drops the index-th asked message unanswered, as a handler that does
+	// not reply does.
+	void Drop(size_t index)
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		fAsked[index].reset();
+	}
+
+	std::atomic<bool> fAnswerAtOnce{false};
 
 	bool WaitForCount(size_t count)
 	{
@@ -65,6 +105,7 @@ private:
 	std::mutex fLock;
 	std::condition_variable fChanged;
 	std::vector<std::string> fPayloads;
+	std::vector<std::unique_ptr<BMessage>> fAsked;
 };
 
 
@@ -270,6 +311,62 @@ TEST_F(RosterTransportTest, DeliversPayloadAndReportsTheDeliveryStatus)
 		B_BAD_VALUE);
 	EXPECT_EQ(RosterClient::Send(kSignature, "", 0, 5000000), B_BAD_VALUE);
 	EXPECT_EQ(fLog.Payloads().size(), 3u);
+}
+
+
+TEST_F(RosterTransportTest, AnAskingClientGetsTheApplicationsReplyOnItsConnection)
+{
+	StartServer();
+	BMessage question('QUES');
+	question.AddString("about", "the hosts");
+
+	// Answered while the request is delivered, before the server looks.
+	fLog.fAnswerAtOnce = true;
+	BMessage answer;
+	ASSERT_EQ(RosterClient::Ask(kSignature, question, &answer, 5000000, 5000000), B_OK);
+	EXPECT_EQ(answer.what, uint32('ANSW'));
+	EXPECT_STREQ(answer.FindString("to"), "at once");
+	fLog.fAnswerAtOnce = false;
+
+	// Answered later, from another thread, larger than a socket's buffer
+	// takes at once; the server serves others meanwhile.
+	auto later = std::async(std::launch::async, [&] {
+		BMessage reply;
+		const status_t status = RosterClient::Ask(kSignature, question, &reply, 5000000, 20000000);
+		std::string to;
+		reply.FindString("to", &to);
+		return std::make_pair(status, to);
+	});
+	BMessage* asked = fLog.Asked(1);
+	ASSERT_NE(asked, nullptr);
+	EXPECT_EQ(asked->what, uint32('QUES'));
+	EXPECT_STREQ(asked->FindString("about"), "the hosts");
+	EXPECT_EQ(RosterClient::Send(kSignature, "meanwhile", 9, 5000000), B_OK);
+	const std::string large(1024 * 1024, 'l');
+	BMessage big('ANSW');
+	big.AddString("to", large.c_str());
+	EXPECT_EQ(asked->SendReply(&big), B_OK);
+	const auto [status, text] = later.get();
+	EXPECT_EQ(status, B_OK);
+	EXPECT_EQ(text, large);
+
+	// Dropped without a reply, as a handler that does not answer does.
+	auto dropped = std::async(std::launch::async, [&] {
+		BMessage reply;
+		const status_t status = RosterClient::Ask(kSignature, question, &reply, 5000000, 20000000);
+		return std::make_pair(status, reply.what);
+	});
+	ASSERT_NE(fLog.Asked(2), nullptr);
+	fLog.Drop(2);
+	EXPECT_EQ(dropped.get(), std::make_pair(status_t(B_OK), uint32(B_NO_REPLY)));
+
+	// Never answered: the client's own time limit ends the wait.
+	EXPECT_EQ(RosterClient::Ask(kSignature, question, &answer, 5000000, 100000), B_TIMED_OUT);
+	// Not delivered: the status, and no answer to wait for.
+	fLog.fReply = B_WOULD_BLOCK;
+	EXPECT_EQ(RosterClient::Ask(kSignature, question, &answer, 5000000, 20000000), B_WOULD_BLOCK);
+	EXPECT_EQ(fLog.Payloads().size(), 6u);
+	EXPECT_EQ(RosterClient::Ask(kSignature, question, nullptr, 5000000, 5000000), B_BAD_VALUE);
 }
 
 
