@@ -6,12 +6,15 @@
 
 #include <Alert.h>
 #include <Deskbar.h>
+#include <InterfaceDefs.h>
 #include <Message.h>
 #include <Notification.h>
+#include <StderrLine.h>
 
 #include "AppIdentity.h"
 #include "SettingsWindow.h"
 #include "ShelfView.h"
+#include "StatusReport.h"
 #include "UpdateResult.h"
 
 namespace {
@@ -44,6 +47,15 @@ ZephlyApp::ReadyToRun()
 {
 	if (fShowSettings)
 		settingsWindow->Show();
+	// Without a window to add one in, a first start would wait unexplained.
+	if (!display_shows_windows() && settingsWindow->Lock()) {
+		const int32 hosts = settingsWindow->CountHosts();
+		settingsWindow->Unlock();
+		if (hosts == 0)
+			write_stderr_line(LinePriority::kNotice,
+				"zephly: there are no hosts to update; add one with zephly-hosts add "
+				"(see zephly-hosts --help)");
+	}
 	status_t status;
 	{
 		BDeskbar deskbar;
@@ -94,6 +106,9 @@ ZephlyApp::MessageReceived(BMessage* message)
 			return;
 		case ShelfView::kMsgWatchStatus:
 			WatchStatus(message);
+			return;
+		case StatusReport::kMsgAsk:
+			ReportStatus(message);
 			return;
 		default:
 			BApplication::MessageReceived(message);
@@ -170,6 +185,19 @@ ZephlyApp::WatchStatus(BMessage* message)
 	fStatusWatch = *message;
 	fToolTipSent.reset();
 	SendToolTip();
+}
+
+void
+ZephlyApp::ReportStatus(BMessage* message)
+{
+	// By the list, not by fStatus: one entry per listed host, also for two
+	// of one name, and for those not updated yet.
+	BMessage report(StatusReport::kMsgReport);
+	if (settingsWindow->Lock()) {
+		settingsWindow->ReportStatus(report);
+		settingsWindow->Unlock();
+	}
+	message->SendReply(&report);
 }
 
 void

@@ -34,6 +34,8 @@ private:
 	void Notify(const UpdateStatus::Notice& notice);
 	void PassDone(BMessage* message);
 	void WatchStatus(BMessage* message);
+	// Answers `zephly --status` (StatusReport::kMsgAsk).
+	void ReportStatus(BMessage* message);
 	void SendToolTip();
 
 	// Owned; never null after construction.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <NetEndpoint.h>
+#include <StderrLine.h>
 
 #include "OwnAddress.h"
 #include "PrintableText.h"
@@ -317,9 +318,8 @@ UpdateHost::updateSettings(UpdateResult* result, ServiceAddress* service, OwnAdd
 	int status = Update(outcome, *service, *own);
 	if (!outcome.held) {
 		// A name is the user's text: in the journal it stays one line.
-		std::fprintf(stderr, "Update of %s failed: %s\n", PrintableText::Line(Name()).c_str(),
-			outcome.detail.c_str());
-		std::fflush(stderr);
+		write_stderr_linef(LinePriority::kError, "Update of %s failed: %s",
+			PrintableText::Line(Name()).c_str(), outcome.detail.c_str());
 	}
 	if (result != nullptr)
 		*result = std::move(outcome);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <ListView.h>
+#include <StderrLine.h>
 
 #include <HostRecordField.h>
 #include <Prefs.h>
@@ -29,17 +30,17 @@ ChangeStoredHosts(Prefs& prefs, int32 listed, const std::function<status_t()>& c
 {
 	const int32 stored = SettingsLayout::CountHosts(prefs);
 	if (stored != listed) {
-		std::fprintf(stderr,
+		write_stderr_linef(LinePriority::kError,
 			"The host change was not saved: the settings file holds other hosts than the list"
-			" (%d, the list %d); the list keeps the change until the program ends.\n",
+			" (%d, the list %d); the list keeps the change until the program ends.",
 			static_cast<int>(stored), static_cast<int>(listed));
 		return;
 	}
 	const status_t status = change();
 	if (status != B_OK)
-		std::fprintf(stderr,
+		write_stderr_linef(LinePriority::kError,
 			"The host change was not saved in the settings file (%s); the list keeps it until"
-			" the program ends.\n",
+			" the program ends.",
 			strerror(status));
 }
 
@@ -54,6 +55,12 @@ SettingsWindow::LoadHosts(const Prefs& prefs)
 		FillRecord(SettingsLayout::ReadHost(prefs, index), *host);
 		hostList->AddItem(host);
 	}
+}
+
+int32
+SettingsWindow::CountHosts() const
+{
+	return hostList->CountItems();
 }
 
 void
@@ -128,5 +135,6 @@ SettingsWindow::RemoveHost()
 	retries.Forget(host);
 	if (hostInExchange == host)
 		hostInExchange = nullptr;
+	lastResults.erase(host);
 	delete host;
 }

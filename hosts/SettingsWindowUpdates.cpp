@@ -24,6 +24,8 @@
 #include <PrivateAddress.h>
 #include <ServiceAddress.h>
 #include <SettingsLayout.h>
+#include <StatusReport.h>
+#include <StderrLine.h>
 #include <UpdateHost.h>
 #include <UpdateRequest.h>
 #include <UpdateResult.h>
@@ -182,7 +184,8 @@ SettingsWindow::UpdateAndReport(UpdateHost& host, ServiceAddress* service, OwnAd
 {
 	UpdateResult result;
 	host.updateSettings(&result, service, own);
-	LadderTakes(result, waited);
+	const std::time_t when = std::time(nullptr);
+	LadderTakes(result, waited, when);
 	// By its name, not its row: every group host's row is ".".
 	const std::string name = host.Name();
 	if (pass != nullptr)
@@ -191,7 +194,7 @@ SettingsWindow::UpdateAndReport(UpdateHost& host, ServiceAddress* service, OwnAd
 	unreported.AddBool("held", result.held);
 	unreported.AddBool("reached", result.reached);
 	unreported.AddString("detail", result.detail.c_str());
-	unreported.AddInt64("when", static_cast<int64>(std::time(nullptr)));
+	unreported.AddInt64("when", static_cast<int64>(when));
 	unreported.AddString("address", result.address.c_str());
 	unreported.AddBool("private", WarnOfPrivateAddress(host, result));
 	bool wasFailing = result.held ? failingHosts.erase(name) > 0
@@ -204,11 +207,12 @@ SettingsWindow::UpdateAndReport(UpdateHost& host, ServiceAddress* service, OwnAd
 }
 
 void
-SettingsWindow::LadderTakes(const UpdateResult& result, bigtime_t waited)
+SettingsWindow::LadderTakes(const UpdateResult& result, bigtime_t waited, std::time_t when)
 {
 	if (!LockForUpdates())
 		return;
 	if (hostInExchange != nullptr) {
+		lastResults[hostInExchange] = LastResult{result, when};
 		// Only an outage passes: a refusal stands until the account or the
 		// host is changed, and an answer is an answer.
 		if (!result.held && !result.reached)
@@ -232,11 +236,10 @@ SettingsWindow::WarnOfPrivateAddress(const UpdateHost& host, const UpdateResult&
 	// Behind the gateway the echo's address is the one that counts.
 	if (host.getNat() || !PrivateAddress::Contains(result.address))
 		return false;
-	std::fprintf(stderr,
+	write_stderr_linef(LinePriority::kWarning,
 		"%s sent the private address %s, which nobody outside this network can reach: "
-		"behind a router, turn on \"Use NAT (Gateway)\" for it\n",
+		"behind a router, turn on \"Use NAT (Gateway)\" for it",
 		PrintableText::Line(host.Name()).c_str(), PrintableText::Ascii(result.address).c_str());
-	std::fflush(stderr);
 	return true;
 }
 
@@ -271,6 +274,25 @@ SettingsWindow::ReportPass(const BMessage& pass)
 {
 	BMessage message(pass);
 	statusTarget.SendMessage(&message, static_cast<BHandler*>(nullptr), 0);
+}
+
+void
+SettingsWindow::ReportStatus(BMessage& report) const
+{
+	for (int32 index = 0; index < hostList->CountItems(); index++) {
+		const UpdateHost* listed = static_cast<const UpdateHost*>(hostList->ItemAt(index));
+		// The name the list shows now, also after an edit.
+		StatusReport::Host host;
+		host.name = listed->Name();
+		auto last = lastResults.find(listed);
+		if (last != lastResults.end()) {
+			host.updated = true;
+			host.result = last->second.result.detail;
+			host.when = last->second.when;
+			host.address = last->second.result.address;
+		}
+		StatusReport::Add(report, host);
+	}
 }
 
 void

@@ -9,6 +9,7 @@
 #include <File.h>
 #include <FileSaving.h>
 #include <FindDirectory.h>
+#include <StderrLine.h>
 
 #include "SettingsLayout.h"
 
@@ -96,7 +97,9 @@ Prefs::Tell(PrefsNotice::Kind kind, const std::string& text)
 	bool first = true;
 	if (kind == PrefsNotice::kSaveFailed)
 		first = !sSaveFailing.exchange(true);
-	std::fprintf(stderr, "%s\n", text.c_str());
+	// A damaged file kept aside loses nothing; a save that failed does.
+	write_stderr_line(
+		kind == PrefsNotice::kSaveFailed ? LinePriority::kError : LinePriority::kWarning, text);
 	PrefsNoticeListener listener = sListener.load();
 	if (listener != nullptr)
 		listener(PrefsNotice{kind, text, first});

@@ -26,6 +26,7 @@
 #include <Window.h>
 
 #include <RetryLadder.h>
+#include <UpdateResult.h>
 
 class BAddressWatcher;
 class BBox;
@@ -90,6 +91,11 @@ public:
 	// thread is between exchanges (another one when it is in a pass). Called
 	// on the address watcher's thread; takes no lock.
 	void AddressChanged();
+	// Adds the last result of each listed host, in list order, to report
+	// (ui/StatusReport.h). Called with the window locked.
+	void ReportStatus(BMessage& report) const;
+	// Called with the window locked.
+	int32 CountHosts() const;
 
 private:
 	// Host list, in hosts/SettingsWindowHosts.cpp.
@@ -132,9 +138,9 @@ private:
 	void UpdateAndReport(UpdateHost& host, ServiceAddress* service, OwnAddress* own, BMessage* pass,
 		bigtime_t waited);
 	// Puts the listed host whose copy was just updated on the retry ladder
-	// after a passing failure, or takes it off; nothing when it has left
-	// the list meanwhile.
-	void LadderTakes(const UpdateResult& result, bigtime_t waited);
+	// after a passing failure, or takes it off, and keeps its result, made
+	// at when, for the status; nothing when it has left the list meanwhile.
+	void LadderTakes(const UpdateResult& result, bigtime_t waited, std::time_t when);
 	// True, after one line on standard error, when host sent a private
 	// address without "Use NAT (Gateway)", other than the last it sent.
 	bool WarnOfPrivateAddress(const UpdateHost& host, const UpdateResult& result);
@@ -195,11 +201,18 @@ private:
 	std::unordered_set<std::string> failingHosts;
 	BMessage unreported;
 	// Guarded by the window's lock, as the list's handlers drop a removed
-	// host from both. retries: the listed hosts to send again before their
+	// host from each. retries: the listed hosts to send again before their
 	// next pass. hostInExchange: the listed host whose copy the thread is
 	// updating, nullptr when none is, or when it was removed meanwhile.
+	// lastResults: the last result of each listed host, by the host (two
+	// hosts of one name each have their own).
 	RetryLadder retries;
 	UpdateHost* hostInExchange;
+	struct LastResult {
+		UpdateResult result;
+		std::time_t when = 0;
+	};
+	std::unordered_map<const UpdateHost*, LastResult> lastResults;
 	// The address each host (by name) sent last; the update thread's own.
 	std::unordered_map<std::string, std::string> lastAddresses;
 };

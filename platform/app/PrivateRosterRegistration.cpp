@@ -12,6 +12,7 @@
 #include <AppFileInfo.h>
 #include <Message.h>
 #include <Roster.h>
+#include <StderrLine.h>
 
 #include "PrivateAppHooks.h"
 #include "PrivateApplication.h"
@@ -97,7 +98,8 @@ RosterRegistration::Claim(const char* signature, const BMessenger& application)
 	const bool single = launch == B_SINGLE_LAUNCH || launch == B_EXCLUSIVE_LAUNCH;
 	if (status == B_ALREADY_RUNNING) {
 		if (single) {
-			std::fprintf(stderr, "%s: %s is already running\n", program_name().c_str(), signature);
+			write_stderr_linef(LinePriority::kNotice, "%s: %s is already running",
+				program_name().c_str(), signature);
 			end_before_the_application(0);
 		}
 		// Multiple launch: the running instance keeps the signature.
@@ -106,8 +108,9 @@ RosterRegistration::Claim(const char* signature, const BMessenger& application)
 	if (status != B_OK) {
 		// Unregistered, a single-launch program could not tell that another
 		// instance runs, nor could the tools that must not work under one.
-		std::fprintf(stderr, "%s: cannot register %s with the user's roster (%s); %s\n",
-			program_name().c_str(), signature, std::strerror(status),
+		write_stderr_linef(single ? LinePriority::kError : LinePriority::kWarning,
+			"%s: cannot register %s with the user's roster (%s); %s", program_name().c_str(),
+			signature, std::strerror(status),
 			single ? "not starting, as another instance could not be told apart"
 				   : "other programs cannot reach it");
 		if (single)

@@ -13,6 +13,7 @@
 #include <PrivateDisplayChoice.h>
 #include <PrivateDisplayModule.h>
 #include <PrivateAppHooks.h>
+#include <StderrLine.h>
 
 namespace BPrivate {
 
@@ -52,9 +53,9 @@ create_server()
 	} else {
 		// A display module cannot start twice in one process (Qt keeps one
 		// application object for good); a second application runs headless.
-		std::fprintf(stderr,
+		write_stderr_linef(LinePriority::kWarning,
 			"zephly: the %s display ran before in this process; "
-			"using the headless display\n",
+			"using the headless display",
 			sModule->Name());
 	}
 	return std::make_unique<HeadlessDisplay>();
@@ -90,8 +91,8 @@ start_server(bool restartIfStopped)
 	bool first = sServer == nullptr;
 	std::unique_ptr<DisplayServer> server = create_server();
 	if (server->Start(&InputRouter::Default()) != B_OK) {
-		std::fprintf(stderr, "zephly: the %s display did not start; using headless\n",
-			server->Name());
+		write_stderr_linef(LinePriority::kWarning,
+			"zephly: the %s display did not start; using headless", server->Name());
 		server = std::make_unique<HeadlessDisplay>();
 		server->Start(&InputRouter::Default());
 	}
@@ -160,6 +161,17 @@ font_metrics()
 	static const FixedFontMetrics* fixed = new FixedFontMetrics;
 	const FontMetrics* metrics = display_server()->Metrics();
 	return metrics != nullptr ? *metrics : *fixed;
+}
+
+bool
+display_shows_windows()
+{
+	{
+		std::lock_guard<std::mutex> guard(sLock);
+		if (sServer != nullptr && !sStopped && !sStartPending)
+			return dynamic_cast<HeadlessDisplay*>(sServer) == nullptr;
+	}
+	return display_may_show_windows(DisplayEnvironment::FromProcess());
 }
 
 void

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include <PrivateDisplayModule.h>
+#include <StderrLine.h>
 
 #ifndef ZEPHLY_QT_DISPLAY_BUILT
 #define ZEPHLY_QT_DISPLAY_BUILT 0
@@ -98,6 +99,21 @@ display_module_candidates(const DisplayEnvironment& environment, const std::stri
 	return candidates;
 }
 
+bool
+display_may_show_windows(const DisplayEnvironment& environment)
+{
+	if (decide_display_backend(environment, ZEPHLY_QT_DISPLAY_BUILT != 0).backend
+		!= DisplayBackend::kQt)
+		return false;
+	for (const std::string& candidate :
+		display_module_candidates(environment, current_executable_path())) {
+		std::error_code ignored;
+		if (std::filesystem::is_regular_file(candidate, ignored))
+			return true;
+	}
+	return false;
+}
+
 std::string
 current_executable_path()
 {
@@ -115,27 +131,28 @@ create_chosen_display(const DisplayEnvironment& environment, std::unique_ptr<Dis
 	DisplayDecision decision = decide_display_backend(environment, ZEPHLY_QT_DISPLAY_BUILT != 0);
 	if (decision.backend == DisplayBackend::kHeadless) {
 		if (!decision.note.empty())
-			std::fprintf(stderr, "zephly: %s; using the headless display\n", decision.note.c_str());
+			write_stderr_linef(LinePriority::kWarning, "zephly: %s; using the headless display",
+				decision.note.c_str());
 		return nullptr;
 	}
 	if (!decision.note.empty())
-		std::fprintf(stderr, "zephly: %s\n", decision.note.c_str());
+		write_stderr_linef(LinePriority::kWarning, "zephly: %s", decision.note.c_str());
 
 	std::string reason;
 	std::unique_ptr<DisplayModule> loaded = DisplayModule::LoadFirst(
 		display_module_candidates(environment, current_executable_path()), &reason);
 	if (!loaded) {
-		std::fprintf(stderr,
+		write_stderr_linef(LinePriority::kWarning,
 			"zephly: the Qt display is not available (%s); "
-			"using the headless display\n",
+			"using the headless display",
 			reason.c_str());
 		return nullptr;
 	}
 	DisplayServer* server = loaded->CreateServer(&reason);
 	if (server == nullptr) {
-		std::fprintf(stderr,
+		write_stderr_linef(LinePriority::kWarning,
 			"zephly: the Qt display cannot start (%s); "
-			"using the headless display\n",
+			"using the headless display",
 			reason.c_str());
 	}
 	// Kept even on failure: a module that touched Qt stays mapped.

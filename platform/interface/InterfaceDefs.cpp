@@ -1,5 +1,7 @@
 #include <InterfaceDefs.h>
 
+#include <DisplayConnection.h>
+
 const rgb_color B_TRANSPARENT_COLOR = {0x77, 0x74, 0x77, 0x00};
 const pattern B_SOLID_HIGH = {{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
 const pattern B_SOLID_LOW = {{0, 0, 0, 0, 0, 0, 0, 0}};
@@ -32,4 +34,10 @@ ui_color(color_which which)
 			return make_color(219, 219, 219);
 	}
 	return make_color(216, 216, 216);
+}
+
+bool
+display_shows_windows()
+{
+	return BPrivate::display_shows_windows();
 }

@@ -130,4 +130,10 @@ struct pattern {
 extern const pattern B_SOLID_HIGH;
 extern const pattern B_SOLID_LOW;
 
+// Whether windows reach a user's screen: false where the program runs
+// headless (no desktop reachable, ZEPHLY_DISPLAY=headless, or no desktop
+// display installed). Asked before the application runs, it foresees the
+// choice without loading a display, which may then still fail to start.
+bool display_shows_windows();
+
 #endif

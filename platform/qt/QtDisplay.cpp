@@ -19,6 +19,7 @@
 #include <QtTrayItem.h>
 #include <QtTrayWatcher.h>
 #include <QtWindow.h>
+#include <StderrLine.h>
 
 namespace BPrivate {
 
@@ -58,7 +59,8 @@ QtDisplay::Start(DisplayHost* host)
 			// A Wayland compositor places every window itself and tells no
 			// client where; the frames the program keeps are wishes there.
 			if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-				std::fprintf(stderr, "zephly: on Wayland, windows are placed by the compositor\n");
+				write_stderr_line(LinePriority::kNotice,
+					"zephly: on Wayland, windows are placed by the compositor");
 			WatchTrayOnQtThread();
 		},
 		&reason);

@@ -15,6 +15,7 @@
 
 #include <QtStatusNotifierItem.h>
 #include <QtXEmbedTrayMonitor.h>
+#include <StderrLine.h>
 
 namespace BPrivate {
 
@@ -92,8 +93,8 @@ QtTrayWatcher::HearWatcher()
 	// The bus refused the match: a host that comes after the watcher is
 	// then seen only when the watcher comes again.
 	if (!heard)
-		std::fprintf(stderr,
-			"zephly: the tray watcher's signals cannot be heard on the session bus\n");
+		write_stderr_line(LinePriority::kWarning,
+			"zephly: the tray watcher's signals cannot be heard on the session bus");
 	fBusWatcher = std::make_unique<QDBusServiceWatcher>(QtStatusNotifierItem::kWatcherService, fBus,
 		QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
 	QObject::connect(fBusWatcher.get(), &QDBusServiceWatcher::serviceRegistered,

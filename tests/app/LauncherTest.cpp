@@ -1,6 +1,7 @@
 // The program's command line as the desktop entries and a user use it: the
-// options that only print, "--settings" with and without a running instance,
-// and a second plain start.
+// options that only print, "--settings" with and without a running instance
+// and a display, "--quit" and "--status" without an instance, "--quit" with
+// one, and a second plain start.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <Archivable.h>
+#include <Deskbar.h>
 #include <HeadlessDriver.h>
 #include <Message.h>
 #include <Messenger.h>
@@ -18,6 +20,7 @@
 #include "ApplicationThread.h"
 #include "ChildProcess.h"
 #include "Eventually.h"
+#include "FakeJournal.h"
 #include "ScopedEnv.h"
 #include "ShelfView.h"
 #include "TempSettingsDir.h"
@@ -26,7 +29,9 @@
 namespace {
 
 const char* const kSettingsTitle = "Zephly Client Settings";
-const std::string kUsageStart = "Usage: zephly [--settings | --help | --version]\n";
+const std::string kUsageStart =
+	"Usage: zephly [--settings | --status | --quit | --help | --version]\n";
+const std::string kNotRunning = "zephly: Zephly Updater is not running\n";
 
 struct ProgramRun {
 	int status = -1;
@@ -35,11 +40,13 @@ struct ProgramRun {
 };
 
 ProgramRun
-RunProgram(const std::vector<std::string>& arguments)
+RunProgram(const std::vector<std::string>& arguments, bool inJournal = false)
 {
 	ChildProcess program;
 	ProgramRun run;
-	if (!program.Start(ZEPHLY_PATH, arguments))
+	const FakeJournalStart start = inJournal ? under_fake_journal(ZEPHLY_PATH, arguments)
+											 : FakeJournalStart{ZEPHLY_PATH, arguments};
+	if (!program.Start(start.program, start.arguments))
 		return run;
 	run.status = program.Wait();
 	run.output = program.Output();
@@ -91,6 +98,9 @@ TEST_F(Launcher, OptionsThatOnlyPrint)
 		{{"--bogus"}, 2, "", "unrecognized option '--bogus'"},
 		{{"-x"}, 2, "", "invalid option -- 'x'"},
 		{{"now"}, 2, "", "unexpected argument 'now'"},
+		{{"--status", "--quit"}, 2, "", "--status, --quit and --settings exclude each other"},
+		{{"--quit", "--settings"}, 2, "", "--status, --quit and --settings exclude each other"},
+		{{"--settings", "--status"}, 2, "", "--status, --quit and --settings exclude each other"},
 	};
 	for (const Case& entry : cases) {
 		SCOPED_TRACE(entry.arguments[0]);
@@ -135,7 +145,9 @@ TEST_F(Launcher, SettingsOfTheRunningInstanceAndASecondPlainStart)
 	StartInstance(false);
 	ProgramRun plain = RunProgram({});
 	EXPECT_EQ(plain.status, 0);
-	EXPECT_EQ(plain.errors, std::string("zephly: ") + kAppSignature + " is already running\n");
+	// In the user's words, with the way to the window, not the signature.
+	EXPECT_EQ(plain.errors,
+		"zephly: Zephly Updater is already running; zephly --settings shows its window\n");
 	ASSERT_EQ(fAppThread.Barrier(), B_OK);
 	EXPECT_TRUE(fDriver->ShownWindows().empty());
 
@@ -156,12 +168,109 @@ TEST_F(Launcher, SettingsWithoutAnInstanceStartsTheProgramShowingIt)
 	fAppThread.Stop();
 	ASSERT_FALSE(be_roster->IsRunning(kAppSignature));
 
-	// The program itself: it becomes the running instance.
+	// The program itself, where no display can show the window: it says so
+	// and starts nothing, as the window would reach nobody.
+	ProgramRun headless = RunProgram({"--settings"});
+	EXPECT_EQ(headless.status, 1);
+	EXPECT_EQ(headless.output, "");
+	EXPECT_EQ(headless.errors,
+		"zephly: no display can show the settings window (no desktop, or ZEPHLY_DISPLAY=headless);"
+		" start zephly on a desktop, or change the hosts with zephly-hosts\n");
+	EXPECT_FALSE(be_roster->IsRunning(kAppSignature));
+	// With no hosts, what a start without a desktop says is not said here.
+	EXPECT_EQ(headless.errors.find("zephly-hosts add"), std::string::npos);
+
+#if ZEPHLY_QT_DISPLAY_BUILT
+	// On a desktop (Qt's offscreen one) it becomes the running instance.
+	ScopedEnv qt("ZEPHLY_DISPLAY", "qt");
+	ScopedEnv offscreen("QT_QPA_PLATFORM", "offscreen");
+	// No tray comes there: the loop need not wait for one.
+	ScopedEnv trayWait("ZEPHLY_TRAY_WAIT_MS", "0");
 	ChildProcess program;
 	ASSERT_TRUE(program.Start(ZEPHLY_PATH, {"--settings"}));
 	ASSERT_TRUE(eventually([] { return be_roster->IsRunning(kAppSignature); }));
 	BMessage quit(B_QUIT_REQUESTED);
 	EXPECT_EQ(BMessenger(kAppSignature).SendMessage(&quit), B_OK);
 	EXPECT_EQ(program.Wait(), 0);
-	EXPECT_EQ(program.Errors(), "");
+	// Qt's own offscreen notes aside, nothing of the program's.
+	EXPECT_EQ(program.Errors().find("zephly:"), std::string::npos) << program.Errors();
+#endif
+}
+
+TEST_F(Launcher, StatusAndQuitWithNothingRunningSaySoAndStartNothing)
+{
+	for (const char* option : {"--status", "--quit"}) {
+		SCOPED_TRACE(option);
+		ProgramRun run = RunProgram({option});
+		EXPECT_EQ(run.status, 1);
+		EXPECT_EQ(run.output, "");
+		EXPECT_EQ(run.errors, kNotRunning);
+		EXPECT_FALSE(be_roster->IsRunning(kAppSignature));
+	}
+}
+
+TEST_F(Launcher, QuitEndsTheRunningInstanceAsTheTrayMenuDoes)
+{
+	StartInstance(false);
+	ASSERT_TRUE(fDriver->WaitForTrayItems(kTrayItemName, 1));
+	ProgramRun quit = RunProgram({"--quit"});
+	// Else the instance runs on, and the fixture ends it.
+	ASSERT_EQ(quit.status, 0) << quit.errors;
+	EXPECT_EQ(quit.output, "");
+	EXPECT_EQ(quit.errors, "");
+	// The quit request's path: the loop ends, the tray item and the socket
+	// go with it.
+	fAppThread.Join();
+	EXPECT_TRUE(fAppThread.RunReturned());
+	EXPECT_FALSE(BDeskbar().HasItem(kTrayItemName));
+	EXPECT_FALSE(be_roster->IsRunning(kAppSignature));
+	EXPECT_EQ(RunProgram({"--quit"}).status, 1);
+}
+
+TEST_F(Launcher, UnderTheJournalEachLineCarriesItsPriorityAndStdoutStaysAsItIs)
+{
+	struct Case {
+		std::vector<std::string> arguments;
+		bool running;  // with an instance running
+		int status;
+		std::string errors;
+	};
+	const Case cases[] = {
+		{{"--status"}, false, 1, "<3>" + kNotRunning},
+		{{"--settings"}, false, 1,
+			"<3>zephly: no display can show the settings window (no desktop, or "
+			"ZEPHLY_DISPLAY=headless); start zephly on a desktop, or change the hosts with "
+			"zephly-hosts\n"},
+		{{"now"}, false, 2,
+			std::string("<3>") + ZEPHLY_PATH + ": unexpected argument 'now'\n<3>" + kUsageStart},
+		{{"--help"}, false, 0, ""},
+		{{}, true, 0,
+			"<5>zephly: Zephly Updater is already running; zephly --settings shows its window\n"},
+	};
+	for (const Case& entry : cases) {
+		SCOPED_TRACE(entry.arguments.empty() ? "(none)" : entry.arguments[0]);
+		if (entry.running)
+			StartInstance(false);
+		ProgramRun plain = RunProgram(entry.arguments);
+		ProgramRun journal = RunProgram(entry.arguments, true);
+		EXPECT_EQ(journal.status, entry.status);
+		EXPECT_EQ(journal.output, plain.output);
+		EXPECT_EQ(journal.errors.rfind(entry.errors, 0), 0u) << journal.errors;
+		if (entry.errors.empty()) {
+			EXPECT_EQ(journal.errors, "");
+		}
+		// Every line, and only the prefix, differs from the plain run's.
+		std::istringstream journalLines(journal.errors);
+		std::istringstream plainLines(plain.errors);
+		std::string journalLine;
+		std::string plainLine;
+		while (std::getline(journalLines, journalLine)) {
+			ASSERT_TRUE(std::getline(plainLines, plainLine));
+			ASSERT_GE(journalLine.size(), 3u);
+			EXPECT_EQ(journalLine.substr(3), plainLine);
+		}
+		EXPECT_FALSE(std::getline(plainLines, plainLine)) << plainLine;
+		if (entry.running)
+			fAppThread.Stop();
+	}
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "ChildProcess.h"
 #include "Eventually.h"
+#include "FakeJournal.h"
 #include "NotificationDaemon.h"
 #include "Prefs.h"
 #include "ReferenceService.h"
@@ -341,12 +343,15 @@ TEST(Program, SigintEndsItCleanlyToo)
 	ScopedEnv canary("LD_PRELOAD", EXIT_CANARY_PATH);
 	ChildProcess program;
 	ASSERT_TRUE(program.Start(ZEPHLY_PATH, {})) << program.Errors();
-	// A first-run start (no hosts) prints nothing and quits on SIGINT.
+	// A first-run start (no hosts) prints nothing but the way to add one,
+	// and quits on SIGINT.
 	ASSERT_TRUE(wait_until_running(program.Pid()));
 	program.Kill(SIGINT);
 	EXPECT_EQ(program.Wait(), 0) << program.Errors();
 	EXPECT_EQ(program.Output(), "");
-	EXPECT_EQ(program.Errors(), "");
+	EXPECT_EQ(program.Errors(),
+		"zephly: there are no hosts to update; add one with zephly-hosts add (see zephly-hosts "
+		"--help)\n");
 }
 
 // A file whose "password" key is a value short, as a hand edit may leave it:
@@ -550,4 +555,85 @@ TEST(Program, APrivateAddressIsToldOncePerAddressAndTheRequestStaysTheSame)
 	EXPECT_EQ(requests[6].raw,
 		UpdateRequest::Update(kLocal.login.c_str(), kLocal.password.c_str(),
 			kLocal.hostname.c_str(), kLocal.domain.c_str(), "", "192.0.2.10"));
+}
+
+// zephly --status asks the running program and prints each host in list
+// order, two records of one name each on a line of its own; zephly --quit
+// ends it as the tray menu's Quit does; neither starts a program. The
+// program runs as under systemd with its standard error in the journal:
+// the failure's line carries its priority, standard output stays as it is.
+TEST(Program, StatusTellsEveryHostsLastResultAndQuitEndsIt)
+{
+	const char* localAddress = std::getenv("ZEPHLY_NETNS_LOCAL_ADDRESS");
+	if (!ReferenceService::InNamespace() || localAddress == nullptr)
+		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
+	ReferenceService service;
+	ASSERT_TRUE(service.Ready()) << service.Error();
+	TempSettingsDir settingsDir;
+	// The same name as kLocal, but the service refuses its password.
+	StoredHost refused = MakeHost("refused@example.com", "home", false);
+	StoredHost group = MakeHost("group@example.com", "", false);
+	group.domain = "";
+	group.group = "family";
+	ServiceConfig config;
+	config.accounts = {{kLocal.login, kLocal.password, "1"},
+		{refused.login, "another password", "1"}, {group.login, group.password, "11"}};
+	service.Configure(config);
+	{
+		Prefs prefs;
+		SettingsLayout::WriteFirstRunDefaults(prefs);
+		for (const StoredHost& host : {kLocal, refused, group})
+			ASSERT_EQ(SettingsLayout::AppendHost(prefs, host), B_OK);
+	}
+
+	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
+	ScopedEnv zone("TZ", "UTC");
+	ChildProcess program;
+	const FakeJournalStart journal = under_fake_journal(ZEPHLY_PATH, {});
+	ASSERT_TRUE(program.Start(journal.program, journal.arguments)) << program.Errors();
+	const std::string resolved = std::string("Resolved IP address: ") + localAddress + "\n";
+	const std::string pass = resolved + "Update Successful!\n" + resolved + "Bad Password.\n"
+		+ resolved + "Group Update Successful!\n";
+	ASSERT_TRUE(program.WaitForOutput(pass)) << program.Output();
+	ASSERT_TRUE(wait_until_running(program.Pid()));
+
+	// Any time of today's, in UTC; the address as sent.
+	const std::string sent = std::regex_replace(localAddress, std::regex("\\."), "\\.");
+	const std::string when = R"( \(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \+0000, address )" + sent
+		+ R"(\)\n)";
+	const std::regex expected(R"(home\.example\.org: Update Successful!)" + when
+		+ R"(home\.example\.org: Bad Password\.)" + when
+		+ R"(group family: Group Update Successful!)" + when);
+	std::string output;
+	std::string errors;
+	// Each last result is kept just after its line is printed.
+	EXPECT_TRUE(eventually([&] {
+		ChildProcess status;
+		if (!status.Start(ZEPHLY_PATH, {"--status"}))
+			return false;
+		const int exited = status.Wait();
+		output = status.Output();
+		errors = status.Errors();
+		return exited == 0 && std::regex_match(output, expected);
+	})) << output
+		<< errors;
+	EXPECT_EQ(errors, "");
+
+	ChildProcess quit;
+	ASSERT_TRUE(quit.Start(ZEPHLY_PATH, {"--quit"}));
+	EXPECT_EQ(quit.Wait(), 0) << quit.Errors();
+	EXPECT_EQ(program.Wait(), 0) << program.Errors();
+	EXPECT_EQ(service.Requests().size(), 3u);
+	EXPECT_EQ(program.Output(), pass);
+	// With hosts, no word of adding one.
+	EXPECT_EQ(program.Errors(), "<3>Update of home.example.org failed: Bad Password.\n");
+
+	for (const char* option : {"--status", "--quit"}) {
+		SCOPED_TRACE(option);
+		ChildProcess none;
+		ASSERT_TRUE(none.Start(ZEPHLY_PATH, {option}));
+		EXPECT_EQ(none.Wait(), 1);
+		EXPECT_EQ(none.Output(), "");
+		EXPECT_EQ(none.Errors(), "zephly: Zephly Updater is not running\n");
+	}
 }

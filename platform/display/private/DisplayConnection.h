@@ -13,6 +13,11 @@ namespace BPrivate {
 // falls back to headless with one line on standard error. Never null.
 DisplayServer* display_server();
 
+// Whether the display shows windows to a user: the running server's
+// answer, or before one runs the choice's (display_may_show_windows), which
+// starts nothing.
+bool display_shows_windows();
+
 // Stops the running server's thread; later updates are dropped. The server
 // object itself stays, so late callers never touch freed memory.
 void stop_display_server();

@@ -44,6 +44,10 @@ DisplayDecision decide_display_backend(const DisplayEnvironment& environment, bo
 std::vector<std::string> display_module_candidates(const DisplayEnvironment& environment,
 	const std::string& executablePath);
 
+// Whether the choice would show windows: Qt is chosen and one of its
+// module's candidates is a file. Loads nothing.
+bool display_may_show_windows(const DisplayEnvironment& environment);
+
 // The path of the running executable, empty when it cannot be read.
 std::string current_executable_path();
 
