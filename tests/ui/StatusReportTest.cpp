@@ -108,7 +108,7 @@ TEST(StatusReport, EachHostIsOneLineWithItsResultTimeAndAddress)
 			"home.example.org: Bad Password. (2027-01-02 19:45:10 +0100, address 192.0.2.10)"},
 		{kGroup,
 			"group family: Group Update Successful! (2027-01-02 19:45:10 +0100, address "
-	        "203.0.113.7)"},
+			"203.0.113.7)"},
 		{{"home.example.org", true, "connection refused", kAt, ""},
 			"home.example.org: connection refused (2027-01-02 19:45:10 +0100, no address)"},
 		{kWaiting, "office.example.org: not updated yet"},
