@@ -1,9 +1,9 @@
 #include <PrivateApplicationIdentity.h>
 
-#include <cstring>
-
 #include <AppFileInfo.h>
 #include <Bitmap.h>
+
+#include <PrivateBitmapImage.h>
 
 namespace BPrivate {
 
@@ -15,19 +15,8 @@ read_icon(const BAppFileInfo& info, icon_size size, ViewImage* image)
 {
 	const float last = static_cast<float>(size) - 1;
 	BBitmap indexed(BRect(0, 0, last, last), B_CMAP8);
-	BBitmap drawn(BRect(0, 0, last, last), B_RGBA32);
-	if (!indexed.IsValid() || !drawn.IsValid() || info.GetIcon(&indexed, size) != B_OK
-		|| drawn.ImportBits(&indexed) != B_OK)
-		return false;
-	image->width = size;
-	image->height = size;
-	image->rgba.resize(static_cast<size_t>(size) * size * 4);
-	const uint8* bits = static_cast<const uint8*>(drawn.Bits());
-	for (int32 row = 0; row < size; row++) {
-		std::memcpy(image->rgba.data() + static_cast<size_t>(row) * size * 4,
-			bits + static_cast<size_t>(row) * drawn.BytesPerRow(), static_cast<size_t>(size) * 4);
-	}
-	return true;
+	return indexed.IsValid() && info.GetIcon(&indexed, size) == B_OK
+		&& bitmap_image(indexed, image);
 }
 
 }  // namespace

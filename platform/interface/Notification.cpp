@@ -4,6 +4,7 @@
 
 #include <DisplayConnection.h>
 #include <NotificationSnapshot.h>
+#include <PrivateBitmapImage.h>
 
 namespace {
 
@@ -64,6 +65,20 @@ BNotification::SetContent(const char* content)
 }
 
 status_t
+BNotification::SetIcon(const BBitmap* icon)
+{
+	if (icon == nullptr) {
+		fIcon.reset();
+		return B_OK;
+	}
+	auto image = std::make_shared<BPrivate::ViewImage>();
+	if (!BPrivate::bitmap_image(*icon, image.get()))
+		return B_BAD_VALUE;
+	fIcon = std::move(image);
+	return B_OK;
+}
+
+status_t
 BNotification::Send()
 {
 	if (fTitle.empty())
@@ -73,6 +88,8 @@ BNotification::Send()
 	snapshot.group = fGroup;
 	snapshot.title = fTitle;
 	snapshot.content = fContent;
+	if (fIcon != nullptr)
+		snapshot.icon = *fIcon;
 	BPrivate::display_server()->ShowNotification(std::move(snapshot));
 	return B_OK;
 }

@@ -3,13 +3,16 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QString>
+#include <QGuiApplication>
+#include <QImage>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <QtPlainText.h>
+#include <QtViewImage.h>
 
 namespace BPrivate {
 
@@ -28,20 +31,69 @@ void
 SendNotify(QDBusConnection& bus, const NotificationSnapshot& notification, bool bodyIsMarkup)
 {
 	QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
-	QVariantMap hints;
-	hints.insert("urgency", QVariant::fromValue<uchar>(QtNotifier::UrgencyOf(notification.type)));
 	QString body = QString::fromStdString(notification.content);
 	// The summary is plain text to every service; the body is markup to one
 	// that says so.
-	call << QString::fromStdString(notification.group) << uint(0) << QString()
+	call << QString::fromStdString(notification.group) << uint(0) << QtNotifier::IconName()
 		 << QString::fromStdString(notification.title)
-		 << (bodyIsMarkup ? QtPlainText::Markup(body) : body) << QStringList() << hints
-		 << kServiceDefaultTimeout;
+		 << (bodyIsMarkup ? QtPlainText::Markup(body) : body) << QStringList()
+		 << QtNotifier::HintsOf(notification) << kServiceDefaultTimeout;
 	// The answer (the notification's id) is not needed; send() only queues.
 	bus.send(call);
 }
 
 }  // namespace
+
+QDBusArgument&
+operator<<(QDBusArgument& argument, const NotificationImage& image)
+{
+	argument.beginStructure();
+	argument << image.width << image.height << image.rowStride << image.hasAlpha
+			 << image.bitsPerSample << image.channels << image.data;
+	argument.endStructure();
+	return argument;
+}
+
+const QDBusArgument&
+operator>>(const QDBusArgument& argument, NotificationImage& image)
+{
+	argument.beginStructure();
+	argument >> image.width >> image.height >> image.rowStride >> image.hasAlpha
+		>> image.bitsPerSample >> image.channels >> image.data;
+	argument.endStructure();
+	return argument;
+}
+
+QVariantMap
+QtNotifier::HintsOf(const NotificationSnapshot& notification)
+{
+	QVariantMap hints;
+	hints.insert("urgency", QVariant::fromValue<uchar>(UrgencyOf(notification.type)));
+	// The pixels themselves, so that the icon shows also where none is
+	// installed under the application's name; a service prefers them.
+	QImage icon = QtViewImage::ImageOf(notification.icon).convertToFormat(QImage::Format_RGBA8888);
+	if (!icon.isNull()) {
+		static const bool registered = [] {
+			qDBusRegisterMetaType<NotificationImage>();
+			return true;
+		}();
+		(void)registered;
+		NotificationImage image;
+		image.width = icon.width();
+		image.height = icon.height();
+		image.rowStride = static_cast<int>(icon.bytesPerLine());
+		image.data = QByteArray(reinterpret_cast<const char*>(icon.constBits()),
+			static_cast<qsizetype>(icon.sizeInBytes()));
+		hints.insert("image-data", QVariant::fromValue(image));
+	}
+	return hints;
+}
+
+QString
+QtNotifier::IconName()
+{
+	return QGuiApplication::desktopFileName();
+}
 
 unsigned char
 QtNotifier::UrgencyOf(int32 type)

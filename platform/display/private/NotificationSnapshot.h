@@ -7,6 +7,7 @@
 #include <string>
 
 #include <SupportDefs.h>
+#include <ViewSnapshot.h>
 
 namespace BPrivate {
 
@@ -15,6 +16,9 @@ struct NotificationSnapshot {
 	std::string group;  // the application's name, as the service shows it
 	std::string title;
 	std::string content;
+	// Shown beside the text; no pixels for none (the service then shows
+	// the application's icon by its name, if it has one).
+	ViewImage icon;
 };
 
 }  // namespace BPrivate
