@@ -21,6 +21,77 @@ LocalClockTime(std::time_t when)
 	return text;
 }
 
+// Where a host's account, names and switches are changed.
+const std::string kEditHost = "under \"Show Settings\" → \"Edit Host\"";
+
+// A refusal in the service's words, and what it means and asks of the user
+// around the host's name: one sentence.
+struct Refusal {
+	const char* words;
+	const char* before;
+	std::string after;
+};
+
+const Refusal kRefusals[] = {
+	{"Bad Password.", "The service refused the password for ",
+		": correct the account " + kEditHost + "."},
+	{"Bad Username.", "The service knows no account by the email address given for ",
+		": correct it " + kEditHost + "."},
+	{"Bad Host Name.", "The service knows no host by the hostname and domain given for ",
+		": correct them " + kEditHost + "."},
+	{"Bad Group.", "The service knows no group by the name given for ",
+		": correct it " + kEditHost + "."},
+	{"This host is a redirect.", "The service keeps ",
+		" as a redirect, which takes no address: make it an address host in your account "
+		"with the service, or remove it under \"Show Settings\" → \"Remove Host\"."},
+	{"Private IP Error.", "The service refused the private address sent for ",
+		": behind a router, turn on \"Use NAT (Gateway)\" " + kEditHost + "."},
+	{"Host Disabled.", "The service has disabled ",
+		": enable it again in your account with the service."},
+	{"Terms of Service Violation!", "The service has blocked ",
+		" for a breach of its terms of service: ask the service to lift the block."},
+};
+
+// One sentence for a host the service refused: what its answer means and
+// what to do.
+std::string
+RefusalSentence(const std::string& shownHost, const std::string& words)
+{
+	for (const Refusal& refusal : kRefusals)
+		if (words == refusal.words)
+			return refusal.before + shownHost + refusal.after;
+	return "The service refused the update of " + shownHost + " with \""
+		+ PrintableText::Line(words) + "\": check the host in your account with the service and "
+		+ kEditHost + ".";
+}
+
+// One sentence for a host whose update did not reach the service.
+std::string
+UnreachedSentence(const std::string& shownHost, const UpdateResult& result)
+{
+	const std::string why = " (" + PrintableText::Line(result.detail) + ")";
+	const std::string checkConnection = ": check this machine's network connection.";
+	switch (result.failure) {
+		case UpdateResult::Failure::kTimeLimit:
+			return "The service did not answer within the time limit for " + shownHost
+				+ checkConnection;
+		case UpdateResult::Failure::kNoReply:
+			return "The service gave no reply for " + shownHost + why + checkConnection;
+		case UpdateResult::Failure::kNameNotFound:
+			return "The service's name could not be looked up for " + shownHost
+				+ ": check this machine's network connection and its name server.";
+		case UpdateResult::Failure::kEchoUnreachable:
+			return "The service could not tell the router's address for " + shownHost
+				+ ", which has \"Use NAT (Gateway)\" on" + why + checkConnection;
+		case UpdateResult::Failure::kNoOwnAddress:
+			return "This machine's own address could not be found for " + shownHost + why
+				+ ": check that it is connected to a network.";
+		default:
+			return "No connection to the service could be made for " + shownHost + why
+				+ checkConnection;
+	}
+}
+
 }  // namespace
 
 UpdateStatus::HostEntry*
@@ -55,12 +126,14 @@ UpdateStatus::Take(const std::string& host, const UpdateResult& result, std::tim
 		bool wasReached = serviceReached;
 		serviceReached = false;
 		if (wasReached)
-			return Notice{true, "Cannot reach the dynamic-DNS service", result.detail};
+			return Notice{true, "Cannot reach the dynamic-DNS service",
+				UnreachedSentence(PrintableText::Line(host), result)};
 		return std::nullopt;
 	}
 	serviceReached = true;
 	if (now == HostState::kRefused && before != HostState::kRefused)
-		return Notice{true, PrintableText::Line(host) + ": update failed", result.detail};
+		return Notice{true, PrintableText::Line(host) + ": update failed",
+			RefusalSentence(PrintableText::Line(host), result.detail)};
 	if (now == HostState::kHeld && before != HostState::kHeld)
 		return Notice{false, PrintableText::Line(host) + ": updated again", result.detail};
 	return std::nullopt;

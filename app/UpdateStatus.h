@@ -22,7 +22,9 @@ public:
 	};
 
 	// Takes one host's result, updated at when; returns the notice this
-	// change calls for, if any. host is the host's name as the record has
+	// change calls for, if any. A failure's content is one sentence that
+	// names the host, says what happened and what to do; a recovery's is
+	// the service's answer. host is the host's name as the record has
 	// it: the status is kept by it and shows it as one line of text
 	// (PrintableText::Line); markup is the display's to escape.
 	std::optional<Notice> Take(const std::string& host, const UpdateResult& result,

@@ -5,10 +5,14 @@
 #include <vector>
 
 #include <Alert.h>
+#include <AppFileInfo.h>
+#include <Bitmap.h>
 #include <Deskbar.h>
+#include <File.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
 #include <Notification.h>
+#include <Roster.h>
 #include <StderrLine.h>
 
 #include "AppIdentity.h"
@@ -23,9 +27,27 @@ const std::string kAboutText = std::string(kAppName) + "\nVersion " + kAboutVers
 	+ "\n\nKeeps your dynamic-DNS hosts pointed at this machine's address, "
 	  "quietly, from the tray.";
 
+// The program's large icon from its resources; null when it has none.
+std::unique_ptr<BBitmap>
+ReadLargeIcon()
+{
+	app_info info;
+	if (be_roster->GetAppInfo(kAppSignature, &info) != B_OK)
+		return nullptr;
+	BFile file(&info.ref, B_READ_ONLY);
+	BAppFileInfo appFileInfo(&file);
+	auto icon = std::make_unique<BBitmap>(BRect(0, 0, 31, 31), B_CMAP8);
+	if (appFileInfo.GetIcon(icon.get(), B_LARGE_ICON) != B_OK)
+		return nullptr;
+	return icon;
+}
+
 }  // namespace
 
-ZephlyApp::ZephlyApp(bool showSettings) : BApplication(kAppSignature), fShowSettings(showSettings)
+ZephlyApp::ZephlyApp(bool showSettings) :
+	BApplication(kAppSignature),
+	fShowSettings(showSettings),
+	fNoticeIcon(ReadLargeIcon())
 {
 	settingsWindow = new SettingsWindow();
 }
@@ -136,6 +158,10 @@ ZephlyApp::TakeResult(const BMessage& message, int32 index)
 	if (message.FindString("address", index, &address) == B_OK)
 		result.address = address;
 	(void)message.FindBool("private", index, &sentPrivate);
+	// Optional: without it the notice tells of no particular failure.
+	int32 failure = 0;
+	if (message.FindInt32("failure", index, &failure) == B_OK)
+		result.failure = static_cast<UpdateResult::Failure>(failure);
 	std::optional<UpdateStatus::Notice> notice = fStatus.Take(name, result,
 		static_cast<std::time_t>(when));
 	if (notice)
@@ -153,6 +179,9 @@ ZephlyApp::Notify(const UpdateStatus::Notice& notice)
 	notification.SetGroup(kAppName);
 	notification.SetTitle(notice.title.c_str());
 	notification.SetContent(notice.content.c_str());
+	// Without it the notice still goes, with the desktop's own icon.
+	if (fNoticeIcon != nullptr)
+		(void)notification.SetIcon(fNoticeIcon.get());
 	notification.Send();
 }
 

@@ -5,6 +5,7 @@
 #ifndef ZEPHLY_APP_H
 #define ZEPHLY_APP_H
 
+#include <memory>
 #include <optional>
 
 #include <Application.h>
@@ -12,6 +13,7 @@
 
 #include "UpdateStatus.h"
 
+class BBitmap;
 class SettingsWindow;
 
 class ZephlyApp : public BApplication {
@@ -42,6 +44,9 @@ private:
 	SettingsWindow* settingsWindow;
 	bool fShowSettings;
 	UpdateStatus fStatus;
+	// The program's icon, which every notification carries; null when its
+	// resources have none.
+	std::unique_ptr<BBitmap> fNoticeIcon;
 	// The tray view's last request to watch the status; every change of the
 	// tooltip is a reply to it (the tray view rebuilt asks again).
 	std::optional<BMessage> fStatusWatch;

@@ -49,34 +49,49 @@ Print(const char* text)
 	std::fflush(stdout);
 }
 
-// Why the service could not be reached, in the words of the stderr line.
-std::string
-Unreached(status_t status)
+// Why the service could not be reached: in the words of the stderr line,
+// and its kind for the notice.
+void
+SetUnreached(UpdateResult& result, status_t status)
 {
 	switch (status) {
 		case B_NET_CONNECTION_REFUSED:
-			return "connection refused";
+			result.detail = "connection refused";
+			result.failure = UpdateResult::Failure::kNoConnection;
+			return;
 		case B_TIMED_OUT:
 		case B_WOULD_BLOCK:
-			return "time limit";
+			result.detail = "time limit";
+			result.failure = UpdateResult::Failure::kTimeLimit;
+			return;
 		case B_NET_NAME_NOT_FOUND:
 		case B_NAME_NOT_FOUND:
-			return "name not found";
+			result.detail = "name not found";
+			result.failure = UpdateResult::Failure::kNameNotFound;
+			return;
 		default:
-			return std::strerror(status);
+			result.detail = std::strerror(status);
+			result.failure = UpdateResult::Failure::kNoConnection;
+			return;
 	}
 }
 
-const char*
-ExchangeFailure(ExchangeResult exchanged)
+void
+SetExchangeFailure(UpdateResult& result, ExchangeResult exchanged)
 {
 	switch (exchanged) {
 		case ExchangeResult::kSendFailed:
-			return "request not sent";
+			result.detail = "request not sent";
+			result.failure = UpdateResult::Failure::kNoReply;
+			return;
 		case ExchangeResult::kTimedOut:
-			return "time limit";
+			result.detail = "time limit";
+			result.failure = UpdateResult::Failure::kTimeLimit;
+			return;
 		default:
-			return "no reply";
+			result.detail = "no reply";
+			result.failure = UpdateResult::Failure::kNoReply;
+			return;
 	}
 }
 
@@ -269,6 +284,7 @@ UpdateHost::FindAddress(char* address, size_t size, UpdateResult& result, Servic
 		if (endpoint.InitCheck() < 0) {
 			Print("No Endpoint for NAT Resolver\n");
 			result.detail = std::strerror(endpoint.InitCheck());
+			result.failure = UpdateResult::Failure::kEchoUnreachable;
 			return false;
 		}
 		bigtime_t timeLimit = UpdateExchange::TimeLimit(timeout);
@@ -277,7 +293,8 @@ UpdateHost::FindAddress(char* address, size_t size, UpdateResult& result, Servic
 		status_t connected = service.Connect(endpoint, port, timeLimit);
 		if (connected != B_OK) {
 			Print("Could Not Connect to resolve NAT address\n");
-			result.detail = Unreached(connected);
+			SetUnreached(result, connected);
+			result.failure = UpdateResult::Failure::kEchoUnreachable;
 			return false;
 		}
 		std::string reply;
@@ -285,11 +302,13 @@ UpdateHost::FindAddress(char* address, size_t size, UpdateResult& result, Servic
 			reply);
 		if (exchanged == ExchangeResult::kSendFailed) {
 			Print("Request could not Send!\n");
-			result.detail = ExchangeFailure(exchanged);
+			SetExchangeFailure(result, exchanged);
+			result.failure = UpdateResult::Failure::kEchoUnreachable;
 			return false;
 		}
 		if (exchanged != ExchangeResult::kDone) {
-			result.detail = ExchangeFailure(exchanged);
+			SetExchangeFailure(result, exchanged);
+			result.failure = UpdateResult::Failure::kEchoUnreachable;
 			return false;
 		}
 		std::snprintf(address, size, "%s", UpdateReply::EchoAddress(reply).c_str());
@@ -298,8 +317,10 @@ UpdateHost::FindAddress(char* address, size_t size, UpdateResult& result, Servic
 	}
 
 	std::string found;
-	if (!own.Find(found, result))
+	if (!own.Find(found, result)) {
+		result.failure = UpdateResult::Failure::kNoOwnAddress;
 		return false;
+	}
 	std::snprintf(address, size, "%s", found.c_str());
 	return true;
 }
@@ -342,6 +363,7 @@ UpdateHost::Update(UpdateResult& result, ServiceAddress& service, OwnAddress& ow
 	if (endpoint.InitCheck() < 0) {
 		Print("No Endpoint for Update\n");
 		result.detail = std::strerror(endpoint.InitCheck());
+		result.failure = UpdateResult::Failure::kNoConnection;
 		return -1;
 	}
 	bigtime_t timeLimit = UpdateExchange::TimeLimit(timeout);
@@ -349,14 +371,14 @@ UpdateHost::Update(UpdateResult& result, ServiceAddress& service, OwnAddress& ow
 	endpoint.SetTimeout(timeLimit);
 	status_t connected = service.Connect(endpoint, port, timeLimit);
 	if (connected != B_OK) {
-		result.detail = Unreached(connected);
+		SetUnreached(result, connected);
 		return -1;
 	}
 	std::string request = UpdateRequest::Update(login, password, hostname, domain, group, address);
 	std::string reply;
 	ExchangeResult exchanged = UpdateExchange::Run(endpoint, request, timeLimit, reply);
 	if (exchanged != ExchangeResult::kDone) {
-		result.detail = ExchangeFailure(exchanged);
+		SetExchangeFailure(result, exchanged);
 		return -1;
 	}
 	endpoint.Close();

@@ -4,6 +4,7 @@
 #ifndef UPDATE_RESULT_H
 #define UPDATE_RESULT_H
 
+#include <cstdint>
 #include <string>
 
 struct UpdateResult {
@@ -18,6 +19,24 @@ struct UpdateResult {
 	// The address found for the host and sent in its request; empty when
 	// the exchange failed before an address was found.
 	std::string address;
+
+	// What kept the service from answering; kNone when it answered.
+	enum class Failure : int32_t {
+		kNone = 0,
+		// The connection was refused, or failed otherwise.
+		kNoConnection,
+		kTimeLimit,
+		// Connected, but the request went unsent or unanswered.
+		kNoReply,
+		// The service's name did not resolve.
+		kNameNotFound,
+		// The echo that tells a host with "Use NAT (Gateway)" its address
+		// failed, in any of the ways above (detail says which).
+		kEchoUnreachable,
+		// This machine's own address was not found.
+		kNoOwnAddress,
+	};
+	Failure failure = Failure::kNone;
 };
 
 #endif

@@ -194,6 +194,7 @@ SettingsWindow::UpdateAndReport(UpdateHost& host, ServiceAddress* service, OwnAd
 	unreported.AddBool("held", result.held);
 	unreported.AddBool("reached", result.reached);
 	unreported.AddString("detail", result.detail.c_str());
+	unreported.AddInt32("failure", static_cast<int32>(result.failure));
 	unreported.AddInt64("when", static_cast<int64>(when));
 	unreported.AddString("address", result.address.c_str());
 	unreported.AddBool("private", WarnOfPrivateAddress(host, result));

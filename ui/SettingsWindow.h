@@ -52,11 +52,12 @@ public:
 		kMsgHostSaved = 'EDSV',
 		kMsgHostCancelled = 'EDCN',
 		// To the application with one or more results, in update order:
-		// "host" (UpdateHost::Name), "held" and "reached" (UpdateResult), "detail"
-		// and "when" (seconds since the epoch), "address" (the address sent,
-		// or empty) and "private" (a host without "Use NAT (Gateway)" sent a
-		// private address that differs from the one it sent before), one
-		// value of each per host.
+		// "host" (UpdateHost::Name), "held", "reached", "detail" and "failure"
+		// (UpdateResult, the failure as its int32 value) and "when" (seconds
+		// since the epoch), "address" (the address sent, or empty) and
+		// "private" (a host without "Use NAT (Gateway)" sent a private address
+		// that differs from the one it sent before), one value of each per
+		// host.
 		// Sent at once for news (a host that fails, or one that was failing)
 		// and for a host updated alone (saved, or retried); other results of a pass
 		// follow with the next news or at the pass's end.

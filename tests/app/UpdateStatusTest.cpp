@@ -15,6 +15,8 @@
 #include <Archivable.h>
 #include <HeadlessDisplay.h>
 #include <Notification.h>
+#include <PrivateApplicationIdentity.h>
+#include <PrivateDisplayChoice.h>
 
 #include "AppIdentity.h"
 #include "ApplicationThread.h"
@@ -23,6 +25,7 @@
 #include "SettingsWindowHarness.h"
 #include "ShelfView.h"
 #include "StdoutCapture.h"
+#include "UpdateReply.h"
 #include "UpdateStatus.h"
 #include "ZephlyApp.h"
 
@@ -85,9 +88,140 @@ TEST(UpdateStatus, NoticesComeOncePerChangeOfState)
 			}
 			ASSERT_TRUE(notice.has_value());
 			EXPECT_EQ(notice->title, step.notice);
-			EXPECT_EQ(notice->content, step.result.detail);
+			// A recovery gives the service's words; a failure a sentence
+			// of its own (FailureNoticesSayWhatHappenedAndWhatToDo).
+			if (step.result.held)
+				EXPECT_EQ(notice->content, step.result.detail);
+			else
+				EXPECT_NE(notice->content.find(step.host), std::string::npos) << notice->content;
 			EXPECT_EQ(notice->failure, !step.result.held);
 		}
+	}
+}
+
+namespace {
+
+// The service's answer to a code, as the update thread takes it.
+UpdateResult
+Answered(const char* code)
+{
+	std::string words = UpdateReply::Interpret(std::string("return ") + code).message;
+	if (!words.empty() && words.back() == '\n')
+		words.pop_back();
+	return UpdateResult{false, true, words};
+}
+
+UpdateResult
+Unreached(UpdateResult::Failure failure, const char* detail)
+{
+	UpdateResult result{false, false, detail};
+	result.failure = failure;
+	return result;
+}
+
+}  // namespace
+
+TEST(UpdateStatus, FailureNoticesSayWhatHappenedAndWhatToDo)
+{
+	using Failure = UpdateResult::Failure;
+	const std::string refused = "home.zephly.example: update failed";
+	const std::string unreached = "Cannot reach the dynamic-DNS service";
+	const std::string editHost = "under \"Show Settings\" → \"Edit Host\".";
+	const std::string checkConnection = ": check this machine's network connection.";
+	struct Case {
+		const char* what;
+		std::string host;
+		UpdateResult result;
+		std::string title;
+		std::string content;
+	};
+	const std::vector<Case> cases = {
+		{"bad password", "home.zephly.example", Answered("3"), refused,
+			"The service refused the password for home.zephly.example: correct the account "
+				+ editHost},
+		{"bad user name", "home.zephly.example", Answered("4"), refused,
+			"The service knows no account by the email address given for home.zephly.example: "
+			"correct it "
+				+ editHost},
+		{"bad host name", "home.zephly.example", Answered("2"), refused,
+			"The service knows no host by the hostname and domain given for "
+			"home.zephly.example: correct them "
+				+ editHost},
+		{"bad group", "group office", Answered("10"), "group office: update failed",
+			"The service knows no group by the name given for group office: correct it "
+				+ editHost},
+		{"a redirect host", "home.zephly.example", Answered("9"), refused,
+			"The service keeps home.zephly.example as a redirect, which takes no address: make "
+			"it an address host in your account with the service, or remove it under \"Show "
+			"Settings\" → \"Remove Host\"."},
+		{"a private address refused", "home.zephly.example", Answered("7"), refused,
+			"The service refused the private address sent for home.zephly.example: behind a "
+			"router, turn on \"Use NAT (Gateway)\" "
+				+ editHost},
+		{"host disabled", "home.zephly.example", Answered("8"), refused,
+			"The service has disabled home.zephly.example: enable it again in your account with "
+			"the service."},
+		{"terms of service", "home.zephly.example", Answered("6"), refused,
+			"The service has blocked home.zephly.example for a breach of its terms of service: "
+			"ask the service to lift the block."},
+		{"release disabled, in the service's words", "home.zephly.example", Answered("99"), refused,
+			"The service refused the update of home.zephly.example with \"IP Release "
+			"Disabled.\": check the host in your account with the service and "
+				+ editHost},
+		{"a code the service does not list", "home.zephly.example", Answered("5"), refused,
+			"The service refused the update of home.zephly.example with \"Unknown Error.\": "
+			"check the host in your account with the service and "
+				+ editHost},
+		{"no connection", "home.zephly.example",
+			Unreached(Failure::kNoConnection, "connection refused"), unreached,
+			"No connection to the service could be made for home.zephly.example (connection "
+			"refused)"
+				+ checkConnection},
+		{"no connection, in the system's words", "home.zephly.example",
+			Unreached(Failure::kNoConnection, "Network is unreachable"), unreached,
+			"No connection to the service could be made for home.zephly.example (Network is "
+			"unreachable)"
+				+ checkConnection},
+		{"time limit", "home.zephly.example", Unreached(Failure::kTimeLimit, "time limit"),
+			unreached,
+			"The service did not answer within the time limit for home.zephly.example"
+				+ checkConnection},
+		{"no reply", "home.zephly.example", Unreached(Failure::kNoReply, "no reply"), unreached,
+			"The service gave no reply for home.zephly.example (no reply)" + checkConnection},
+		{"request not sent", "home.zephly.example",
+			Unreached(Failure::kNoReply, "request not sent"), unreached,
+			"The service gave no reply for home.zephly.example (request not sent)"
+				+ checkConnection},
+		{"name not found", "home.zephly.example",
+			Unreached(Failure::kNameNotFound, "name not found"), unreached,
+			"The service's name could not be looked up for home.zephly.example: check this "
+			"machine's network connection and its name server."},
+		{"the echo unreachable", "home.zephly.example",
+			Unreached(Failure::kEchoUnreachable, "time limit"), unreached,
+			"The service could not tell the router's address for home.zephly.example, which has "
+			"\"Use NAT (Gateway)\" on (time limit)"
+				+ checkConnection},
+		{"no address of its own", "home.zephly.example",
+			Unreached(Failure::kNoOwnAddress, "Network is unreachable"), unreached,
+			"This machine's own address could not be found for home.zephly.example (Network is "
+			"unreachable): check that it is connected to a network."},
+		{"a failure of no known kind", "home.zephly.example",
+			Unreached(static_cast<Failure>(99), "connection refused"), unreached,
+			"No connection to the service could be made for home.zephly.example (connection "
+			"refused)"
+				+ checkConnection},
+		{"a hostile name and detail stay one line of text", "home\x1b[31m\nzephly.example",
+			Unreached(Failure::kNoReply, "no\x07reply"), unreached,
+			"The service gave no reply for home?[31m?zephly.example (no?reply)" + checkConnection},
+	};
+	for (const Case& entry : cases) {
+		SCOPED_TRACE(entry.what);
+		UpdateStatus status;
+		std::optional<UpdateStatus::Notice> notice = status.Take(entry.host, entry.result, kAt1405);
+		ASSERT_TRUE(notice.has_value());
+		EXPECT_TRUE(notice->failure);
+		EXPECT_EQ(notice->title, entry.title);
+		EXPECT_EQ(notice->content, entry.content);
 	}
 }
 
@@ -189,6 +323,19 @@ protected:
 		*shell = display->Shell();
 	}
 
+	// The notice carries the program's large icon from its resources.
+	static void ExpectTheProgramsIcon(const NotificationSnapshot& notice)
+	{
+		const BPrivate::ApplicationIdentity identity = BPrivate::application_identity(
+			BPrivate::current_executable_path());
+		auto large = std::find_if(identity.icons.begin(), identity.icons.end(),
+			[](const BPrivate::ViewImage& icon) { return icon.width == 32; });
+		ASSERT_NE(large, identity.icons.end());
+		EXPECT_EQ(notice.icon.width, 32);
+		EXPECT_EQ(notice.icon.height, 32);
+		EXPECT_TRUE(notice.icon.rgba == large->rgba);
+	}
+
 	ApplicationThread<ZephlyApp> fAppThread;
 };
 
@@ -231,7 +378,9 @@ TEST_F(UpdateStatusApp, PassShowsInTheToolTipNotificationsAndOnStandardError)
 	const NotificationSnapshot& notice = shell.notifications[1];
 	EXPECT_EQ(notice.group, kAppName);
 	EXPECT_EQ(notice.title, RowOf(refused) + ": update failed");
-	EXPECT_EQ(notice.content, "Bad Password.");
+	EXPECT_EQ(notice.content,
+		"The service refused the password for " + RowOf(refused)
+			+ ": correct the account under \"Show Settings\" → \"Edit Host\".");
 	EXPECT_EQ(notice.type, B_IMPORTANT_NOTIFICATION);
 	for (size_t index : {0U, 2U}) {
 		const NotificationSnapshot& warning = shell.notifications[index];
@@ -241,7 +390,9 @@ TEST_F(UpdateStatusApp, PassShowsInTheToolTipNotificationsAndOnStandardError)
 			"127.0.0.1 is a private address, which nobody outside this network can reach. "
 			"Behind a router, turn on \"Use NAT (Gateway)\" for this host.");
 		EXPECT_EQ(warning.type, B_IMPORTANT_NOTIFICATION);
+		ExpectTheProgramsIcon(warning);
 	}
+	ExpectTheProgramsIcon(notice);
 
 	fAppThread.Stop();
 	EXPECT_EQ(errors.Finish(),
@@ -302,6 +453,9 @@ TEST_F(UpdateStatusApp, HostileNamesReadAsTextOnStandardErrorInNoticesAndTheTool
 		EXPECT_EQ(toolTipLines[index], shown + ": Bad Password.");
 		EXPECT_EQ(shell.notifications[2 * index].title, shown + ": update failed");
 		EXPECT_EQ(shell.notifications[2 * index + 1].title, shown + ": private address");
+		EXPECT_EQ(shell.notifications[2 * index].content,
+			"The service refused the password for " + shown
+				+ ": correct the account under \"Show Settings\" → \"Edit Host\".");
 	}
 	EXPECT_EQ(stderrText, expectedErrors);
 }
@@ -344,4 +498,32 @@ TEST_F(UpdateStatusApp, GroupHostsAreNamedByTheirGroups)
 		"Update of group office failed: Bad Group.\n" + PrivateLine("group office")
 			+ PrivateLine("group lab") + "Update of group family failed: Bad Group.\n"
 			+ PrivateLine("group family"));
+}
+
+// What went wrong reaches the notice from the update thread: a host with
+// "Use NAT (Gateway)" whose echo closes without a reply is told as such, not
+// as a connection that could not be made.
+TEST_F(UpdateStatusApp, AnUnreachedEchoIsToldInItsOwnWords)
+{
+	const StoredHost gateway = NamedHost("gateway", false, true);
+	harness.WriteSettings({{gateway}, std::nullopt, std::nullopt});
+	harness.service->Configure(
+		SettingsWindowHarness::Config({gateway}, "1", {{"close", "/ip.php"}}));
+
+	StdoutCapture errors(stderr);
+	HeadlessShell shell;
+	RunFirstPass(RowOf(gateway) + ": no reply (", 1, &shell);
+	if (HasFatalFailure())
+		return;
+	fAppThread.Stop();
+	errors.Finish();
+
+	ASSERT_EQ(shell.notifications.size(), 1U);
+	const NotificationSnapshot& notice = shell.notifications[0];
+	EXPECT_EQ(notice.title, "Cannot reach the dynamic-DNS service");
+	EXPECT_EQ(notice.content,
+		"The service could not tell the router's address for " + RowOf(gateway)
+			+ ", which has \"Use NAT (Gateway)\" on (no reply): check this machine's network "
+			  "connection.");
+	ExpectTheProgramsIcon(notice);
 }

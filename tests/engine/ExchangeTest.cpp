@@ -221,6 +221,7 @@ TEST_F(Exchange, HostsOfAPassShareOneSearchForTheOwnAddress)
 			if (entry.sent[i].empty()) {
 				EXPECT_EQ(-1, status);
 				EXPECT_EQ("no address", result.detail);
+				EXPECT_EQ(UpdateResult::Failure::kNoOwnAddress, result.failure);
 				EXPECT_EQ(before, requests.size());
 				continue;
 			}
@@ -384,22 +385,36 @@ TEST_F(Exchange, ResultAndErrorLineNameTheReason)
 		// asking any name server.
 		kNoName,
 	};
+	using Failure = UpdateResult::Failure;
 	struct Case {
 		const char* name;
 		const char* code;
 		std::vector<ServiceFault> faults;
 		Reach reach;
 		UpdateResult expected;
+		Failure failure = Failure::kNone;
+		bool nat = false;
 	};
 	const std::vector<Case> cases = {
 		{"taken", "1", {}, kService, {true, true, "Update Successful!", ""}},
 		{"already set", "0", {}, kService, {true, true, "Already Set.", ""}},
 		{"refused", "3", {}, kService, {false, true, "Bad Password.", ""}},
-		{"no listener", "1", {}, kNoListener, {false, false, "connection refused", ""}},
-		{"no such name", "1", {}, kNoName, {false, false, "name not found", ""}},
+		{"no listener", "1", {}, kNoListener, {false, false, "connection refused", ""},
+			Failure::kNoConnection},
+		{"no such name", "1", {}, kNoName, {false, false, "name not found", ""},
+			Failure::kNameNotFound},
 		{"closed without reply", "1", {{"close", "/update.php"}}, kService,
-			{false, false, "no reply", ""}},
-		{"stalled", "1", {{"stall", "/update.php"}}, kService, {false, false, "time limit", ""}},
+			{false, false, "no reply", ""}, Failure::kNoReply},
+		{"stalled", "1", {{"stall", "/update.php"}}, kService, {false, false, "time limit", ""},
+			Failure::kTimeLimit},
+		{"echo without listener", "1", {}, kNoListener, {false, false, "connection refused", ""},
+			Failure::kEchoUnreachable, true},
+		{"echo closed without reply", "1", {{"close", "/ip.php"}}, kService,
+			{false, false, "no reply", ""}, Failure::kEchoUnreachable, true},
+		{"echo stalled", "1", {{"stall", "/ip.php"}}, kService, {false, false, "time limit", ""},
+			Failure::kEchoUnreachable, true},
+		{"taken after the echo", "1", {}, kService, {true, true, "Update Successful!", ""},
+			Failure::kNone, true},
 	};
 	for (const Case& entry : cases) {
 		SCOPED_TRACE(entry.name);
@@ -408,7 +423,7 @@ TEST_F(Exchange, ResultAndErrorLineNameTheReason)
 			BPrivate::NetRedirect::Set(ServerName, 80, "127.0.0.1", FreePortWithoutListener());
 		if (entry.reach == kNoName)
 			BPrivate::NetRedirect::Set(ServerName, 80, "no..such", 80);
-		UpdateHost host = MakeHost(false, false);
+		UpdateHost host = MakeHost(entry.nat, false);
 		host.setTimeout(5);  // half a second, for the stalled service
 		UpdateResult result;
 		StdoutCapture errors(stderr);
@@ -420,6 +435,7 @@ TEST_F(Exchange, ResultAndErrorLineNameTheReason)
 		EXPECT_EQ(result.held, entry.expected.held);
 		EXPECT_EQ(result.reached, entry.expected.reached);
 		EXPECT_EQ(result.detail, entry.expected.detail);
+		EXPECT_EQ(result.failure, entry.failure);
 		EXPECT_EQ(errorText,
 			entry.expected.held
 				? std::string()
