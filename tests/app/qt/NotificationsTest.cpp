@@ -4,12 +4,16 @@
 // the program goes on as before.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <Archivable.h>
 #include <Notification.h>
 #include <OS.h>
+#include <PrivateApplicationIdentity.h>
+#include <PrivateDisplayChoice.h>
 
 #include "ApplicationThread.h"
 #include "HostileNames.h"
@@ -129,9 +133,16 @@ protected:
 		for (size_t index = 0; index < names.size(); index++) {
 			const HostileName& entry = names[index];
 			SCOPED_TRACE(entry.what);
+			// The body names the host too, escaped with the rest of it for
+			// a daemon that reads markup.
+			const std::string editHost = bodyIsMarkup
+				? "&quot;Show Settings&quot; → &quot;Edit Host&quot;."
+				: "\"Show Settings\" → \"Edit Host\".";
 			EXPECT_EQ(lines[2 * index],
 				"Zephly Updater|" + entry.shown
-					+ ".zephly.example: update failed|Bad Password.|NORMAL");
+					+ ".zephly.example: update failed|The service refused the password for "
+					+ (bodyIsMarkup ? entry.markup : entry.shown)
+					+ ".zephly.example: correct the account under " + editHost + "|NORMAL");
 			EXPECT_EQ(lines[2 * index + 1].rfind("Zephly Updater|" + entry.shown + ".zephly.example"
 							  + kPrivateTitle + "|127.0.0.1 is a private address",
 						  0),
@@ -172,6 +183,7 @@ class Notifications : public WithDaemon, public AppOnQt {};
 // Each of these runs in a process of its own: Qt keeps to the first bus.
 class NotificationsOfHostileNames : public WithDaemon, public AppOnQt {};
 class NotificationsOfHostileNamesToMarkup : public WithDaemonReadingMarkup, public AppOnQt {};
+class NotificationsCarryTheIcon : public WithDaemon, public AppOnQt {};
 class NotificationsWithBusOnly : public WithBusOnly, public AppOnQt {};
 class NotificationsWithoutBus : public WithoutBus, public AppOnQt {};
 
@@ -199,10 +211,83 @@ TEST_F(Notifications, OneForTheFailureNoneForTheSamePassOneForTheRecovery)
 	EXPECT_EQ(daemon.Lines(),
 		(std::vector<std::string>{
 			Line(fTaken, kPrivateTitle, kPrivateContent),
-			Line(": update failed", "Bad Password."),
+			Line(": update failed",
+				("The service refused the password for " + RowOf(fRefused)
+					+ ": correct the account under \"Show Settings\" → \"Edit Host\".")
+					.c_str()),
 			Line(kPrivateTitle, kPrivateContent),
 			Line(": updated again", "Update Successful!"),
 		}));
+}
+
+namespace {
+
+// The program's large icon as the service reads image-data: rows of red,
+// green, blue and alpha bytes, in the words of dbus-monitor.
+std::string
+LargeIconAsMonitored()
+{
+	const BPrivate::ApplicationIdentity identity = BPrivate::application_identity(
+		BPrivate::current_executable_path());
+	for (const BPrivate::ViewImage& icon : identity.icons) {
+		if (icon.width != 32)
+			continue;
+		std::string bytes;
+		for (size_t pixel = 0; pixel + 3 < icon.rgba.size(); pixel += 4) {
+			for (size_t channel : {2, 1, 0, 3}) {
+				char hex[4];
+				std::snprintf(hex, sizeof(hex), "%02x", icon.rgba[pixel + channel]);
+				bytes += bytes.empty() ? hex : std::string(" ") + hex;
+			}
+		}
+		return bytes;
+	}
+	return std::string();
+}
+
+}  // namespace
+
+// The daemon is told the icon by name (the program's desktop entry name,
+// under which the installed program's icon is found) and gets its pixels
+// as image-data, so that it shows also where nothing is installed.
+TEST_F(NotificationsCarryTheIcon, ByNameAndInPixels)
+{
+	if (daemon.Missing())
+		ZEPHLY_SKIP() << daemon.Error();
+	ASSERT_TRUE(daemon.Ready()) << daemon.Error();
+	ASSERT_TRUE(daemon.Monitor()) << daemon.Error();
+	StartApp();
+	FinishPass(1);
+	ASSERT_TRUE(daemon.WaitForLines(1));
+	// The call's last argument, its time-out, ends what the monitor shows.
+	ASSERT_TRUE(daemon.WaitForMonitored("   int32 -1\n"));
+	const std::string monitored = daemon.Monitored();
+	fAppThread.Stop();
+
+	const std::string path = BPrivate::current_executable_path();
+	const std::string name = path.substr(path.find_last_of('/') + 1);
+	const std::vector<std::string> icons = daemon.Icons();
+	ASSERT_FALSE(icons.empty());
+	for (const std::string& icon : icons)
+		EXPECT_EQ(icon, name);
+
+	const std::string expected = LargeIconAsMonitored();
+	ASSERT_FALSE(expected.empty());
+	std::smatch image;
+	ASSERT_TRUE(std::regex_search(monitored, image,
+		std::regex("string \"image-data\"\\s+variant\\s+struct \\{\\s+int32 (\\d+)\\s+int32 "
+				   "(\\d+)\\s+int32 (\\d+)\\s+boolean (\\w+)\\s+int32 (\\d+)\\s+int32 "
+				   "(\\d+)\\s+array of bytes \\[([0-9a-f\\s]*)\\]")))
+		<< monitored;
+	EXPECT_EQ(image[1], "32");
+	EXPECT_EQ(image[2], "32");
+	EXPECT_EQ(image[3], "128");
+	EXPECT_EQ(image[4], "true");
+	EXPECT_EQ(image[5], "8");
+	EXPECT_EQ(image[6], "4");
+	std::string bytes = std::regex_replace(image[7].str(), std::regex("\\s+"), " ");
+	bytes = std::regex_replace(bytes, std::regex("^ | $"), "");
+	EXPECT_EQ(bytes, expected);
 }
 
 TEST_F(NotificationsOfHostileNames, ReachTheDaemonAsText)
