@@ -47,7 +47,7 @@ ReadLargeIcon()
 ZephlyApp::ZephlyApp(bool showSettings) :
 	BApplication(kAppSignature),
 	fShowSettings(showSettings),
-	fNoticeIcon(ReadLargeIcon())
+	noticeIcon(ReadLargeIcon())
 {
 	settingsWindow = new SettingsWindow();
 }
@@ -180,8 +180,8 @@ ZephlyApp::Notify(const UpdateStatus::Notice& notice)
 	notification.SetTitle(notice.title.c_str());
 	notification.SetContent(notice.content.c_str());
 	// Without it the notice still goes, with the desktop's own icon.
-	if (fNoticeIcon != nullptr)
-		(void)notification.SetIcon(fNoticeIcon.get());
+	if (noticeIcon != nullptr)
+		(void)notification.SetIcon(noticeIcon.get());
 	notification.Send();
 }
 

@@ -46,7 +46,7 @@ private:
 	UpdateStatus fStatus;
 	// The program's icon, which every notification carries; null when its
 	// resources have none.
-	std::unique_ptr<BBitmap> fNoticeIcon;
+	std::unique_ptr<BBitmap> noticeIcon;
 	// The tray view's last request to watch the status; every change of the
 	// tooltip is a reply to it (the tray view rebuilt asks again).
 	std::optional<BMessage> fStatusWatch;
