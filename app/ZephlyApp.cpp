@@ -46,7 +46,7 @@ ReadLargeIcon()
 
 ZephlyApp::ZephlyApp(bool showSettings) :
 	BApplication(kAppSignature),
-	fShowSettings(showSettings),
+	showSettingsAtStart(showSettings),
 	noticeIcon(ReadLargeIcon())
 {
 	settingsWindow = new SettingsWindow();
@@ -67,7 +67,7 @@ ZephlyApp::~ZephlyApp()
 void
 ZephlyApp::ReadyToRun()
 {
-	if (fShowSettings)
+	if (showSettingsAtStart)
 		settingsWindow->Show();
 	// Without a window to add one in, a first start would wait unexplained.
 	if (!display_shows_windows() && settingsWindow->Lock()) {
@@ -162,7 +162,7 @@ ZephlyApp::TakeResult(const BMessage& message, int32 index)
 	int32 failure = 0;
 	if (message.FindInt32("failure", index, &failure) == B_OK)
 		result.failure = static_cast<UpdateResult::Failure>(failure);
-	std::optional<UpdateStatus::Notice> notice = fStatus.Take(name, result,
+	std::optional<UpdateStatus::Notice> notice = updateStatus.Take(name, result,
 		static_cast<std::time_t>(when));
 	if (notice)
 		Notify(*notice);
@@ -192,7 +192,7 @@ ZephlyApp::HostUpdated(BMessage* message)
 	int32 index = 0;
 	while (TakeResult(*message, index))
 		index++;
-	if (fStatus.TakeToolTipChange())
+	if (updateStatus.TakeToolTipChange())
 		SendToolTip();
 }
 
@@ -203,23 +203,23 @@ ZephlyApp::PassDone(BMessage* message)
 	const char* host = nullptr;
 	for (int32 index = 0; message->FindString("host", index, &host) == B_OK; index++)
 		hosts.push_back(host);
-	fStatus.KeepOnly(hosts);
-	if (fStatus.TakeToolTipChange())
+	updateStatus.KeepOnly(hosts);
+	if (updateStatus.TakeToolTipChange())
 		SendToolTip();
 }
 
 void
 ZephlyApp::WatchStatus(BMessage* message)
 {
-	fStatusWatch = *message;
-	fToolTipSent.reset();
+	statusWatch = *message;
+	toolTipSent.reset();
 	SendToolTip();
 }
 
 void
 ZephlyApp::ReportStatus(BMessage* message)
 {
-	// By the list, not by fStatus: one entry per listed host, also for two
+	// By the list, not by updateStatus: one entry per listed host, also for two
 	// of one name, and for those not updated yet.
 	BMessage report(StatusReport::kMsgReport);
 	if (settingsWindow->Lock()) {
@@ -232,14 +232,14 @@ ZephlyApp::ReportStatus(BMessage* message)
 void
 ZephlyApp::SendToolTip()
 {
-	if (!fStatusWatch)
+	if (!statusWatch)
 		return;
 	// Most results of a pass change nothing the tooltip shows.
-	std::string toolTip = fStatus.ToolTip();
-	if (toolTip == fToolTipSent)
+	std::string toolTip = updateStatus.ToolTip();
+	if (toolTip == toolTipSent)
 		return;
 	BMessage reply(ShelfView::kMsgSetToolTip);
 	reply.AddString("text", toolTip.c_str());
-	if (fStatusWatch->SendReply(&reply) == B_OK)
-		fToolTipSent = std::move(toolTip);
+	if (statusWatch->SendReply(&reply) == B_OK)
+		toolTipSent = std::move(toolTip);
 }

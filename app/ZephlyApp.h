@@ -42,16 +42,16 @@ private:
 
 	// Owned; never null after construction.
 	SettingsWindow* settingsWindow;
-	bool fShowSettings;
-	UpdateStatus fStatus;
+	bool showSettingsAtStart;
+	UpdateStatus updateStatus;
 	// The program's icon, which every notification carries; null when its
 	// resources have none.
 	std::unique_ptr<BBitmap> noticeIcon;
 	// The tray view's last request to watch the status; every change of the
 	// tooltip is a reply to it (the tray view rebuilt asks again).
-	std::optional<BMessage> fStatusWatch;
+	std::optional<BMessage> statusWatch;
 	// The tooltip the tray view was last sent; none since it asked.
-	std::optional<std::string> fToolTipSent;
+	std::optional<std::string> toolTipSent;
 };
 
 #endif
