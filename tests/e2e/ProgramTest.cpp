@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -466,13 +467,17 @@ TEST(Program, APrivateAddressIsToldOncePerAddressAndTheRequestStaysTheSame)
 		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	const std::filesystem::path module = std::filesystem::path(ZEPHLY_PATH).parent_path()
 		/ "../lib/zephly/zephly_display_qt.so";
-	if (!std::filesystem::exists(module))
-		ZEPHLY_SKIP() << "this build has no Qt display to send notices";
-	NotificationDaemon bus{false};
-	if (bus.Missing())
-		ZEPHLY_SKIP() << bus.Error();
-	ASSERT_TRUE(bus.Ready()) << bus.Error();
-	ASSERT_TRUE(bus.Monitor()) << bus.Error();
+	// A build without the Qt display has no notices to hear from outside:
+	// there the line on standard error and the requests are checked alone.
+	const bool notices = std::filesystem::exists(module);
+	std::optional<NotificationDaemon> bus;
+	if (notices) {
+		bus.emplace(false);
+		if (bus->Missing())
+			ZEPHLY_SKIP() << bus->Error();
+		ASSERT_TRUE(bus->Ready()) << bus->Error();
+		ASSERT_TRUE(bus->Monitor()) << bus->Error();
+	}
 
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
@@ -506,7 +511,7 @@ TEST(Program, APrivateAddressIsToldOncePerAddressAndTheRequestStaysTheSame)
 	};
 	ASSERT_TRUE(moveTo("192.168.77.10", "192.168.77.1"));
 
-	ScopedEnv display("ZEPHLY_DISPLAY", "qt");
+	ScopedEnv display("ZEPHLY_DISPLAY", notices ? "qt" : "headless");
 	ScopedEnv offscreen("QT_QPA_PLATFORM", "offscreen");
 	ScopedEnv noTrayWait("ZEPHLY_TRAY_WAIT_MS", "0");
 	ChildProcess program;
@@ -534,15 +539,19 @@ TEST(Program, APrivateAddressIsToldOncePerAddressAndTheRequestStaysTheSame)
 		<< program.Errors();
 	// dbus-monitor prints each string argument as `   string "…"`; the body
 	// is escaped, as no daemon says it reads plain text.
-	const std::string monitored = bus.Monitored();
-	EXPECT_EQ(LinesWith(monitored, "private"),
-		(std::vector<std::string>{"   string \"home.example.org: private address\"",
-			"   string \"192.168.77.10 is a private address, which nobody outside this network "
-			"can reach. Behind a router, turn on &quot;Use NAT (Gateway)&quot; for this host.\"",
-			"   string \"home.example.org: private address\"",
-			"   string \"192.168.77.11 is a private address, which nobody outside this network "
-			"can reach. Behind a router, turn on &quot;Use NAT (Gateway)&quot; for this host.\""}))
-		<< monitored;
+	const std::string monitored = notices ? bus->Monitored() : std::string();
+	if (notices) {
+		EXPECT_EQ(LinesWith(monitored, "private"),
+			(std::vector<std::string>{"   string \"home.example.org: private address\"",
+				"   string \"192.168.77.10 is a private address, which nobody outside this network "
+				"can reach. Behind a router, turn on &quot;Use NAT (Gateway)&quot; for this "
+				"host.\"",
+				"   string \"home.example.org: private address\"",
+				"   string \"192.168.77.11 is a private address, which nobody outside this network "
+				"can reach. Behind a router, turn on &quot;Use NAT (Gateway)&quot; for this "
+				"host.\""}))
+			<< monitored;
+	}
 
 	// The same bytes in every pass but for the address sent.
 	std::vector<LoggedRequest> requests = service.Requests();
