@@ -108,13 +108,17 @@ Answered(const char* code)
 	std::string words = UpdateReply::Interpret(std::string("return ") + code).message;
 	if (!words.empty() && words.back() == '\n')
 		words.pop_back();
-	return UpdateResult{false, true, words};
+	UpdateResult result;
+	result.reached = true;
+	result.detail = words;
+	return result;
 }
 
 UpdateResult
 Unreached(UpdateResult::Failure failure, const char* detail)
 {
-	UpdateResult result{false, false, detail};
+	UpdateResult result;
+	result.detail = detail;
 	result.failure = failure;
 	return result;
 }
