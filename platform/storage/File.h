@@ -7,6 +7,10 @@
 
 struct entry_ref;
 
+namespace BPrivate {
+class FileAccess;
+}
+
 class BFile : public BPositionIO {
 public:
 	BFile();
@@ -49,6 +53,8 @@ public:
 	status_t Sync();
 
 private:
+	friend class BPrivate::FileAccess;
+
 	BFile(const BFile&) = delete;
 	BFile& operator=(const BFile&) = delete;
 

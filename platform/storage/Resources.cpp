@@ -1,13 +1,23 @@
 #include "Resources.h"
 
+#include <atomic>
+#include <mutex>
+#include <sys/stat.h>
+
 #include <File.h>
 
+#include "PrivateFileAccess.h"
 #include "PrivateResourceImage.h"
 #include "PrivateResourceLocator.h"
+#include "PrivateResourceReads.h"
 
 namespace {
 
+using BPrivate::ResourceImage;
 using BPrivate::ResourceLocator;
+
+std::atomic<uint64> sSets{0};
+std::atomic<uint64> sReads{0};
 
 // The resource locator's view of an open file.
 class FileReader : public ResourceLocator::Reader {
@@ -38,13 +48,15 @@ private:
 };
 
 status_t
-load_image(ResourceLocator::Reader& reader, std::unique_ptr<BPrivate::ResourceImage>* loaded)
+read_image(BFile& file, std::shared_ptr<const ResourceImage>* loaded)
 {
+	sReads.fetch_add(1, std::memory_order_relaxed);
+	FileReader reader(file);
 	std::vector<uint8> bytes;
 	status_t status = ResourceLocator::ReadImage(reader, &bytes);
 	if (status != B_OK)
 		return status;
-	auto image = std::make_unique<BPrivate::ResourceImage>();
+	auto image = std::make_shared<ResourceImage>();
 	status = image->SetTo(std::move(bytes));
 	if (status != B_OK)
 		return B_BAD_DATA;
@@ -52,7 +64,96 @@ load_image(ResourceLocator::Reader& reader, std::unique_ptr<BPrivate::ResourceIm
 	return B_OK;
 }
 
+bool
+same_time(const timespec& a, const timespec& b)
+{
+	return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The running executable's resources, read once per process and shared by
+// every BResources set to that file: several parts of a start read them (the
+// display's identity, the tray's icon). Its contents cannot change while it
+// runs (the kernel refuses to open a running executable for writing), and a
+// file put at its path later is another inode, which is read as any file is;
+// its size and times are compared all the same. Kept until the process ends.
+class ExecutableImage {
+public:
+	static ExecutableImage& Default()
+	{
+		// Never destroyed: a BResources may still be set during exit.
+		static ExecutableImage* image = new ExecutableImage;
+		return *image;
+	}
+
+	status_t Load(BFile& file, std::shared_ptr<const ResourceImage>* loaded)
+	{
+		struct stat info;
+		const int descriptor = BPrivate::FileAccess::Descriptor(file);
+		if (fstat(descriptor, &info) != 0 || !IsExecutable(info))
+			return read_image(file, loaded);
+		// Held while the file is read: the first readers may run at once
+		// (the main thread and the tray's), and the second waits for the
+		// image instead of reading it again.
+		std::lock_guard<std::mutex> guard(fLock);
+		if (!fRead || !IsSameFile(info)) {
+			fImage.reset();
+			fStatus = read_image(file, &fImage);
+			fFile = info;
+			fRead = true;
+		}
+		*loaded = fImage;
+		return fStatus;
+	}
+
+private:
+	ExecutableImage()
+	{
+		struct stat info;
+		fKnown = stat("/proc/self/exe", &info) == 0;
+		fDevice = info.st_dev;
+		fInode = info.st_ino;
+	}
+
+	bool IsExecutable(const struct stat& info) const
+	{
+		return fKnown && info.st_dev == fDevice && info.st_ino == fInode;
+	}
+
+	bool IsSameFile(const struct stat& info) const
+	{
+		return info.st_dev == fFile.st_dev && info.st_ino == fFile.st_ino
+			&& info.st_size == fFile.st_size && same_time(info.st_mtim, fFile.st_mtim)
+			&& same_time(info.st_ctim, fFile.st_ctim);
+	}
+
+	bool fKnown = false;
+	dev_t fDevice = 0;
+	ino_t fInode = 0;
+	std::mutex fLock;
+	bool fRead = false;
+	struct stat fFile = {};
+	status_t fStatus = B_NO_INIT;
+	std::shared_ptr<const ResourceImage> fImage;
+};
+
+status_t
+load_image(BFile& file, std::shared_ptr<const ResourceImage>* loaded)
+{
+	sSets.fetch_add(1, std::memory_order_relaxed);
+	return ExecutableImage::Default().Load(file, loaded);
+}
+
 }  // namespace
+
+namespace BPrivate {
+
+ResourceReads
+resource_reads()
+{
+	return {sSets.load(std::memory_order_relaxed), sReads.load(std::memory_order_relaxed)};
+}
+
+}  // namespace BPrivate
 
 BResources::BResources(BFile* file, bool clobber) : fStatus(B_NO_INIT)
 {
@@ -76,8 +177,7 @@ BResources::SetTo(BFile* file, bool clobber)
 		return fStatus = B_NOT_ALLOWED;
 	if (file->InitCheck() != B_OK)
 		return fStatus = B_NO_INIT;
-	FileReader reader(*file);
-	return fStatus = load_image(reader, &fImage);
+	return fStatus = load_image(*file, &fImage);
 }
 
 status_t
@@ -89,8 +189,7 @@ BResources::SetTo(const char* path)
 	BFile file(path, B_READ_ONLY);
 	if (file.InitCheck() != B_OK)
 		return fStatus = file.InitCheck();
-	FileReader reader(file);
-	return fStatus = load_image(reader, &fImage);
+	return fStatus = load_image(file, &fImage);
 }
 
 void

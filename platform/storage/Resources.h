@@ -49,7 +49,8 @@ public:
 		size_t* lengthFound);
 
 private:
-	std::unique_ptr<BPrivate::ResourceImage> fImage;
+	// Shared with other objects set to the running executable.
+	std::shared_ptr<const BPrivate::ResourceImage> fImage;
 	status_t fStatus;
 };
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <AppFileInfo.h>
 #include <Bitmap.h>
 #include <PrivateResourceImage.h>
+#include <PrivateResourceReads.h>
 #include <Resources.h>
 #include <Roster.h>
 #include <TypeConstants.h>
@@ -157,6 +159,50 @@ TEST(ExecutableResources, GetIconChecksTheBitmap)
 	EXPECT_EQ(unset.GetIcon(&mini, B_MINI_ICON), B_NO_INIT);
 	char text[B_MIME_TYPE_LENGTH];
 	EXPECT_EQ(unset.GetSignature(text), B_NO_INIT);
+}
+
+TEST(ExecutableResources, TheRunningProgramsAreReadOncePerProcessAndOtherFilesEachTime)
+{
+	const std::string self = ResourceTestFiles::SelfPath();
+	ResourceTestFiles files;
+	std::vector<uint8_t> image;
+	ASSERT_EQ(BPrivate::ResourceImage::Build({{'ABCD', 1, "probe", {1, 2, 3}}}, &image), B_OK);
+	const std::string other = files.Write("image", image);
+	// A copy of the running program is another file, with the same bytes.
+	const std::string copy = files.Write("copy", ResourceTestFiles::ReadAll(self));
+
+	BResources first(self.c_str());
+	expect_application_resources(first);
+	const BPrivate::ResourceReads before = BPrivate::resource_reads();
+	const struct {
+		const char* what;
+		std::string path;
+		bool byFile;
+		uint64 reads;
+		int32 count;
+	} cases[] = {
+		{"the running program by path", self, false, 0, 6},
+		{"the running program by an open file", self, true, 0, 6},
+		{"another file", other, false, 1, 1},
+		{"the same other file again", other, true, 1, 1},
+		{"a copy of the running program", copy, false, 1, 6},
+	};
+	for (const auto& each : cases) {
+		SCOPED_TRACE(each.what);
+		const BPrivate::ResourceReads start = BPrivate::resource_reads();
+		BFile file(each.path.c_str(), B_READ_ONLY);
+		std::unique_ptr<BResources> resources = each.byFile
+			? std::make_unique<BResources>(&file)
+			: std::make_unique<BResources>(each.path.c_str());
+		ASSERT_EQ(resources->InitCheck(), B_OK);
+		EXPECT_EQ(resources->CountResources(), each.count);
+		const BPrivate::ResourceReads end = BPrivate::resource_reads();
+		EXPECT_EQ(end.sets - start.sets, 1u);
+		EXPECT_EQ(end.reads - start.reads, each.reads);
+	}
+	// Each object holds the resources for as long as it lives, shared or not.
+	expect_application_resources(first);
+	EXPECT_EQ(BPrivate::resource_reads().reads - before.reads, 3u);
 }
 
 TEST(ExecutableResources, SurviveStrip)
