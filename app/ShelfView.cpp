@@ -11,9 +11,11 @@
 #include "ZephlyPopupMenu.h"
 
 ShelfView::ShelfView() :
-	BView(BRect(0, 0, 15, 15), kTrayItemName, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS)
+	BView(BRect(0, 0, 15, 15), kTrayItemName, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS),
+	icon(nullptr)
 {
-	icon = GetAppIcon();
+	// Made to be archived for the tray, which draws its own copy: the icon
+	// is read only if this one is attached.
 	SetDrawingMode(B_OP_OVER);
 	menu = new ZephlyPopupMenu("ZephlyPopup", false, false, B_ITEMS_IN_COLUMN);
 }
@@ -65,6 +67,8 @@ ShelfView::GetAppIcon()
 void
 ShelfView::AttachedToWindow()
 {
+	if (icon == nullptr)
+		icon = GetAppIcon();
 	BMessenger messenger(this);
 	menu->SetTarget(messenger);
 	if (BView* parent = Parent())

@@ -41,7 +41,7 @@ public:
 	void SendMessageToApplication(BMessage* message);
 
 private:
-	// Owned.
+	// Owned; read when the view is rebuilt from its archive or attached.
 	BBitmap* icon;
 	// Owned.
 	ZephlyPopupMenu* menu;

@@ -25,6 +25,7 @@
 #include <Message.h>
 #include <Messenger.h>
 #include <PopUpMenu.h>
+#include <PrivateResourceReads.h>
 #include <PrivateTrayHost.h>
 #include <Roster.h>
 #include <View.h>
@@ -717,6 +718,23 @@ TEST_F(TrayTest, GetAppIconReadsTheRunningExecutableReadOnly)
 	ASSERT_EQ(be_roster->GetAppInfo(kAppSignature, &info), B_OK);
 	BFile writable(&info.ref, B_READ_WRITE);
 	EXPECT_NE(writable.InitCheck(), B_OK);
+}
+
+TEST_F(TrayTest, OnlyAViewThatIsShownReadsTheIcon)
+{
+	// The view handed to the tray is only archived: the tray draws a copy.
+	const BPrivate::ResourceReads before = BPrivate::resource_reads();
+	ShelfView* view = new ShelfView();
+	EXPECT_EQ(BPrivate::resource_reads().sets, before.sets);
+
+	// Attached, it reads the icon that it draws.
+	RecordingWindow* window = new RecordingWindow("Attached");
+	ASSERT_TRUE(window->Lock());
+	window->AddChild(view);
+	EXPECT_EQ(BPrivate::resource_reads().sets, before.sets + 1);
+	window->Quit();
+	// The tray's copy reads it when rebuilt: RebuiltViewDrawsTheMiniIcon…
+	// (the display's first use may read the executable's identity as well).
 }
 
 TEST(TrayIcon, WithoutTheApplicationTheIconIsBlank)
