@@ -44,6 +44,11 @@ HomeDirectory(std::string* home)
 status_t
 CreateDirectories(const std::string& path)
 {
+	// Where the directory is there already, as at nearly every start, one
+	// look does instead of a mkdir per component.
+	struct stat info;
+	if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+		return B_OK;
 	for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
 		std::string prefix = path.substr(0, slash);
 		if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
@@ -51,7 +56,6 @@ CreateDirectories(const std::string& path)
 		if (slash == std::string::npos)
 			break;
 	}
-	struct stat info;
 	if (stat(path.c_str(), &info) != 0)
 		return BPrivate::status_from_errno(errno);
 	return S_ISDIR(info.st_mode) ? B_OK : B_NOT_A_DIRECTORY;
