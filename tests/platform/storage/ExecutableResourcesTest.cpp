@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include <AppFileInfo.h>
 #include <Bitmap.h>
@@ -203,6 +204,21 @@ TEST(ExecutableResources, TheRunningProgramsAreReadOncePerProcessAndOtherFilesEa
 	// Each object holds the resources for as long as it lives, shared or not.
 	expect_application_resources(first);
 	EXPECT_EQ(BPrivate::resource_reads().reads - before.reads, 3u);
+}
+
+TEST(ExecutableResources, ThreadsSettingTheRunningProgramAtOnceReadItOnce)
+{
+	const std::string self = ResourceTestFiles::SelfPath();
+	const BPrivate::ResourceReads before = BPrivate::resource_reads();
+	std::vector<std::unique_ptr<BResources>> sets(4);
+	std::vector<std::thread> threads;
+	for (std::unique_ptr<BResources>& each : sets)
+		threads.emplace_back([&each, &self] { each = std::make_unique<BResources>(self.c_str()); });
+	for (std::thread& thread : threads)
+		thread.join();
+	for (std::unique_ptr<BResources>& each : sets)
+		expect_application_resources(*each);
+	EXPECT_LE(BPrivate::resource_reads().reads - before.reads, 1u);
 }
 
 TEST(ExecutableResources, SurviveStrip)
