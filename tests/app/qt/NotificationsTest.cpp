@@ -184,6 +184,7 @@ class Notifications : public WithDaemon, public AppOnQt {};
 class NotificationsOfHostileNames : public WithDaemon, public AppOnQt {};
 class NotificationsOfHostileNamesToMarkup : public WithDaemonReadingMarkup, public AppOnQt {};
 class NotificationsCarryTheIcon : public WithDaemon, public AppOnQt {};
+class NotificationDaemonRecords : public WithDaemon, public AppOnQt {};
 class NotificationsWithBusOnly : public WithBusOnly, public AppOnQt {};
 class NotificationsWithoutBus : public WithoutBus, public AppOnQt {};
 
@@ -304,6 +305,30 @@ TEST_F(NotificationsOfHostileNamesToMarkup, ReachTheDaemonAsTextInMarkup)
 		ZEPHLY_SKIP() << daemon.Error();
 	ASSERT_TRUE(daemon.Ready()) << daemon.Error();
 	ExpectHostileNamesAsText(daemon, true);
+}
+
+// The daemon records each notification apart and waits for none: the lines
+// still stand in the order it received them when an earlier one is recorded
+// after a later.
+TEST_F(NotificationDaemonRecords, InTheOrderItReceivedThemWhicheverIsRecordedFirst)
+{
+	if (daemon.Missing())
+		ZEPHLY_SKIP() << daemon.Error();
+	ASSERT_TRUE(daemon.Ready()) << daemon.Error();
+	ASSERT_TRUE(daemon.Hold("first"));
+	for (const char* title : {"first", "second"}) {
+		BNotification notification(B_INFORMATION_NOTIFICATION);
+		notification.SetGroup("own");
+		notification.SetTitle(title);
+		notification.SetContent("text");
+		ASSERT_EQ(notification.Send(), B_OK);
+	}
+	ASSERT_TRUE(daemon.WaitForLines(1));
+	ASSERT_TRUE(daemon.Release());
+	ASSERT_TRUE(daemon.WaitForLines(2));
+
+	EXPECT_EQ(daemon.Lines(),
+		(std::vector<std::string>{"own|first|text|NORMAL", "own|second|text|NORMAL"}));
 }
 
 TEST_F(NotificationsWithBusOnly, NothingFails)
