@@ -1,5 +1,7 @@
 #include <QtNotifier.h>
 
+#include <deque>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -40,6 +42,44 @@ SendNotify(QDBusConnection& bus, const NotificationSnapshot& notification, bool 
 		 << QtNotifier::HintsOf(notification) << kServiceDefaultTimeout;
 	// The answer (the notification's id) is not needed; send() only queues.
 	bus.send(call);
+}
+
+// A notification and the question to its service.
+struct AskedNotification {
+	QDBusPendingCall capabilities;
+	NotificationSnapshot notification;
+};
+
+// Qt thread only: the notifications whose service has yet to be heard,
+// oldest first. Never deleted: a question may still be open as the
+// process ends, after the connection.
+std::deque<AskedNotification>&
+asked_notifications()
+{
+	static auto* sAsked = new std::deque<AskedNotification>;
+	return *sAsked;
+}
+
+// Sends the oldest notifications whose answers have come, up to the first
+// still waiting for one. The handlers of the answers run in no promised
+// order: a service may answer out of order, and Qt hands on an answer that
+// came before its watcher was made a turn of the event loop later than one
+// that came after.
+void
+send_answered()
+{
+	std::deque<AskedNotification>& asked = asked_notifications();
+	while (!asked.empty() && asked.front().capabilities.isFinished()) {
+		QDBusPendingReply<QStringList> capabilities = asked.front().capabilities;
+		// A service that cannot say is taken to read markup: the escaped
+		// body then shows its entities at worst, never markup.
+		bool bodyIsMarkup = capabilities.isError()
+			|| capabilities.value().contains(QStringLiteral("body-markup"));
+		QDBusConnection bus = QDBusConnection::sessionBus();
+		if (bus.isConnected())
+			SendNotify(bus, asked.front().notification, bodyIsMarkup);
+		asked.pop_front();
+	}
 }
 
 }  // namespace
@@ -109,20 +149,14 @@ QtNotifier::Send(const NotificationSnapshot& notification)
 		return false;
 	// Whether the body is read as markup is the service's to say, and
 	// services come and go: it is asked before each notification, without
-	// waiting. The service answers in order, so the notifications keep theirs.
+	// waiting, and the notification waits in line for its answer.
 	QDBusPendingCall asked = bus.asyncCall(
 		QDBusMessage::createMethodCall(kService, kPath, kInterface, "GetCapabilities"));
+	asked_notifications().push_back(AskedNotification{asked, notification});
 	auto* watcher = new QDBusPendingCallWatcher(asked, QCoreApplication::instance());
 	QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
-		[notification](QDBusPendingCallWatcher* answered) {
-			QDBusPendingReply<QStringList> capabilities = *answered;
-			// A service that cannot say is taken to read markup: the
-			// escaped body then shows its entities at worst, never markup.
-			bool bodyIsMarkup = capabilities.isError()
-				|| capabilities.value().contains(QStringLiteral("body-markup"));
-			QDBusConnection bus = QDBusConnection::sessionBus();
-			if (bus.isConnected())
-				SendNotify(bus, notification, bodyIsMarkup);
+		[](QDBusPendingCallWatcher* answered) {
+			send_answered();
 			answered->deleteLater();
 		});
 	return true;
