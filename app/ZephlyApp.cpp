@@ -46,8 +46,7 @@ ReadLargeIcon()
 
 ZephlyApp::ZephlyApp(bool showSettings) :
 	BApplication(kAppSignature),
-	showSettingsAtStart(showSettings),
-	noticeIcon(ReadLargeIcon())
+	showSettingsAtStart(showSettings)
 {
 	settingsWindow = new SettingsWindow();
 }
@@ -179,6 +178,12 @@ ZephlyApp::Notify(const UpdateStatus::Notice& notice)
 	notification.SetGroup(kAppName);
 	notification.SetTitle(notice.title.c_str());
 	notification.SetContent(notice.content.c_str());
+	// Read at the first notice rather than at start, where it would stand
+	// between the start and the first update, for notices most runs never show.
+	if (!noticeIconRead) {
+		noticeIcon = ReadLargeIcon();
+		noticeIconRead = true;
+	}
 	// Without it the notice still goes, with the desktop's own icon.
 	if (noticeIcon != nullptr)
 		(void)notification.SetIcon(noticeIcon.get());

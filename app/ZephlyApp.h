@@ -44,9 +44,10 @@ private:
 	SettingsWindow* settingsWindow;
 	bool showSettingsAtStart;
 	UpdateStatus updateStatus;
-	// The program's icon, which every notification carries; null when its
-	// resources have none.
+	// The program's icon, which every notification carries, read at the first
+	// one; null when its resources have none.
 	std::unique_ptr<BBitmap> noticeIcon;
+	bool noticeIconRead = false;
 	// The tray view's last request to watch the status; every change of the
 	// tooltip is a reply to it (the tray view rebuilt asks again).
 	std::optional<BMessage> statusWatch;
