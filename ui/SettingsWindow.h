@@ -39,7 +39,6 @@ class Prefs;
 class OwnAddress;
 class ServiceAddress;
 class UpdateHost;
-struct UpdateResult;
 
 class SettingsWindow : public BWindow {
 public:
