@@ -13,6 +13,7 @@
 #include <UpdateHost.h>
 
 #include "HostValues.h"
+#include "KeyBytes.h"
 
 using BPrivate::HeadlessDriver;
 using BPrivate::ViewKind;
@@ -221,24 +222,22 @@ TEST_F(HostEditorTest, EnterActsAsSave)
 
 TEST_F(HostEditorTest, EnterIsSaveWhereverTheKeyboardIsAndSpacePressesTheFocusedButton)
 {
-	const char enter[] = {static_cast<char>(B_ENTER), '\0'};
-	const char space[] = {static_cast<char>(B_SPACE), '\0'};
 	struct Case {
 		const char* focus;  // the control with the display's keyboard focus
 		const char* key;
 		uint32 report;
 	};
 	const Case cases[] = {
-		{"BtnCancel", enter, kSaved},
-		{"BtnOK", enter, kSaved},
-		{"TxtHostname", enter, kSaved},
-		{"TxtPassword", enter, kSaved},
-		{"ChkNat", enter, kSaved},
-		{"BtnCancel", space, kCancelled},
-		{"BtnOK", space, kSaved},
+		{"BtnCancel", kEnterKey, kSaved},
+		{"BtnOK", kEnterKey, kSaved},
+		{"TxtHostname", kEnterKey, kSaved},
+		{"TxtPassword", kEnterKey, kSaved},
+		{"ChkNat", kEnterKey, kSaved},
+		{"BtnCancel", kSpaceKey, kCancelled},
+		{"BtnOK", kSpaceKey, kSaved},
 	};
 	for (const Case& c : cases) {
-		SCOPED_TRACE(std::string(c.focus) + (c.key == enter ? ", Enter" : ", Space"));
+		SCOPED_TRACE(std::string(c.focus) + ", " + key_name(c.key));
 		UpdateHost host;
 		Open(&host);
 		ASSERT_EQ(driver.Type(editorId, "TxtHostname", "typed"), B_OK);

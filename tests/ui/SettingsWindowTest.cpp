@@ -16,6 +16,7 @@
 #include <PrivateFileSwitches.h>
 
 #include "SettingsWindowHarness.h"
+#include "KeyBytes.h"
 
 using BPrivate::ViewKind;
 using BPrivate::ViewSnapshot;
@@ -259,8 +260,6 @@ TEST_F(SettingsWindowTest, ClosingStoresTheFrameAndHidesAndTheNextWindowComesBac
 
 TEST_F(SettingsWindowTest, EnterIsCloseWhereverTheKeyboardIsAndSpacePressesTheFocusedButton)
 {
-	const char enter[] = {static_cast<char>(B_ENTER), '\0'};
-	const char space[] = {static_cast<char>(B_SPACE), '\0'};
 	struct Case {
 		const char* focus;  // the control with the display's keyboard focus
 		const char* key;
@@ -269,19 +268,19 @@ TEST_F(SettingsWindowTest, EnterIsCloseWhereverTheKeyboardIsAndSpacePressesTheFo
 		size_t rowsAfter;
 	};
 	const Case cases[] = {
-		{"BtnAddHost", enter, true, false, 1},
-		{"BtnEditHost", enter, true, false, 1},
-		{"BtnRemHost", enter, true, false, 1},
-		{"BtnClose", enter, true, false, 1},
-		{"HostList", enter, true, false, 1},
-		{"SldDelay", enter, true, false, 1},
-		{"BtnAddHost", space, false, true, 1},
-		{"BtnEditHost", space, false, true, 1},
-		{"BtnClose", space, true, false, 1},
-		{"BtnRemHost", space, false, false, 0},
+		{"BtnAddHost", kEnterKey, true, false, 1},
+		{"BtnEditHost", kEnterKey, true, false, 1},
+		{"BtnRemHost", kEnterKey, true, false, 1},
+		{"BtnClose", kEnterKey, true, false, 1},
+		{"HostList", kEnterKey, true, false, 1},
+		{"SldDelay", kEnterKey, true, false, 1},
+		{"BtnAddHost", kSpaceKey, false, true, 1},
+		{"BtnEditHost", kSpaceKey, false, true, 1},
+		{"BtnClose", kSpaceKey, true, false, 1},
+		{"BtnRemHost", kSpaceKey, false, false, 0},
 	};
 	for (const Case& c : cases) {
-		SCOPED_TRACE(std::string(c.focus) + (c.key == enter ? ", Enter" : ", Space"));
+		SCOPED_TRACE(std::string(c.focus) + ", " + key_name(c.key));
 		harness.Close();
 		harness.WriteSettings({{NamedHost("alpha")}, BRect(100, 100, 500, 350), 60});
 		harness.Open();

@@ -10,6 +10,8 @@
 #include <RecordingWindow.h>
 #include <Window.h>
 
+#include "KeyBytes.h"
+
 using BPrivate::HeadlessDriver;
 using BPrivate::WindowSnapshot;
 
@@ -122,9 +124,6 @@ TEST_F(WindowTest, EnterInvokesTheDefaultButtonOnly)
 
 TEST_F(WindowTest, EnterIsTheDefaultButtonsAndOtherKeysGoWhereTheDisplaysFocusIs)
 {
-	const char enter[] = {static_cast<char>(B_ENTER), '\0'};
-	const char space[] = {static_cast<char>(B_SPACE), '\0'};
-	const char escape[] = {static_cast<char>(B_ESCAPE), '\0'};
 	enum Default { kNoDefault, kGoIsDefault, kGoIsDefaultAndDisabled };
 	struct Case {
 		const char* focus;  // null: no view has the display's focus
@@ -134,20 +133,20 @@ TEST_F(WindowTest, EnterIsTheDefaultButtonsAndOtherKeysGoWhereTheDisplaysFocusIs
 		int32 pressed, other, quitRequests;
 	};
 	const Case cases[] = {
-		{nullptr, enter, kGoIsDefault, 0, 1, 0, 0},
-		{"BtnGo", enter, kGoIsDefault, 0, 1, 0, 0},
-		{"BtnOther", enter, kGoIsDefault, 0, 1, 0, 0},
-		{"BtnOther", enter, kGoIsDefaultAndDisabled, 0, 0, 0, 0},
-		{"BtnOther", enter, kNoDefault, 0, 0, 1, 0},
-		{nullptr, enter, kNoDefault, 0, 0, 0, 0},
-		{"BtnOther", space, kGoIsDefault, 0, 0, 1, 0},
-		{"BtnGo", space, kGoIsDefault, 0, 1, 0, 0},
-		{"BtnOther", space, kNoDefault, 0, 0, 1, 0},
-		{"BtnGo", space, kGoIsDefaultAndDisabled, 0, 0, 0, 0},
-		{nullptr, space, kGoIsDefault, 0, 0, 0, 0},
-		{nullptr, escape, kGoIsDefault, 0, 0, 0, 1},
-		{"BtnOther", escape, kGoIsDefault, 0, 0, 0, 1},
-		{"BtnOther", escape, kGoIsDefault, B_NOT_CLOSABLE, 0, 0, 0},
+		{nullptr, kEnterKey, kGoIsDefault, 0, 1, 0, 0},
+		{"BtnGo", kEnterKey, kGoIsDefault, 0, 1, 0, 0},
+		{"BtnOther", kEnterKey, kGoIsDefault, 0, 1, 0, 0},
+		{"BtnOther", kEnterKey, kGoIsDefaultAndDisabled, 0, 0, 0, 0},
+		{"BtnOther", kEnterKey, kNoDefault, 0, 0, 1, 0},
+		{nullptr, kEnterKey, kNoDefault, 0, 0, 0, 0},
+		{"BtnOther", kSpaceKey, kGoIsDefault, 0, 0, 1, 0},
+		{"BtnGo", kSpaceKey, kGoIsDefault, 0, 1, 0, 0},
+		{"BtnOther", kSpaceKey, kNoDefault, 0, 0, 1, 0},
+		{"BtnGo", kSpaceKey, kGoIsDefaultAndDisabled, 0, 0, 0, 0},
+		{nullptr, kSpaceKey, kGoIsDefault, 0, 0, 0, 0},
+		{nullptr, kEscapeKey, kGoIsDefault, 0, 0, 0, 1},
+		{"BtnOther", kEscapeKey, kGoIsDefault, 0, 0, 0, 1},
+		{"BtnOther", kEscapeKey, kGoIsDefault, B_NOT_CLOSABLE, 0, 0, 0},
 	};
 	int32 round = 0;
 	for (const Case& c : cases) {
