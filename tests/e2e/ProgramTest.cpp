@@ -144,10 +144,22 @@ ExpectPassesAlikeButForTheAddress(const std::vector<LoggedRequest>& requests, si
 
 }  // namespace
 
-TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
+// Every case runs the program inside tests/e2e/netns-run, against the
+// runner's reference service on its test network.
+class Program : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (!ReferenceService::InNamespace() || localAddress == nullptr)
+			ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
+	}
+
+	// The address of this end of the runner's test network.
+	const char* const localAddress = std::getenv("ZEPHLY_NETNS_LOCAL_ADDRESS");
+};
+
+TEST_F(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
 {
-	if (!ReferenceService::InNamespace())
-		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	TempSettingsDir settingsDir;
@@ -214,11 +226,8 @@ TEST(Program, ANewAddressOnTheDefaultRouteBringsOnePassAndOtherLinksNone)
 	EXPECT_EQ(SettingsLayout::ReadHost(after, 1), kGateway);
 }
 
-TEST(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
+TEST_F(Program, FirstPassReportsEveryHostAndSigtermEndsItCleanly)
 {
-	const char* localAddress = std::getenv("ZEPHLY_NETNS_LOCAL_ADDRESS");
-	if (!ReferenceService::InNamespace() || localAddress == nullptr)
-		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	TempSettingsDir settingsDir;
@@ -281,10 +290,8 @@ thread_names(pid_t program)
 // The signal watcher, the roster's server and the address watcher share the
 // platform's one event loop. Unnamed threads carry the program's name: only
 // the main thread and the headless display's remain so.
-TEST(Program, ItsWatchersShareOneEventLoopThread)
+TEST_F(Program, ItsWatchersShareOneEventLoopThread)
 {
-	if (!ReferenceService::InNamespace())
-		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	TempSettingsDir settingsDir;
@@ -307,10 +314,8 @@ TEST(Program, ItsWatchersShareOneEventLoopThread)
 	EXPECT_LE(names.count("zephly"), 2u + kSanitizerThreads) << listed;
 }
 
-TEST(Program, AStandardOutputWithoutReaderNeverEndsIt)
+TEST_F(Program, AStandardOutputWithoutReaderNeverEndsIt)
 {
-	if (!ReferenceService::InNamespace())
-		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	const StoredHost gateway = MakeHost("nat@example.com", "office", true);
@@ -332,10 +337,8 @@ TEST(Program, AStandardOutputWithoutReaderNeverEndsIt)
 	EXPECT_EQ(program.Wait(), 0) << "ended by signal " << program.Wait() - 128;
 }
 
-TEST(Program, SigintEndsItCleanlyToo)
+TEST_F(Program, SigintEndsItCleanlyToo)
 {
-	if (!ReferenceService::InNamespace())
-		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	TempSettingsDir settingsDir;
 	ScopedEnv headless("ZEPHLY_DISPLAY", "headless");
 	// The program ends without the libraries' exit-time destructors: Qt's
@@ -360,11 +363,8 @@ TEST(Program, SigintEndsItCleanlyToo)
 // the second host's login), and the program updates the one whole host
 // alone, so no update sends one host's login with another's password. The
 // file's bytes are kept beside it.
-TEST(Program, AFileOutOfStepNeverSendsOneHostsLoginWithAnothersPassword)
+TEST_F(Program, AFileOutOfStepNeverSendsOneHostsLoginWithAnothersPassword)
 {
-	const char* localAddress = std::getenv("ZEPHLY_NETNS_LOCAL_ADDRESS");
-	if (!ReferenceService::InNamespace() || localAddress == nullptr)
-		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	TempSettingsDir settingsDir;
@@ -461,10 +461,8 @@ LinesWith(const std::string& text, const std::string& part)
 // once for each address it sends; the gateway host, whose echo here is
 // private too, never is; the requests are what they would be without it. The
 // Qt display (offscreen) sends the notices to the session bus of the test.
-TEST(Program, APrivateAddressIsToldOncePerAddressAndTheRequestStaysTheSame)
+TEST_F(Program, APrivateAddressIsToldOncePerAddressAndTheRequestStaysTheSame)
 {
-	if (!ReferenceService::InNamespace())
-		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	const std::filesystem::path module = std::filesystem::path(ZEPHLY_PATH).parent_path()
 		/ "../lib/zephly/zephly_display_qt.so";
 	// A build without the Qt display has no notices to hear from outside:
@@ -571,11 +569,8 @@ TEST(Program, APrivateAddressIsToldOncePerAddressAndTheRequestStaysTheSame)
 // ends it as the tray menu's Quit does; neither starts a program. The
 // program runs as under systemd with its standard error in the journal:
 // the failure's line carries its priority, standard output stays as it is.
-TEST(Program, StatusTellsEveryHostsLastResultAndQuitEndsIt)
+TEST_F(Program, StatusTellsEveryHostsLastResultAndQuitEndsIt)
 {
-	const char* localAddress = std::getenv("ZEPHLY_NETNS_LOCAL_ADDRESS");
-	if (!ReferenceService::InNamespace() || localAddress == nullptr)
-		ZEPHLY_SKIP() << "only inside tests/e2e/netns-run";
 	ReferenceService service;
 	ASSERT_TRUE(service.Ready()) << service.Error();
 	TempSettingsDir settingsDir;
