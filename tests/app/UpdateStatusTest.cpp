@@ -128,95 +128,89 @@ Unreached(UpdateResult::Failure failure, const char* detail)
 TEST(UpdateStatus, FailureNoticesSayWhatHappenedAndWhatToDo)
 {
 	using Failure = UpdateResult::Failure;
-	const std::string refused = "home.zephly.example: update failed";
 	const std::string unreached = "Cannot reach the dynamic-DNS service";
 	const std::string editHost = "under \"Show Settings\" → \"Edit Host\".";
 	const std::string checkConnection = ": check this machine's network connection.";
+	// The title is the host's for a refusal, the outage's for a failure to
+	// reach the service.
 	struct Case {
 		const char* what;
-		std::string host;
 		UpdateResult result;
-		std::string title;
 		std::string content;
+		std::string host = "home.zephly.example";
 	};
 	const std::vector<Case> cases = {
-		{"bad password", "home.zephly.example", Answered("3"), refused,
+		{"bad password", Answered("3"),
 			"The service refused the password for home.zephly.example: correct the account "
 				+ editHost},
-		{"bad user name", "home.zephly.example", Answered("4"), refused,
+		{"bad user name", Answered("4"),
 			"The service knows no account by the email address given for home.zephly.example: "
 			"correct it "
 				+ editHost},
-		{"bad host name", "home.zephly.example", Answered("2"), refused,
+		{"bad host name", Answered("2"),
 			"The service knows no host by the hostname and domain given for "
 			"home.zephly.example: correct them "
 				+ editHost},
-		{"bad group", "group office", Answered("10"), "group office: update failed",
-			"The service knows no group by the name given for group office: correct it "
-				+ editHost},
-		{"a redirect host", "home.zephly.example", Answered("9"), refused,
+		{"bad group", Answered("10"),
+			"The service knows no group by the name given for group office: correct it " + editHost,
+			"group office"},
+		{"a redirect host", Answered("9"),
 			"The service keeps home.zephly.example as a redirect, which takes no address: make "
 			"it an address host in your account with the service, or remove it under \"Show "
 			"Settings\" → \"Remove Host\"."},
-		{"a private address refused", "home.zephly.example", Answered("7"), refused,
+		{"a private address refused", Answered("7"),
 			"The service refused the private address sent for home.zephly.example: behind a "
 			"router, turn on \"Use NAT (Gateway)\" "
 				+ editHost},
-		{"host disabled", "home.zephly.example", Answered("8"), refused,
+		{"host disabled", Answered("8"),
 			"The service has disabled home.zephly.example: enable it again in your account with "
 			"the service."},
-		{"terms of service", "home.zephly.example", Answered("6"), refused,
+		{"terms of service", Answered("6"),
 			"The service has blocked home.zephly.example for a breach of its terms of service: "
 			"ask the service to lift the block."},
-		{"release disabled, in the service's words", "home.zephly.example", Answered("99"), refused,
+		{"release disabled, in the service's words", Answered("99"),
 			"The service refused the update of home.zephly.example with \"IP Release "
 			"Disabled.\": check the host in your account with the service and "
 				+ editHost},
-		{"a code the service does not list", "home.zephly.example", Answered("5"), refused,
+		{"a code the service does not list", Answered("5"),
 			"The service refused the update of home.zephly.example with \"Unknown Error.\": "
 			"check the host in your account with the service and "
 				+ editHost},
-		{"no connection", "home.zephly.example",
-			Unreached(Failure::kNoConnection, "connection refused"), unreached,
+		{"no connection", Unreached(Failure::kNoConnection, "connection refused"),
 			"No connection to the service could be made for home.zephly.example (connection "
 			"refused)"
 				+ checkConnection},
-		{"no connection, in the system's words", "home.zephly.example",
-			Unreached(Failure::kNoConnection, "Network is unreachable"), unreached,
+		{"no connection, in the system's words",
+			Unreached(Failure::kNoConnection, "Network is unreachable"),
 			"No connection to the service could be made for home.zephly.example (Network is "
 			"unreachable)"
 				+ checkConnection},
-		{"time limit", "home.zephly.example", Unreached(Failure::kTimeLimit, "time limit"),
-			unreached,
+		{"time limit", Unreached(Failure::kTimeLimit, "time limit"),
 			"The service did not answer within the time limit for home.zephly.example"
 				+ checkConnection},
-		{"no reply", "home.zephly.example", Unreached(Failure::kNoReply, "no reply"), unreached,
+		{"no reply", Unreached(Failure::kNoReply, "no reply"),
 			"The service gave no reply for home.zephly.example (no reply)" + checkConnection},
-		{"request not sent", "home.zephly.example",
-			Unreached(Failure::kNoReply, "request not sent"), unreached,
+		{"request not sent", Unreached(Failure::kNoReply, "request not sent"),
 			"The service gave no reply for home.zephly.example (request not sent)"
 				+ checkConnection},
-		{"name not found", "home.zephly.example",
-			Unreached(Failure::kNameNotFound, "name not found"), unreached,
+		{"name not found", Unreached(Failure::kNameNotFound, "name not found"),
 			"The service's name could not be looked up for home.zephly.example: check this "
 			"machine's network connection and its name server."},
-		{"the echo unreachable", "home.zephly.example",
-			Unreached(Failure::kEchoUnreachable, "time limit"), unreached,
+		{"the echo unreachable", Unreached(Failure::kEchoUnreachable, "time limit"),
 			"The service could not tell the router's address for home.zephly.example, which has "
 			"\"Use NAT (Gateway)\" on (time limit)"
 				+ checkConnection},
-		{"no address of its own", "home.zephly.example",
-			Unreached(Failure::kNoOwnAddress, "Network is unreachable"), unreached,
+		{"no address of its own", Unreached(Failure::kNoOwnAddress, "Network is unreachable"),
 			"This machine's own address could not be found for home.zephly.example (Network is "
 			"unreachable): check that it is connected to a network."},
-		{"a failure of no known kind", "home.zephly.example",
-			Unreached(static_cast<Failure>(99), "connection refused"), unreached,
+		{"a failure of no known kind", Unreached(static_cast<Failure>(99), "connection refused"),
 			"No connection to the service could be made for home.zephly.example (connection "
 			"refused)"
 				+ checkConnection},
-		{"a hostile name and detail stay one line of text", "home\x1b[31m\nzephly.example",
-			Unreached(Failure::kNoReply, "no\x07reply"), unreached,
-			"The service gave no reply for home?[31m?zephly.example (no?reply)" + checkConnection},
+		{"a hostile name and detail stay one line of text",
+			Unreached(Failure::kNoReply, "no\x07reply"),
+			"The service gave no reply for home?[31m?zephly.example (no?reply)" + checkConnection,
+			"home\x1b[31m\nzephly.example"},
 	};
 	for (const Case& entry : cases) {
 		SCOPED_TRACE(entry.what);
@@ -224,7 +218,7 @@ TEST(UpdateStatus, FailureNoticesSayWhatHappenedAndWhatToDo)
 		std::optional<UpdateStatus::Notice> notice = status.Take(entry.host, entry.result, kAt1405);
 		ASSERT_TRUE(notice.has_value());
 		EXPECT_TRUE(notice->failure);
-		EXPECT_EQ(notice->title, entry.title);
+		EXPECT_EQ(notice->title, entry.result.reached ? entry.host + ": update failed" : unreached);
 		EXPECT_EQ(notice->content, entry.content);
 	}
 }
