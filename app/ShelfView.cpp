@@ -1,12 +1,10 @@
 #include "ShelfView.h"
 
-#include <AppFileInfo.h>
 #include <Bitmap.h>
-#include <File.h>
 #include <Message.h>
 #include <Messenger.h>
-#include <Roster.h>
 
+#include "AppIcon.h"
 #include "AppIdentity.h"
 #include "ZephlyPopupMenu.h"
 
@@ -53,15 +51,9 @@ ShelfView::Archive(BMessage* archive, bool deep) const
 BBitmap*
 ShelfView::GetAppIcon()
 {
-	app_info info;
-	be_roster->GetAppInfo(kAppSignature, &info);
-	BBitmap* bitmap = new BBitmap(BRect(0, 0, 15, 15), B_CMAP8);
-	// Read-only: the icon is only read, and a running (or installed)
-	// executable cannot be opened for writing.
-	BFile file(&info.ref, B_READ_ONLY);
-	BAppFileInfo appFileInfo(&file);
-	appFileInfo.GetIcon(bitmap, B_MINI_ICON);
-	return bitmap;
+	if (std::unique_ptr<BBitmap> icon = ReadAppIcon(B_MINI_ICON))
+		return icon.release();
+	return new BBitmap(BRect(0, 0, B_MINI_ICON - 1, B_MINI_ICON - 1), B_CMAP8);
 }
 
 void

@@ -5,16 +5,14 @@
 #include <vector>
 
 #include <Alert.h>
-#include <AppFileInfo.h>
 #include <Bitmap.h>
 #include <Deskbar.h>
-#include <File.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
 #include <Notification.h>
-#include <Roster.h>
 #include <StderrLine.h>
 
+#include "AppIcon.h"
 #include "AppIdentity.h"
 #include "SettingsWindow.h"
 #include "ShelfView.h"
@@ -26,21 +24,6 @@ namespace {
 const std::string kAboutText = std::string(kAppName) + "\nVersion " + kAboutVersion
 	+ "\n\nKeeps your dynamic-DNS hosts pointed at this machine's address, "
 	  "quietly, from the tray.";
-
-// The program's large icon from its resources; null when it has none.
-std::unique_ptr<BBitmap>
-ReadLargeIcon()
-{
-	app_info info;
-	if (be_roster->GetAppInfo(kAppSignature, &info) != B_OK)
-		return nullptr;
-	BFile file(&info.ref, B_READ_ONLY);
-	BAppFileInfo appFileInfo(&file);
-	auto icon = std::make_unique<BBitmap>(BRect(0, 0, 31, 31), B_CMAP8);
-	if (appFileInfo.GetIcon(icon.get(), B_LARGE_ICON) != B_OK)
-		return nullptr;
-	return icon;
-}
 
 }  // namespace
 
@@ -181,7 +164,7 @@ ZephlyApp::Notify(const UpdateStatus::Notice& notice)
 	// Read at the first notice rather than at start, where it would stand
 	// between the start and the first update, for notices most runs never show.
 	if (!noticeIconRead) {
-		noticeIcon = ReadLargeIcon();
+		noticeIcon = ReadAppIcon(B_LARGE_ICON);
 		noticeIconRead = true;
 	}
 	// Without it the notice still goes, with the desktop's own icon.
