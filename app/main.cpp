@@ -1,3 +1,4 @@
+#include <Application.h>
 #include <Archivable.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
@@ -224,11 +225,7 @@ RestoreStartMask()
 void
 HoldEndingSignals()
 {
-	sigset_t ending;
-	sigemptyset(&ending);
-	sigaddset(&ending, SIGINT);
-	sigaddset(&ending, SIGTERM);
-	sigaddset(&ending, SIGHUP);
+	const sigset_t ending = application_quit_signals();
 	sigemptyset(&sStartMask);
 	int failed = pthread_sigmask(SIG_BLOCK, &ending, &sStartMask);
 	if (failed == 0)

@@ -3,6 +3,8 @@
 #ifndef APPLICATION_H
 #define APPLICATION_H
 
+#include <signal.h>
+
 #include <memory>
 #include <string>
 
@@ -50,6 +52,10 @@ private:
 	// Turns SIGINT, SIGTERM and SIGHUP into a quit request to this application.
 	std::unique_ptr<BPrivate::SignalWatcher> fSignalWatcher;
 };
+
+// The signals that arrive as quit requests: SIGINT, SIGTERM and SIGHUP. A
+// program that blocks them before its application exists blocks these.
+sigset_t application_quit_signals();
 
 extern BApplication* be_app;
 extern BMessenger be_app_messenger;

@@ -8,9 +8,21 @@
 
 #include <atomic>
 
+#include <Application.h>
 #include <Message.h>
 
 #include "PrivateEventLoop.h"
+
+sigset_t
+application_quit_signals()
+{
+	sigset_t signals;
+	sigemptyset(&signals);
+	sigaddset(&signals, SIGINT);
+	sigaddset(&signals, SIGTERM);
+	sigaddset(&signals, SIGHUP);
+	return signals;
+}
 
 namespace BPrivate {
 
@@ -31,17 +43,6 @@ on_signal(int)
 		(void)written;
 	}
 	errno = savedErrno;
-}
-
-sigset_t
-quit_signals()
-{
-	sigset_t signals;
-	sigemptyset(&signals);
-	sigaddset(&signals, SIGINT);
-	sigaddset(&signals, SIGTERM);
-	sigaddset(&signals, SIGHUP);
-	return signals;
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ SignalWatcher::Start(const BMessenger& application)
 	fHandlersInstalled = true;
 	fStarted = true;
 
-	sigset_t signals = quit_signals();
+	sigset_t signals = application_quit_signals();
 	fMaskedThread = pthread_self();
 	if (pthread_sigmask(SIG_BLOCK, &signals, &fOldMask) != 0) {
 		Stop();
