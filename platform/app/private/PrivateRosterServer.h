@@ -88,8 +88,8 @@ private:
 	// Run on the event loop's thread.
 	void Accept(int events);
 	void Read(Connection& connection, int events);
-	// Writes the application's reply once the waiter is done; false while
-	// the connection is still needed.
+	// Writes the application's reply once the waiter is done; false when
+	// the connection is done with (written, timed out, hung up, failed).
 	bool Answer(Connection& connection, int events);
 	// The request is read whole: posts it, tells the status, and for a
 	// request that asks, waits (on the loop) for the reply; false when the
