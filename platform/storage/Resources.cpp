@@ -108,7 +108,7 @@ public:
 private:
 	ExecutableImage()
 	{
-		struct stat info;
+		struct stat info = {};
 		fKnown = stat("/proc/self/exe", &info) == 0;
 		fDevice = info.st_dev;
 		fInode = info.st_ino;
