@@ -24,6 +24,9 @@ QtSliderControl::QtSliderControl(QWidget* window, QtInputSink sink) :
 	fMaxLabel(new QLabel(Widget())),
 	fSettleTimer(new QTimer(Widget()))
 {
+	// The model's labels are plain text, never rich text however they look.
+	for (QLabel* label : {fLabel, fMinLabel, fMaxLabel})
+		label->setTextFormat(Qt::PlainText);
 	fMaxLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 	// The value changes once a drag ends, not at every pixel of it.
 	fSlider->setTracking(false);

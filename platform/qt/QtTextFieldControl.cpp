@@ -66,6 +66,8 @@ QtTextFieldControl::QtTextFieldControl(QWidget* window, QtInputSink sink) :
 	fLabel(new QLabel(Widget())),
 	fLineEdit(new QLineEdit(Widget()))
 {
+	// The model's label is plain text, never rich text however it looks.
+	fLabel->setTextFormat(Qt::PlainText);
 	QObject::connect(fLineEdit, &QLineEdit::textEdited,
 		[this](const QString& text) { UserEdited(text); });
 	fLineEdit->installEventFilter(new MaskedFieldGuard(fLineEdit, [this] {
